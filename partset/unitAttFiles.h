@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/TBitmap.h"
+#include "platform/TextFile.h"
+#include "sprites/unitS16Handler.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// A pixel position: in a part's sprite for attachment points, in the composite
+// picture for part positions. X to the right, Y downward.
+struct TAttPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend bool operator==(const TAttPoint&, const TAttPoint&) = default;
+};
+
+inline constexpr int PartCount = 14;
+inline constexpr int PoseSlotCount = 10;
+inline constexpr int BodyPointCount = 6;
+inline constexpr int BodyPart = 1;
+
+// Part index 0..13 <-> file letter 'a'..'n'.
+inline char PartLetter(int part) { return static_cast<char>('a' + part); }
+
+using TBodyPoints = std::array<std::array<TAttPoint, BodyPointCount>, PoseSlotCount>;
+using TPartPoints = std::array<std::array<std::array<TAttPoint, 2>, PoseSlotCount>, PartCount>;
+
+// Cuts the next space-separated token off the front of line.
+void NextToken(std::string& line, std::string& token);
+
+// Paints the cross of an attachment point: eight pixels, arms of two, the centre
+// untouched. Pixels outside the picture are dropped.
+void DrawPointCross(TBitmap& bitmap, int x, int y, std::uint32_t colour);
+
+// Holds one part set: the selected combination, the attachment tables, the sprite
+// files, the view state, the skeleton layout and the composed picture.
+class TAttManager {
+public:
+    TAttManager();
+    virtual ~TAttManager();
+    TAttManager(const TAttManager&) = delete;
+    TAttManager& operator=(const TAttManager&) = delete;
+
+    // Opens the ATT file of one part with the cascade search; records LoadedAtt.
+    void OpenAttFile(TTextFile& file, int stage, char letter);
+    // Reads the fourteen ATT files of the selected combination.
+    void LoadAttachments();
+    // Loads the S16 file of one part with the cascade search; records LoadedS16.
+    void OpenSpriteFile(TS16File& spriteFile, int stage, char letter);
+    // Loads the fourteen S16 files and converts them to 5-6-5.
+    void LoadSprites();
+    // Writes the fourteen ATT files of the selected combination.
+    void SaveAttachments();
+    // Poses the part set and paints it into Composite.
+    void Compose();
+
+    TBodyPoints BodyPoints{};
+    TPartPoints PartPoints{};
+    std::array<TAttPoint, PartCount> PartPos{};
+    std::array<std::uint8_t, PartCount> PartPose{};
+    std::uint8_t Emotion = 0;
+    bool Awake = false;
+    std::uint8_t SpeciesSex = 0;
+    std::uint8_t LifeStage = 0;
+    char Variant = '\0';
+    std::string PoseString;
+    std::uint8_t CurrentPart = 0;
+    bool Hilite = false;
+    bool SpotLite = false;
+    std::array<bool, PartCount> DisplayParts{};
+    std::array<std::unique_ptr<TS16File>, PartCount> SpriteFiles;
+    std::array<std::int32_t, PartCount> SpriteIndex{};
+    std::unique_ptr<TBitmap> Composite;
+    std::string AttFolder;
+    std::string S16Folder;
+    bool Pure = false;
+    std::array<std::string, PartCount> LoadedS16;
+    std::array<std::string, PartCount> LoadedAtt;
+
+    // Shows a warning box (caption, text). The owner installs it: the window a
+    // message box, a command-line tool standard error, a test a recorder. Empty
+    // means the warning is not shown anywhere.
+    std::function<void(const std::string& caption, const std::string& text)> OnWarning;
+};

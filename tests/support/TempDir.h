@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// A fresh folder under the system's temporary folder, removed with its contents
+// when the object goes. Path() ends with a '/', ready to have a file name appended.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    std::string File(const std::string& name) const { return FPath + name; }
+
+private:
+    std::string FPath;
+};
+
+// The whole content of a file; raises std::runtime_error when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -1,0 +1,47 @@
+#include "platform/Exception.h"
+#include "platform/SafeSave.h"
+
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(SaveFiles, WritesEveryFileAndLeavesNoTemporaryFile)
+{
+    TTempDir dir;
+    WriteFileBytes(dir.File("a"), "old a");
+    SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}});
+    EXPECT_EQ(ReadFileBytes(dir.File("a")), "new a");
+    EXPECT_EQ(ReadFileBytes(dir.File("b")), "new b");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(SaveFiles, AFailureChangesNothing)
+{
+    TTempDir dir;
+    WriteFileBytes(dir.File("a"), "old a");
+    WriteFileBytes(dir.File("c"), "old c");
+    std::filesystem::create_directory(dir.File("b")); // a folder where a file should go
+    try {
+        SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}, {dir.File("c"), "new c"}});
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message.find(dir.File("b")), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("a")), "old a");
+    EXPECT_EQ(ReadFileBytes(dir.File("c")), "old c");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b", "c"}));
+}

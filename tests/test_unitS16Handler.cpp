@@ -1,0 +1,203 @@
+#include "sprites/unitS16Handler.h"
+
+#include "S16Writer.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    return "(no error)";
+}
+
+TS16File Load(const TTempDir& dir, const TS16FileSpec& spec)
+{
+    WriteS16(dir.File("f.s16"), spec);
+    TS16File file;
+    file.LoadFromFile(dir.File("f.s16"));
+    return file;
+}
+
+} // namespace
+
+TEST(S16Helpers, ScaleTables)
+{
+    const std::pair<int, int> scale5[] = {{0, 0}, {1, 8}, {11, 90}, {20, 165}, {31, 255}};
+    for (auto [v, expected] : scale5)
+        EXPECT_EQ(Scale5(v), expected) << v;
+    const std::pair<int, int> scale6[] = {{0, 0}, {1, 4}, {21, 85}, {42, 170}, {62, 251}, {63, 255}};
+    for (auto [v, expected] : scale6)
+        EXPECT_EQ(Scale6(v), expected) << v;
+    EXPECT_EQ(MakeColour(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
+}
+
+TEST(S16Helpers, Conversions)
+{
+    const std::pair<std::uint16_t, std::uint16_t> to565[] = {{0x7FFF, 0xFFDF}, {0x8000, 0}, {0x001F, 0x001F}};
+    for (auto [p, expected] : to565)
+        EXPECT_EQ(ConvertTo565(p), expected) << std::hex << p;
+    const std::pair<std::uint16_t, std::uint16_t> to555[] = {
+        {0xFFFF, 0x7FFF}, {0x0020, 0x0020}, {0x0040, 0x0020}, {0x0060, 0x0020}, {0x0000, 0x0000}};
+    for (auto [p, expected] : to555)
+        EXPECT_EQ(ConvertTo555(p), expected) << std::hex << p;
+}
+
+TEST(S16Sprite, PixelColoursInBothForms)
+{
+    struct Case { bool is555; std::uint16_t pixel; std::int32_t colour; };
+    const Case cases[] = {
+        {false, 0xFFFF, 0xFFFFFF}, {false, 0xF800, 0x0000FF}, {false, 0x001F, 0xFF0000},
+        {false, 0x07E0, 0x00FF00}, {false, 0x0040, 0x000800}, {false, 0x0020, 0x000400},
+        {false, 0x8410, 0x848284}, {true, 0x7FFF, 0xFFFFFF},  {true, 0x4210, 0x848484},
+        {true, 0x8000, 0},
+    };
+    for (const Case& c : cases) {
+        TS16Sprite sprite;
+        sprite.SetWidth(1);
+        sprite.SetHeight(1);
+        sprite.Is555 = c.is555;
+        sprite.Pixels[0] = c.pixel;
+        EXPECT_EQ(sprite.GetPixel(0, 0), c.colour) << std::hex << c.pixel << (c.is555 ? " 555" : " 565");
+    }
+}
+
+TEST(S16Sprite, GetPixelErrorsInTheirOrder)
+{
+    TS16Sprite sprite;
+    sprite.SetWidth(10);
+    sprite.SetHeight(10);
+    struct Case { int x, y; const char* message; };
+    const Case cases[] = {
+        {10, -1, "Pixel Reference off right of image"},
+        {3, 10, "Pixel Reference Off bottom of image"},
+        {-1, 5, "Negative Pixel Reference in Sprite Access"},
+        {5, -1, "Negative Pixel Reference in Sprite Access"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageOf([&] { sprite.GetPixel(c.x, c.y); }), c.message) << c.x << "," << c.y;
+    EXPECT_NO_THROW(sprite.GetPixel(9, 9));
+
+    TS16Sprite empty;
+    for (int x : {0, 1, 100})
+        EXPECT_EQ(MessageOf([&] { empty.GetPixel(x, 0); }), "Pixel Reference off right of image");
+}
+
+TEST(S16File, LoadsSpritesAndFormatFromFlags)
+{
+    TTempDir dir;
+    struct Case { std::uint32_t flags; bool is555; };
+    for (Case c : {Case{0x00000001, false}, Case{0x00000000, true}, Case{0xFFFFFFFE, true}}) {
+        TS16FileSpec spec{c.flags, {{2, 1, {0x1234, 0x4321}, 0}, FlatSprite(3, 2, 0x7FFF)}};
+        TS16File file = Load(dir, spec);
+        ASSERT_EQ(file.Count(), 2);
+        EXPECT_EQ(file.Is555, c.is555) << std::hex << c.flags;
+        EXPECT_EQ(file.GetSprite(1).Is555, c.is555);
+        EXPECT_EQ(file.GetSprite(0).Pixels, (std::vector<std::uint16_t>{0x1234, 0x4321}));
+        EXPECT_EQ(file.GetSprite(1).Width, 3);
+        EXPECT_EQ(file.GetSprite(1).Height, 2);
+    }
+}
+
+TEST(S16File, SkippedDirectoryValuesDoNotMatter)
+{
+    TTempDir dir;
+    TS16FileSpec spec{1, {{1, 1, {0xAAAA}, 0}, {1, 1, {0xBBBB}, 0}}};
+    spec.Sprites[0].Offset = 0xDEADBEEF;
+    spec.Sprites[1].Offset = 1;
+    TS16File file = Load(dir, spec);
+    EXPECT_EQ(file.GetSprite(0).Pixels[0], 0xAAAA);
+    EXPECT_EQ(file.GetSprite(1).Pixels[0], 0xBBBB);
+}
+
+TEST(S16File, GetSpriteBounds)
+{
+    TTempDir dir;
+    TS16File none = Load(dir, TS16FileSpec{1, {}});
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_EQ(MessageOf([&] { none.GetSprite(0); }), "List Index Out of Bounds");
+    TS16File two = Load(dir, TS16FileSpec{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 2)}});
+    for (int index : {-1, 2, 1000})
+        EXPECT_EQ(MessageOf([&] { two.GetSprite(index); }), "List Index Out of Bounds") << index;
+}
+
+TEST(S16File, CutShortInPixelDataLoadsWithMissingPixelsBlack)
+{
+    TTempDir dir;
+    TS16FileSpec spec{1, {FlatSprite(2, 2, 0xFFFF), FlatSprite(2, 1, 0xFFFF)}};
+    const std::size_t header = 6 + 2 * 8;
+    spec.CutAt = header + 3 * 2 + 1; // three pixels and one stray byte
+    TS16File file = Load(dir, spec);
+    ASSERT_EQ(file.Count(), 2);
+    EXPECT_EQ(file.GetSprite(0).Pixels, (std::vector<std::uint16_t>{0xFFFF, 0xFFFF, 0xFFFF, 0}));
+    EXPECT_EQ(file.GetSprite(1).Pixels, (std::vector<std::uint16_t>{0, 0}));
+    EXPECT_EQ(file.GetSprite(1).Width, 2);
+}
+
+TEST(S16File, CutShortInHeaderOrDirectoryIsAnIOError)
+{
+    TTempDir dir;
+    for (std::size_t cut : {0, 3, 5, 6 + 7, 6 + 8 + 4}) {
+        TS16FileSpec spec{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}};
+        spec.CutAt = cut;
+        WriteS16(dir.File("f.s16"), spec);
+        TS16File file;
+        EXPECT_THROW(file.LoadFromFile(dir.File("f.s16")), EInOutError) << "cut at " << cut;
+    }
+}
+
+TEST(S16File, MissingFileNamesThePathAsPassed)
+{
+    TS16File file;
+    EXPECT_EQ(MessageOf([&] { file.LoadFromFile("no/such/a43j.s16"); }), "Unable to open file no/such/a43j.s16");
+}
+
+TEST(S16File, HostileSizesAreRefusedBeforeAllocating)
+{
+    TTempDir dir;
+    // 20 bytes: a directory of 65535 sprites of 65535 x 65535, two of them spelled out.
+    TS16FileSpec spec{1, {{65535, 65535, {}, 0}, {65535, 65535, {}, 0}}};
+    spec.Count = 65535;
+    const std::string bytes = BuildS16(spec).substr(0, 20);
+    ASSERT_EQ(bytes.size(), 20u);
+    WriteFileBytes(dir.File("f.s16"), bytes);
+    TS16File file;
+    try {
+        file.LoadFromFile(dir.File("f.s16"));
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message.find("more pixel data"), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(file.Count(), 0) << "the refused sprite is not kept";
+}
+
+TEST(S16File, SetFormatConvertsOnceAnd555WhiteBecomesGreen251)
+{
+    TTempDir dir;
+    TS16File file = Load(dir, TS16FileSpec{0, {FlatSprite(1, 1, 0x7FFF)}});
+    EXPECT_EQ(file.GetSprite(0).GetPixel(0, 0), 0xFFFFFF);
+    file.SetFormat(false);
+    EXPECT_FALSE(file.Is555);
+    EXPECT_EQ(file.GetSprite(0).Pixels[0], 0xFFDF);
+    EXPECT_EQ(file.GetSprite(0).GetPixel(0, 0), 0xFFFBFF);
+    file.SetFormat(false);
+    EXPECT_EQ(file.GetSprite(0).Pixels[0], 0xFFDF) << "same format again converts nothing";
+}
+
+TEST(S16File, ASecondLoadReplacesTheFirst)
+{
+    TTempDir dir;
+    WriteS16(dir.File("a.s16"), TS16FileSpec{0, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}});
+    WriteS16(dir.File("b.s16"), TS16FileSpec{1, {FlatSprite(2, 2, 2)}});
+    TS16File file;
+    file.LoadFromFile(dir.File("a.s16"));
+    file.LoadFromFile(dir.File("b.s16"));
+    EXPECT_EQ(file.Count(), 1);
+    EXPECT_FALSE(file.Is555);
+}
