@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+// The bodies of the fuzz targets. libFuzzer calls them through the thin programs in
+// this folder; the regression test calls them again with every input that once broke
+// one of them, under the same sanitizers. Each returns normally for any bytes: the
+// errors a reader may raise on a damaged file are caught here, everything else (a
+// crash, an overflow, a leak, another exception type) is a finding.
+
+// The bytes as an S16 file: load, convert to each pixel form, read every pixel.
+void FuzzS16Reader(std::string_view bytes);
