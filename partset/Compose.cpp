@@ -109,17 +109,38 @@ void PutPixel(TBitmap& bitmap, std::int64_t x, std::int64_t y, std::uint32_t col
         bitmap.SetPixel(static_cast<int>(x), static_cast<int>(y), colour);
 }
 
-// Paints one sprite with its top-left pixel at (x, y). Black is the transparent
-// colour of part sprites.
+// Paints one sprite with its top-left pixel at (x, y) into a 16-bit 5-6-5
+// picture. Black is the transparent colour of part sprites.
 void DrawPartSprite(TBitmap& target, int x, int y, std::int32_t index, const TS16File& file)
 {
     const TS16Sprite& sprite = file.GetSprite(index);
-    for (int sx = 0; sx < sprite.Width; ++sx)
-        for (int sy = 0; sy < sprite.Height; ++sy) {
-            const std::int32_t colour = sprite.GetPixel(sx, sy);
-            if (colour != 0)
-                PutPixel(target, std::int64_t{x} + sx, std::int64_t{y} + sy, static_cast<std::uint32_t>(colour));
+    if (sprite.Is555) {
+        for (int sx = 0; sx < sprite.Width; ++sx)
+            for (int sy = 0; sy < sprite.Height; ++sy) {
+                const std::int32_t colour = sprite.GetPixel(sx, sy);
+                if (colour != 0)
+                    PutPixel(target, std::int64_t{x} + sx, std::int64_t{y} + sy, static_cast<std::uint32_t>(colour));
+            }
+        return;
+    }
+    // A 5-6-5 pixel's colour, reduced to 5-6-5 again, is the pixel itself, and
+    // only the pixel 0 has the colour black: the stored values are copied as
+    // they are, 0 left out. This is the redraw's inner loop.
+    const int left = std::max(0, -x), top = std::max(0, -y);
+    const int right = static_cast<int>(std::min<std::int64_t>(sprite.Width, std::int64_t{target.Width()} - x));
+    const int bottom = static_cast<int>(std::min<std::int64_t>(sprite.Height, std::int64_t{target.Height()} - y));
+    for (int sy = top; sy < bottom; ++sy) {
+        const std::uint16_t* src = sprite.Pixels.data() + static_cast<std::size_t>(sy) * sprite.Width;
+        std::uint8_t* row = target.ScanLine(y + sy);
+        for (int sx = left; sx < right; ++sx) {
+            const std::uint16_t p = src[sx];
+            if (p != 0) {
+                const std::ptrdiff_t at = 2 * (std::ptrdiff_t{x} + sx);
+                row[at] = static_cast<std::uint8_t>(p);
+                row[at + 1] = static_cast<std::uint8_t>(p >> 8);
+            }
         }
+    }
 }
 
 // A cross whose centre lies more than its arm's length outside the picture has
