@@ -304,7 +304,7 @@ TEST_F(ComposeTest, MissingSpriteLeavesThePictureUnchanged)
     EXPECT_EQ(m.PartPos[Body], (TAttPoint{0, 0}));
 }
 
-TEST_F(ComposeTest, RefusedPoseStringsChangeNothing)
+TEST_F(ComposeTest, RefusedRequestsChangeNothing)
 {
     ShowAll();
     SetSprites(Body, 4, 3, {0x001F});
@@ -328,6 +328,13 @@ TEST_F(ComposeTest, RefusedPoseStringsChangeNothing)
         EXPECT_EQ(m.PartPos, pos);
         EXPECT_TRUE(SamePicture(*m.Composite, before));
     }
+
+    // A part under edit beyond the fourteen parts is refused the same way.
+    m.PoseString = "241000330022333";
+    m.CurrentPart = PartCount;
+    EXPECT_THROW(m.Compose(), Exception);
+    EXPECT_EQ(m.PartPos, pos);
+    EXPECT_TRUE(SamePicture(*m.Composite, before));
 }
 
 // A damaged file can hold any 32-bit points: chaining them must not overflow,
