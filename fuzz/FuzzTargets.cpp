@@ -1,5 +1,6 @@
 #include "FuzzTargets.h"
 
+#include "FuzzCompose.h"
 #include "FuzzScratch.h"
 #include "sprites/unitS16Handler.h"
 
@@ -72,4 +73,41 @@ void FuzzS16Reader(std::string_view bytes)
         std::abort();
     } catch (const ESpriteError&) {
     }
+}
+
+namespace {
+
+// The canvas bound of the fuzz build (see partset/Compose.cpp).
+constexpr int MaxCanvasSide = 1024;
+
+// A composed picture holds every part, hidden ones included, with one spare row and
+// column beyond them for the outline's far edges.
+void CheckLayout(const TAttManager& manager)
+{
+    const TBitmap& canvas = *manager.Composite;
+    if (canvas.Width() < 1 || canvas.Height() < 1 || canvas.Width() > MaxCanvasSide || canvas.Height() > MaxCanvasSide ||
+        canvas.PixelFormat() != TPixelFormat::pf16bit)
+        std::abort();
+    for (int i = 0; i < PartCount; ++i) {
+        const TAttPoint pos = manager.PartPos[static_cast<std::size_t>(i)];
+        const TS16Sprite& sprite =
+            manager.SpriteFiles[static_cast<std::size_t>(i)]->GetSprite(manager.SpriteIndex[static_cast<std::size_t>(i)]);
+        if (pos.X < 0 || pos.Y < 0 || std::int64_t{pos.X} + sprite.Width > canvas.Width() - 1 ||
+            std::int64_t{pos.Y} + sprite.Height > canvas.Height() - 1)
+            std::abort();
+    }
+}
+
+} // namespace
+
+void FuzzCompose(std::string_view bytes)
+{
+    TAttManager manager;
+    DecodeCompose(bytes, manager);
+    try {
+        manager.Compose();
+    } catch (const Exception&) {
+        return; // a missing sprite, a bad pose string or part, a canvas over its bound
+    }
+    CheckLayout(manager);
 }

@@ -10,3 +10,7 @@
 
 // The bytes as an S16 file: load, convert to each pixel form, read every pixel.
 void FuzzS16Reader(std::string_view bytes);
+
+// The bytes as the manager's view state, sprite sizes and attachment tables (layout
+// in FuzzCompose.h), then Compose.
+void FuzzCompose(std::string_view bytes);

@@ -1,5 +1,6 @@
 // Writes the seed corpus of every fuzz target, made by the project's own fixture
 // writers: att_fuzz_seeds FOLDER writes FOLDER/<target>/<name> for each target.
+#include "FuzzCompose.h"
 #include "S16Writer.h"
 
 #include <cstdio>
@@ -42,6 +43,64 @@ std::vector<TSeed> S16Seeds()
     };
 }
 
+TBodyPoints SampleBody()
+{
+    TBodyPoints body{};
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        for (int k = 0; k < BodyPointCount; ++k)
+            body[static_cast<std::size_t>(slot)][static_cast<std::size_t>(k)] = {3 + k * 2 - slot, 1 + k + slot % 3};
+    return body;
+}
+
+TPartPoints SampleParts()
+{
+    TPartPoints parts{};
+    for (int part = 0; part < PartCount; ++part)
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            parts[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)] = {
+                TAttPoint{1, part % 3}, TAttPoint{2 - slot % 2, 3 + part % 4}};
+    return parts;
+}
+
+std::vector<TSeed> ComposeSeeds()
+{
+    TAttManager m;
+    m.PoseString = "241000330022333";
+    m.Emotion = 3;
+    m.Awake = true;
+    m.Hilite = true;
+    m.SpotLite = true;
+    m.CurrentPart = 2;
+    m.DisplayParts.fill(true);
+    m.BodyPoints = SampleBody();
+    m.PartPoints = SampleParts();
+    std::array<TComposeSprites, PartCount> sprites{};
+    for (int part = 0; part < PartCount; ++part)
+        sprites[static_cast<std::size_t>(part)] = {part == 0 ? 120 : 10, 4 + part % 3, 5 + part % 2, 1, 2};
+
+    std::vector<TSeed> seeds{{"default-pose.bin", EncodeCompose(m, sprites)}};
+    m.PoseString = "352123012301230";
+    m.CurrentPart = 1;
+    m.Awake = false;
+    m.DisplayParts[4] = false;
+    seeds.push_back({"left-facing-asleep.bin", EncodeCompose(m, sprites)});
+    m.PoseString = "000000000000000";
+    m.Emotion = 5;
+    seeds.push_back({"away.bin", EncodeCompose(m, sprites)});
+    m.PoseString = "100000000000000";
+    sprites[0].Count = 100; // no sprite 8 + 20 x 5 in a head of 100
+    seeds.push_back({"missing-head-sprite.bin", EncodeCompose(m, sprites)});
+    sprites[0].Count = 120;
+    m.PoseString = "241000330022333";
+    m.BodyPoints[1][0] = {-500, 500};
+    m.BodyPoints[1][5] = {500, -500};
+    seeds.push_back({"near-the-bound.bin", EncodeCompose(m, sprites)});
+    m.PartPoints[12][3][1] = {2147483647, -2147483647 - 1};
+    m.PartPoints[13][3][0] = {-2147483647 - 1, 2147483647};
+    seeds.push_back({"extreme-points.bin", EncodeCompose(m, sprites)});
+    return seeds;
+}
+
 void WriteAll(const std::filesystem::path& folder, const std::vector<TSeed>& seeds)
 {
     std::filesystem::create_directories(folder);
@@ -63,5 +122,6 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path root = argv[1];
     WriteAll(root / "S16Reader", S16Seeds());
+    WriteAll(root / "Compose", ComposeSeeds());
     return 0;
 }
