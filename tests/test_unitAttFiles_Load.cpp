@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <typeinfo>
@@ -418,31 +419,39 @@ class TFileSizeLimit {
 // a truncated file when the disk filled up part way.
 TEST(SaveAttachments, AFailedNinthFileLeavesEveryFileAsItWas)
 {
-    TTempDir dir;
-    const TTables old = RandomTables(7);
-    WriteAttSet(dir.Path(), "63b", old.Body, old.Parts);
-    std::map<std::string, std::string> before;
-    for (const std::string& name : Names(dir.Path()))
-        before[name] = ReadFileBytes(dir.File(name));
-    ASSERT_EQ(before.size(), 14u);
+    for (const bool diskFull : {true, false}) {
+        SCOPED_TRACE(diskFull ? "the disk fills up at the ninth file"
+                              : "the ninth file is read-only");
+        TTempDir dir;
+        const TTables old = RandomTables(7);
+        WriteAttSet(dir.Path(), "63b", old.Body, old.Parts);
+        // Files are written body first, then 'a', 'c' ... : the ninth is part 'i'.
+        if (!diskFull)
+            std::filesystem::permissions(dir.File("i63b.att"), std::filesystem::perms::owner_read);
+        std::map<std::string, std::string> before;
+        for (const std::string& name : Names(dir.Path()))
+            before[name] = ReadFileBytes(dir.File(name));
+        ASSERT_EQ(before.size(), 14u);
 
-    // Files are written body first, then 'a', 'c' ... : the ninth is part 'i'.
-    // Only its file is longer than the limit: ten lines of 49 bytes.
-    TAttManager m;
-    Select(m, dir, 6, 3, 'b');
-    for (auto& slot : m.PartPoints[8])
-        slot = {TAttPoint{INT32_MIN, INT32_MIN}, TAttPoint{INT32_MIN, INT32_MIN}};
-    try {
-        const TFileSizeLimit limit(400);
-        m.SaveAttachments();
-        FAIL() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_NE(e.Message.find(dir.File("i63b.att")), std::string::npos) << e.Message;
+        // Only the ninth file is longer than the limit: ten lines of 49 bytes.
+        TAttManager m;
+        Select(m, dir, 6, 3, 'b');
+        for (auto& slot : m.PartPoints[8])
+            slot = {TAttPoint{INT32_MIN, INT32_MIN}, TAttPoint{INT32_MIN, INT32_MIN}};
+        try {
+            std::optional<TFileSizeLimit> limit;
+            if (diskFull)
+                limit.emplace(400);
+            m.SaveAttachments();
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(e.Message.find(dir.File("i63b.att")), std::string::npos) << e.Message;
+        }
+        std::map<std::string, std::string> after;
+        for (const std::string& name : Names(dir.Path()))
+            after[name] = ReadFileBytes(dir.File(name));
+        EXPECT_EQ(after, before); // no file changed, none added
     }
-    std::map<std::string, std::string> after;
-    for (const std::string& name : Names(dir.Path()))
-        after[name] = ReadFileBytes(dir.File(name));
-    EXPECT_EQ(after, before); // no file changed, none added
 }
 
 namespace {
