@@ -463,20 +463,27 @@ const std::vector<std::string> DCandidates = {"d12b", "d11b", "d10b", "d12a", "d
 
 enum class TKind { Att, S16 };
 
+// The place of key in DCandidates; keys outside the walk come after them all.
+std::size_t CandidateNumber(const std::string& key)
+{
+    return static_cast<std::size_t>(std::find(DCandidates.begin(), DCandidates.end(), key) -
+                                    DCandidates.begin());
+}
+
 // Writes a file for key whose content tells which key it is: for an ATT file the
-// key as its first line, for an S16 file as many sprites as the key's candidate
-// number plus one.
-void WriteMarked(const TTempDir& dir, TKind kind, const std::string& key, int mark)
+// key as its first line, for an S16 file one sprite more than its candidate number.
+void WriteMarked(const TTempDir& dir, TKind kind, const std::string& key)
 {
     if (kind == TKind::Att)
         WriteAttText(dir.File(key + ".att"), key + "\r\n");
     else
         WriteS16(dir.File(key + ".s16"),
-                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(mark + 1, FlatSprite(1, 1, 5))));
+                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(CandidateNumber(key) + 1,
+                                                             FlatSprite(1, 1, 5))));
 }
 
 // Opens part 'd' and says which of the marked files was found.
-std::string OpenMarked(TAttManager& m, TKind kind, const std::vector<std::string>& present)
+std::string OpenMarked(TAttManager& m, TKind kind)
 {
     if (kind == TKind::Att) {
         TTextFile file;
@@ -484,11 +491,8 @@ std::string OpenMarked(TAttManager& m, TKind kind, const std::vector<std::string
         return file.ReadLine();
     }
     m.OpenSpriteFile(*m.SpriteFiles[3], 2, 'd');
-    for (const std::string& key : present)
-        if (std::find(DCandidates.begin(), DCandidates.end(), key) - DCandidates.begin() + 1 ==
-            m.SpriteFiles[3]->Count())
-            return key;
-    return "?";
+    const std::size_t number = static_cast<std::size_t>(m.SpriteFiles[3]->Count()) - 1;
+    return number < DCandidates.size() ? DCandidates[number] : "?";
 }
 
 } // namespace
@@ -514,14 +518,11 @@ TEST(CascadeSearch, TriesOwnSexVariantsAndStagesDownwardThenTheOtherSex)
             SCOPED_TRACE((kind == TKind::Att ? "att: " : "s16: ") + c.Name);
             TTempDir dir;
             for (const std::string& key : c.Present)
-                WriteMarked(
-                    dir, kind, key,
-                    static_cast<int>(std::find(DCandidates.begin(), DCandidates.end(), key) -
-                                     DCandidates.begin()));
+                WriteMarked(dir, kind, key);
             TAttManager m;
             Select(m, dir, 1, 2, 'b');
             m.Pure = true;
-            EXPECT_EQ(OpenMarked(m, kind, c.Present), c.Found);
+            EXPECT_EQ(OpenMarked(m, kind), c.Found);
             EXPECT_EQ((kind == TKind::Att ? m.LoadedAtt : m.LoadedS16)[3], c.Found);
             EXPECT_EQ(m.Pure, c.Found == "d12b");
         }
@@ -534,7 +535,7 @@ TEST(CascadeSearch, NeverTriesALaterVariantAnOlderStageOrAnotherSpecies)
         SCOPED_TRACE(kind == TKind::Att ? "att" : "s16");
         TTempDir dir;
         for (const char* key : {"d13b", "d12c", "d53b", "d22b", "d02b", "d62b", "c12b"})
-            WriteMarked(dir, kind, key, 0);
+            WriteMarked(dir, kind, key);
         // A folder under a candidate's name exists but cannot be opened.
         std::filesystem::create_directory(dir.File(kind == TKind::Att ? "d12b.att" : "d12b.s16"));
         TAttManager m;
@@ -542,7 +543,7 @@ TEST(CascadeSearch, NeverTriesALaterVariantAnOlderStageOrAnotherSpecies)
         m.Pure = true;
         m.LoadedAtt[3] = m.LoadedS16[3] = "d00a";
         try {
-            OpenMarked(m, kind, {});
+            OpenMarked(m, kind);
             FAIL() << "no error";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message,
