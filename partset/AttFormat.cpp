@@ -34,8 +34,7 @@ std::int32_t StrToInt(const std::string& token)
     const bool negative = !token.empty() && token[0] == '-';
     const std::size_t start = negative ? 1 : 0;
     // The magnitude of the smallest value is one more than that of the largest.
-    const std::int64_t limit =
-        std::int64_t{std::numeric_limits<std::int32_t>::max()} + (negative ? 1 : 0);
+    const std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + (negative ? 1 : 0);
     std::int64_t magnitude = 0;
     bool valid = token.size() > start;
     for (std::size_t i = start; valid && i < token.size(); ++i) {
@@ -58,8 +57,7 @@ std::int32_t TakeNumber(std::string& line)
 
 // Reads the next line of the file into line, with blanks removed at both ends,
 // and fills points from it in order, X before Y.
-template <std::size_t N>
-void ReadLine(TTextFile& file, std::array<TAttPoint, N>& points, std::string& line)
+template <std::size_t N> void ReadLine(TTextFile& file, std::array<TAttPoint, N>& points, std::string& line)
 {
     line = Trim(file.ReadLine());
     for (TAttPoint& point : points) {
@@ -85,8 +83,8 @@ std::string PartText(const TPartSlots& points)
 {
     std::string text;
     for (const auto& slot : points)
-        text += std::to_string(slot[0].X) + ' ' + std::to_string(slot[0].Y) + ' ' +
-                std::to_string(slot[1].X) + ' ' + std::to_string(slot[1].Y) + "\r\n";
+        text += std::to_string(slot[0].X) + ' ' + std::to_string(slot[0].Y) + ' ' + std::to_string(slot[1].X) + ' ' +
+                std::to_string(slot[1].Y) + "\r\n";
     return text;
 }
 
@@ -123,8 +121,7 @@ void TAttManager::SaveAttachments()
     files.push_back({AttFolder + PartLetter(BodyPart) + key + ".att", BodyText(BodyPoints)});
     for (int part = 0; part < PartCount; ++part)
         if (part != BodyPart)
-            files.push_back(
-                {AttFolder + PartLetter(part) + key + ".att", PartText(PartPoints[part])});
+            files.push_back({AttFolder + PartLetter(part) + key + ".att", PartText(PartPoints[part])});
     // All fourteen or none: a failed save leaves every existing file as it was.
     SaveFiles(files);
 }

@@ -18,15 +18,14 @@ struct TFound {
 // stage or another species. tryOpen raises when a candidate that exists cannot be
 // used; the search then moves on to the next one.
 template <typename TTryOpen>
-std::optional<TFound> Search(const TAttManager& m, const std::string& folder, const char* extension,
-                             int stage, char letter, TTryOpen&& tryOpen)
+std::optional<TFound> Search(const TAttManager& m, const std::string& folder, const char* extension, int stage,
+                             char letter, TTryOpen&& tryOpen)
 {
     const int variant = static_cast<unsigned char>(m.Variant);
     for (const int sex : {int{m.SpeciesSex}, m.SpeciesSex ^ 4}) {
         for (int v = variant; v >= 'a'; --v) {
             for (int s = stage; s >= 0; --s) {
-                const std::string key =
-                    letter + std::to_string(sex) + std::to_string(s) + static_cast<char>(v);
+                const std::string key = letter + std::to_string(sex) + std::to_string(s) + static_cast<char>(v);
                 const std::string path = folder + key + extension;
                 if (!FileExists(path))
                     continue;
@@ -46,8 +45,7 @@ std::optional<TFound> Search(const TAttManager& m, const std::string& folder, co
 // Opens the ATT file of one part; success is opening it, whatever it holds.
 TFound FindAttFile(const TAttManager& m, TTextFile& file, int stage, char letter)
 {
-    const auto found = Search(m, m.AttFolder, ".att", stage, letter,
-                              [&](const std::string& path) { file.Open(path); });
+    const auto found = Search(m, m.AttFolder, ".att", stage, letter, [&](const std::string& path) { file.Open(path); });
     if (!found)
         throw Exception("Att Load failed on " + std::to_string(stage) + letter);
     return *found;
@@ -57,8 +55,8 @@ TFound FindAttFile(const TAttManager& m, TTextFile& file, int stage, char letter
 // read counts as missing.
 TFound FindSpriteFile(const TAttManager& m, TS16File& spriteFile, int stage, char letter)
 {
-    const auto found = Search(m, m.S16Folder, ".s16", stage, letter,
-                              [&](const std::string& path) { spriteFile.LoadFromFile(path); });
+    const auto found =
+        Search(m, m.S16Folder, ".s16", stage, letter, [&](const std::string& path) { spriteFile.LoadFromFile(path); });
     if (!found)
         throw Exception("S16 Load failed on " + std::to_string(stage) + letter);
     return *found;

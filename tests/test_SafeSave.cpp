@@ -52,8 +52,8 @@ TEST(SaveFiles, AReadOnlyFileIsNotReplaced)
     TTempDir dir;
     WriteFileBytes(dir.File("a"), "old a");
     WriteFileBytes(dir.File("b"), "old b");
-    std::filesystem::permissions(dir.File("b"), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::group_read);
+    std::filesystem::permissions(dir.File("b"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     try {
         SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}});
         FAIL() << "no error";

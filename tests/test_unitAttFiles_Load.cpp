@@ -37,14 +37,10 @@ TTables RandomTables(unsigned seed)
     std::uniform_int_distribution<std::int32_t> small(-300, 300);
     auto pick = [&]() -> std::int32_t {
         switch (rng() % 8) {
-        case 0:
-            return INT32_MIN;
-        case 1:
-            return INT32_MAX;
-        case 2:
-            return any(rng);
-        default:
-            return small(rng);
+        case 0: return INT32_MIN;
+        case 1: return INT32_MAX;
+        case 2: return any(rng);
+        default: return small(rng);
         }
     };
     TTables t;
@@ -222,9 +218,9 @@ TEST(ReadPartFile, ReadsTheLinesItShouldAndRefusesTheRest)
         lfRest += "\n" + Filler(slot);
     std::string crOnly = TenLines("1 2 3 4");
     crOnly.erase(std::remove(crOnly.begin(), crOnly.end(), '\n'), crOnly.end());
-    const std::string emptyFourth = Join({Filler(0), Filler(1), Filler(2), "", Filler(4), Filler(5),
-                                          Filler(6), Filler(7), Filler(8), Filler(9)},
-                                         "\r\n");
+    const std::string emptyFourth =
+        Join({Filler(0), Filler(1), Filler(2), "", Filler(4), Filler(5), Filler(6), Filler(7), Filler(8), Filler(9)},
+             "\r\n");
 
     const std::vector<TCase> cases = {
         {"three spaces between the first two numbers", TenLines("1   2 3 4"), {1, 2, 3, 4}, "", ""},
@@ -241,11 +237,7 @@ TEST(ReadPartFile, ReadsTheLinesItShouldAndRefusesTheRest)
          "",
          ""},
         {"leading zeros", TenLines("007 -01 0 -0"), {7, -1, 0, 0}, "", ""},
-        {"lines after the tenth are ignored",
-         TenLines("1 2 3 4") + "junk\r\n\r\nx",
-         {1, 2, 3, 4},
-         "",
-         ""},
+        {"lines after the tenth are ignored", TenLines("1 2 3 4") + "junk\r\n\r\nx", {1, 2, 3, 4}, "", ""},
         {"a last line without CR LF",
          TenLines("1 2 3 4").substr(0, TenLines("1 2 3 4").size() - 2),
          {1, 2, 3, 4},
@@ -253,29 +245,16 @@ TEST(ReadPartFile, ReadsTheLinesItShouldAndRefusesTheRest)
          ""},
         {"CR alone ends a line", crOnly, {1, 2, 3, 4}, "", ""},
         {"three numbers", TenLines("1 2 3"), {}, "'' is not a valid integer value", ""},
-        {"a tab alone separates nothing",
-         TenLines("1\t2 3 4"),
-         {},
-         "'1\t2' is not a valid integer value",
-         "3 4"},
+        {"a tab alone separates nothing", TenLines("1\t2 3 4"), {}, "'1\t2' is not a valid integer value", "3 4"},
         {"a plus sign", TenLines("1 +2 3 4"), {}, "'+2' is not a valid integer value", "3 4"},
         {"hexadecimal", TenLines("0x1F 2 3 4"), {}, "'0x1F' is not a valid integer value", "2 3 4"},
-        {"above the 32-bit range",
-         TenLines("1 2 2147483648 4"),
-         {},
-         "'2147483648' is not a valid integer value",
-         "4"},
-        {"below the 32-bit range",
-         TenLines("1 2 3 -2147483649"),
-         {},
-         "'-2147483649' is not a valid integer value",
-         ""},
+        {"above the 32-bit range", TenLines("1 2 2147483648 4"), {}, "'2147483648' is not a valid integer value", "4"},
+        {"below the 32-bit range", TenLines("1 2 3 -2147483649"), {}, "'-2147483649' is not a valid integer value", ""},
         {"a lone minus sign", TenLines("- 2 3 4"), {}, "'-' is not a valid integer value", "2 3 4"},
         {"a word", TenLines("1 2 abc 4"), {}, "'abc' is not a valid integer value", "4"},
         {"an empty fourth line", emptyFourth, {}, "'' is not a valid integer value", ""},
         {"nine lines",
-         Join({Filler(0), Filler(1), Filler(2), Filler(3), Filler(4), Filler(5), Filler(6),
-               Filler(7), Filler(8)},
+         Join({Filler(0), Filler(1), Filler(2), Filler(3), Filler(4), Filler(5), Filler(6), Filler(7), Filler(8)},
               "\r\n"),
          {},
          "'' is not a valid integer value",
@@ -298,10 +277,8 @@ TEST(ReadPartFile, ReadsTheLinesItShouldAndRefusesTheRest)
             EXPECT_EQ(points[0][0], (TAttPoint{c.Slot0[0], c.Slot0[1]}));
             EXPECT_EQ(points[0][1], (TAttPoint{c.Slot0[2], c.Slot0[3]}));
             for (int slot = 1; slot < PoseSlotCount; ++slot) {
-                EXPECT_EQ(points[slot][0], (TAttPoint{slot * 10, slot * 10 + 1}))
-                    << "slot " << slot;
-                EXPECT_EQ(points[slot][1], (TAttPoint{slot * 10 + 2, slot * 10 + 3}))
-                    << "slot " << slot;
+                EXPECT_EQ(points[slot][0], (TAttPoint{slot * 10, slot * 10 + 1})) << "slot " << slot;
+                EXPECT_EQ(points[slot][1], (TAttPoint{slot * 10 + 2, slot * 10 + 3})) << "slot " << slot;
             }
         } else {
             try {
@@ -380,8 +357,7 @@ TEST(SaveAttachments, RandomTablesSurviveASaveAndALoadByteForByte)
         EXPECT_EQ(loader.BodyPoints, t.Body);
         for (int part = 0; part < PartCount; ++part) {
             // Neither side touches the body's row of PartPoints.
-            EXPECT_EQ(loader.PartPoints[part], part == BodyPart ? TPartSlots{} : t.Parts[part])
-                << PartLetter(part);
+            EXPECT_EQ(loader.PartPoints[part], part == BodyPart ? TPartSlots{} : t.Parts[part]) << PartLetter(part);
             EXPECT_EQ(loader.LoadedAtt[part], OwnKey(part, 5, 6, 'z'));
         }
         EXPECT_TRUE(loader.Pure);
@@ -420,8 +396,7 @@ class TFileSizeLimit {
 TEST(SaveAttachments, AFailedNinthFileLeavesEveryFileAsItWas)
 {
     for (const bool diskFull : {true, false}) {
-        SCOPED_TRACE(diskFull ? "the disk fills up at the ninth file"
-                              : "the ninth file is read-only");
+        SCOPED_TRACE(diskFull ? "the disk fills up at the ninth file" : "the ninth file is read-only");
         TTempDir dir;
         const TTables old = RandomTables(7);
         WriteAttSet(dir.Path(), "63b", old.Body, old.Parts);
@@ -466,8 +441,7 @@ enum class TKind { Att, S16 };
 // The place of key in DCandidates; keys outside the walk come after them all.
 std::size_t CandidateNumber(const std::string& key)
 {
-    return static_cast<std::size_t>(std::find(DCandidates.begin(), DCandidates.end(), key) -
-                                    DCandidates.begin());
+    return static_cast<std::size_t>(std::find(DCandidates.begin(), DCandidates.end(), key) - DCandidates.begin());
 }
 
 // Writes a file for key whose content tells which key it is: for an ATT file the
@@ -478,8 +452,7 @@ void WriteMarked(const TTempDir& dir, TKind kind, const std::string& key)
         WriteAttText(dir.File(key + ".att"), key + "\r\n");
     else
         WriteS16(dir.File(key + ".s16"),
-                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(CandidateNumber(key) + 1,
-                                                             FlatSprite(1, 1, 5))));
+                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(CandidateNumber(key) + 1, FlatSprite(1, 1, 5))));
 }
 
 // Opens part 'd' and says which of the marked files was found.
@@ -510,8 +483,7 @@ TEST(CascadeSearch, TriesOwnSexVariantsAndStagesDownwardThenTheOtherSex)
         cases.push_back({"from " + DCandidates[k],
                          {DCandidates.begin() + static_cast<long>(k), DCandidates.end()},
                          DCandidates[k]});
-    cases.push_back(
-        {"a younger stage of variant 'a' wins over the other sex", {"d52b", "d10a"}, "d10a"});
+    cases.push_back({"a younger stage of variant 'a' wins over the other sex", {"d52b", "d10a"}, "d10a"});
 
     for (const TKind kind : {TKind::Att, TKind::S16}) {
         for (const TCase& c : cases) {
@@ -546,8 +518,7 @@ TEST(CascadeSearch, NeverTriesALaterVariantAnOlderStageOrAnotherSpecies)
             OpenMarked(m, kind);
             FAIL() << "no error";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message,
-                      kind == TKind::Att ? "Att Load failed on 2d" : "S16 Load failed on 2d");
+            EXPECT_EQ(e.Message, kind == TKind::Att ? "Att Load failed on 2d" : "S16 Load failed on 2d");
         }
         EXPECT_EQ(m.LoadedAtt[3], "d00a");
         EXPECT_EQ(m.LoadedS16[3], "d00a");
@@ -611,12 +582,10 @@ TEST(LoadAttachments, AFailureShowsTheBoxPassesTheErrorOnAndChangesNothing)
         bool Conversion;
     };
     const std::vector<TCase> cases = {
-        {"no body file at any candidate",
-         [](const TTempDir& d) { std::filesystem::remove(d.File("b63b.att")); }, "Body File",
-         "Att Load failed on 3b", false},
-        {"no file for the right humerus",
-         [](const TTempDir& d) { std::filesystem::remove(d.File("k63b.att")); }, "k63b",
-         "Att Load failed on 3k", false},
+        {"no body file at any candidate", [](const TTempDir& d) { std::filesystem::remove(d.File("b63b.att")); },
+         "Body File", "Att Load failed on 3b", false},
+        {"no file for the right humerus", [](const TTempDir& d) { std::filesystem::remove(d.File("k63b.att")); },
+         "k63b", "Att Load failed on 3k", false},
         {"a bad number in the own file; the earlier variant is not tried",
          [](const TTempDir& d) {
              std::string text = TenLines(Filler(0));
@@ -654,8 +623,7 @@ TEST(LoadAttachments, AFailureShowsTheBoxPassesTheErrorOnAndChangesNothing)
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, c.Message);
             // Passed on unchanged: a search failure is the general exception itself.
-            EXPECT_TRUE(c.Conversion ? typeid(e) == typeid(EConvertError)
-                                     : typeid(e) == typeid(Exception));
+            EXPECT_TRUE(c.Conversion ? typeid(e) == typeid(EConvertError) : typeid(e) == typeid(Exception));
         }
         ASSERT_EQ(boxes.Shown.size(), 1u);
         EXPECT_EQ(boxes.Shown[0].first, "Att File Manager");

@@ -36,8 +36,7 @@ std::string BuildPartAtt(const TPartSlots& points)
     return text;
 }
 
-void WriteAttSet(const std::string& folder, const std::string& key, const TBodyPoints& body,
-                 const TPartPoints& parts)
+void WriteAttSet(const std::string& folder, const std::string& key, const TBodyPoints& body, const TPartPoints& parts)
 {
     for (int part = 0; part < PartCount; ++part) {
         const std::string path = folder + PartLetter(part) + key + ".att";

@@ -14,8 +14,7 @@ std::string BuildPartAtt(const TPartSlots& points);
 
 // The fourteen ATT files of one key ("63b": SpeciesSex, life stage, variant) in
 // folder, from the body table and the rows of parts 0 and 2..13.
-void WriteAttSet(const std::string& folder, const std::string& key, const TBodyPoints& body,
-                 const TPartPoints& parts);
+void WriteAttSet(const std::string& folder, const std::string& key, const TBodyPoints& body, const TPartPoints& parts);
 
 // Any text as an ATT file, for files the editor would never write.
 void WriteAttText(const std::string& path, const std::string& text);
