@@ -1,7 +1,10 @@
 #include "FuzzTargets.h"
 
 #include "FuzzCompose.h"
+#include "FuzzPartSet.h"
 #include "FuzzScratch.h"
+#include "partset/unitAttFiles.h"
+#include "platform/TextFile.h"
 #include "sprites/unitS16Handler.h"
 
 #include <algorithm>
@@ -108,6 +111,97 @@ void FuzzCompose(std::string_view bytes)
         manager.Compose();
     } catch (const Exception&) {
         return; // a missing sprite, a bad pose string or part, a canvas over its bound
+    }
+    CheckLayout(manager);
+}
+
+void FuzzAttReader(std::string_view bytes)
+{
+    TFuzzScratch& scratch = FuzzScratch();
+    scratch.Empty();
+    const std::string path = scratch.Write("fuzz.att", bytes);
+
+    TBodyPoints body{};
+    TPartPoints parts{};
+    std::string line;
+    bool bodyRead = true;
+    bool partRead = true;
+    TTextFile file;
+    file.Open(path);
+    try {
+        ReadBodyFile(file, body, line);
+    } catch (const EConvertError&) {
+        bodyRead = false;
+    }
+    file.Close();
+    file.Open(path);
+    try {
+        ReadPartFile(file, parts[0], line);
+    } catch (const EConvertError&) {
+        partRead = false;
+    }
+    file.Close();
+    if (!bodyRead && !partRead)
+        return;
+
+    // What was read survives the editor's own save and a second read unchanged.
+    TAttManager manager;
+    manager.AttFolder = scratch.Path();
+    manager.SpeciesSex = 6;
+    manager.LifeStage = 3;
+    manager.Variant = 'b';
+    manager.BodyPoints = body;
+    manager.PartPoints = parts;
+    manager.SaveAttachments();
+    TBodyPoints bodyAgain{};
+    TPartPoints partsAgain{};
+    file.Open(scratch.Path() + "b63b.att");
+    ReadBodyFile(file, bodyAgain, line);
+    file.Close();
+    file.Open(scratch.Path() + "a63b.att");
+    ReadPartFile(file, partsAgain[0], line);
+    file.Close();
+    if (bodyAgain != body || partsAgain[0] != parts[0])
+        std::abort();
+}
+
+void FuzzPartSet(std::string_view bytes)
+{
+    const TFuzzPartSet set = DecodePartSet(bytes);
+    TFuzzScratch& scratch = FuzzScratch();
+    scratch.Empty();
+    for (const TFuzzFile& file : set.Files)
+        scratch.Write(set.FileName(file), file.Bytes);
+
+    TAttManager manager;
+    manager.OnWarning = [](const std::string&, const std::string&) {};
+    manager.AttFolder = scratch.Path();
+    manager.S16Folder = scratch.Path();
+    manager.SpeciesSex = set.SpeciesSex;
+    manager.LifeStage = set.LifeStage;
+    manager.Variant = set.Variant;
+    try {
+        manager.LoadAttachments();
+    } catch (const Exception&) {
+        // A missing or damaged file: the tables keep what was read; go on, the
+        // window would still redraw with them after loading its sprites.
+    }
+    try {
+        manager.LoadSprites();
+    } catch (const Exception&) {
+    }
+    manager.Emotion = set.Emotion;
+    manager.Awake = set.Awake;
+    manager.Hilite = set.Hilite;
+    manager.SpotLite = set.SpotLite;
+    manager.CurrentPart = set.CurrentPart;
+    for (int i = 0; i < PartCount; ++i)
+        manager.DisplayParts[static_cast<std::size_t>(i)] = (set.DisplayParts >> i & 1) != 0;
+    manager.PoseString = set.PoseString;
+    try {
+        manager.Compose();
+    } catch (const Exception&) {
+        return; // a missing sprite, a bad pose string or a canvas over its bound
     }
     CheckLayout(manager);
 }

@@ -14,3 +14,11 @@ void FuzzS16Reader(std::string_view bytes);
 // The bytes as the manager's view state, sprite sizes and attachment tables (layout
 // in FuzzCompose.h), then Compose.
 void FuzzCompose(std::string_view bytes);
+
+// The bytes as an ATT file, read as a body file and as a part file; what reads
+// without error is saved by the manager and must read back the same.
+void FuzzAttReader(std::string_view bytes);
+
+// The bytes as a part set (layout in FuzzPartSet.h): its files are written into a
+// folder, the set is loaded with the cascade search and composed.
+void FuzzPartSet(std::string_view bytes);

@@ -1,6 +1,8 @@
 // Writes the seed corpus of every fuzz target, made by the project's own fixture
 // writers: att_fuzz_seeds FOLDER writes FOLDER/<target>/<name> for each target.
+#include "AttWriter.h"
 #include "FuzzCompose.h"
+#include "FuzzPartSet.h"
 #include "S16Writer.h"
 
 #include <cstdio>
@@ -101,6 +103,89 @@ std::vector<TSeed> ComposeSeeds()
     return seeds;
 }
 
+std::vector<TSeed> AttSeeds()
+{
+    const TBodyPoints body = SampleBody();
+    TPartPoints parts = SampleParts();
+    parts[3][4] = {TAttPoint{-3, -12}, TAttPoint{2147483647, -2147483647 - 1}};
+    const std::string part = BuildPartAtt(parts[3]);
+    std::string spaced = part;
+    spaced.replace(0, 1, "  \t1   ");
+    return {
+        {"body.att", BuildBodyAtt(body)},
+        {"part.att", part},
+        {"extra-numbers-and-lines.att", BuildBodyAtt(body) + "1 2 3 4 5\r\nmore\r\n"},
+        {"odd-spaces.att", spaced},
+        {"tab-separated.att", "1\t2 3 4\r\n" + part},
+        {"lf-only.att", "1 2 3 4\n5 6 7 8\n"},
+        {"too-few-numbers.att", AttPartLine({TAttPoint{1, 2}, TAttPoint{3, 4}}) + "\r\n1 2 3\r\n"},
+        {"short.att", AttPartLine({TAttPoint{1, 2}, TAttPoint{3, 4}}) + "\r\n"},
+        {"no-final-line-end.att", part.substr(0, part.size() - 2)},
+        {"plus-and-hex.att", "+1 0x10 3 4\r\n"},
+    };
+}
+
+// One part set: every part's S16 and ATT file under the key of set, small sprites,
+// a head of six emotions by twenty drawings.
+void AddWholeSet(TFuzzPartSet& set, int stage, char variant, bool otherSex)
+{
+    const TBodyPoints body = SampleBody();
+    const TPartPoints parts = SampleParts();
+    for (int part = 0; part < PartCount; ++part) {
+        TFuzzFile att{part, false, otherSex, stage, variant,
+                      part == BodyPart ? BuildBodyAtt(body) : BuildPartAtt(parts[static_cast<std::size_t>(part)])};
+        TS16FileSpec spec(part % 2 ? 1 : 0, {});
+        const int sprites = part == 0 ? 120 : PoseSlotCount;
+        for (int i = 0; i < sprites; ++i)
+            spec.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(2 + part % 3), static_cast<std::uint16_t>(3 + i % 2),
+                                              static_cast<std::uint16_t>(0x1234 * (part + 1) + i)));
+        TFuzzFile s16{part, true, otherSex, stage, variant, BuildS16(spec)};
+        set.Files.push_back(std::move(att));
+        set.Files.push_back(std::move(s16));
+    }
+}
+
+std::vector<TSeed> PartSetSeeds()
+{
+    TFuzzPartSet whole;
+    whole.SpeciesSex = 4;
+    whole.LifeStage = 3;
+    whole.Variant = 'j';
+    whole.Hilite = true;
+    whole.SpotLite = true;
+    whole.CurrentPart = 2;
+    AddWholeSet(whole, 3, 'j', false);
+
+    // Found only by the cascade: a younger stage of variant a, and the other sex.
+    TFuzzPartSet cascade = whole;
+    cascade.Files.clear();
+    cascade.PoseString = "352123012301230";
+    AddWholeSet(cascade, 1, 'a', false);
+    cascade.Files.erase(cascade.Files.begin(), cascade.Files.begin() + 6);
+    TFuzzPartSet otherSex;
+    AddWholeSet(otherSex, 3, 'j', true);
+    cascade.Files.insert(cascade.Files.end(), otherSex.Files.begin(), otherSex.Files.begin() + 6);
+
+    TFuzzPartSet facingCamera = whole;
+    facingCamera.PoseString = "100000000000000";
+    facingCamera.Awake = false;
+    facingCamera.Emotion = 5;
+
+    // A body whose points throw the parts far apart: a canvas near its bound.
+    TFuzzPartSet farApart = whole;
+    TBodyPoints body = SampleBody();
+    body[1][0] = {-500, 500};
+    body[1][5] = {500, -500};
+    farApart.Files[2].Bytes = BuildBodyAtt(body);
+
+    return {
+        {"whole.set", EncodePartSet(whole)},
+        {"cascade.set", EncodePartSet(cascade)},
+        {"facing-camera.set", EncodePartSet(facingCamera)},
+        {"far-apart.set", EncodePartSet(farApart)},
+    };
+}
+
 void WriteAll(const std::filesystem::path& folder, const std::vector<TSeed>& seeds)
 {
     std::filesystem::create_directories(folder);
@@ -123,5 +208,7 @@ int main(int argc, char** argv)
     const std::filesystem::path root = argv[1];
     WriteAll(root / "S16Reader", S16Seeds());
     WriteAll(root / "Compose", ComposeSeeds());
+    WriteAll(root / "AttReader", AttSeeds());
+    WriteAll(root / "PartSet", PartSetSeeds());
     return 0;
 }
