@@ -211,6 +211,22 @@ std::uint8_t SumToByte(float sum)
 
 namespace {
 
+// Lists already built, by what they were built from. Building a list calls the
+// kernel for every entry, and Lanczos3's sines cost far more than applying the
+// list; the preview asks for the same few sizes on redraw after redraw. Kernels
+// are pure functions, so a list built from the same inputs is the same list.
+struct TCachedLists {
+    TKernelFunction Kernel = nullptr;
+    float Support = 0;
+    int Positions = -1;
+    float Scale = 0;
+    int SourceExtent = 0;
+    unsigned LastUse = 0;
+    TContributionLists Lists;
+};
+
+constexpr int CachedListSets = 4;
+
 // Storage reused from call to call: the editor resamples on every redraw, and
 // fresh memory is expensive to touch.
 struct TScratch {
@@ -219,12 +235,39 @@ struct TScratch {
     TBitmap Intermediate;
     std::vector<float> FloatIntermediate;
     std::vector<float> Transposed;
+    TCachedLists Cache[CachedListSets];
+    unsigned UseClock = 0;
 };
 
 TScratch& Scratch()
 {
     thread_local TScratch scratch;
     return scratch;
+}
+
+const TContributionLists& CachedLists(TScratch& scratch, int positions, float scale, int sourceExtent,
+                                      TKernelFunction kernel, float support)
+{
+    TCachedLists* slot = &scratch.Cache[0];
+    for (TCachedLists& entry : scratch.Cache) {
+        if (entry.Kernel == kernel && entry.Support == support && entry.Positions == positions &&
+            entry.Scale == scale && entry.SourceExtent == sourceExtent) {
+            entry.LastUse = ++scratch.UseClock;
+            return entry.Lists;
+        }
+        if (entry.LastUse < slot->LastUse)
+            slot = &entry;
+    }
+    // Marked unusable until the build has finished, in case it fails.
+    slot->Kernel = nullptr;
+    BuildContributionLists(slot->Lists, positions, scale, sourceExtent, kernel, support);
+    slot->Kernel = kernel;
+    slot->Support = support;
+    slot->Positions = positions;
+    slot->Scale = scale;
+    slot->SourceExtent = sourceExtent;
+    slot->LastUse = ++scratch.UseClock;
+    return slot->Lists;
 }
 
 // Filters one line with one list: sums in list order, one fused multiply-add
@@ -292,13 +335,19 @@ void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction
     scratch.FloatIntermediate.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(SH));
     scratch.Transposed.resize(static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8);
 
-    BuildContributionLists(scratch.Horizontal, DW, xscale, SW, kernel, support);
-    HorizontalPassAvx2(source, scratch.Horizontal, scratch.FloatIntermediate.data(), stride, scratch.Transposed);
-    BuildContributionLists(scratch.Vertical, DH, yscale, SH, kernel, support);
-    VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, scratch.Vertical, destination);
+    const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
+    HorizontalPassAvx2(source, horizontal, scratch.FloatIntermediate.data(), stride, scratch.Transposed);
+    const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
+    VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
 }
 
 } // namespace
+
+void ClearListCache()
+{
+    for (TCachedLists& entry : Scratch().Cache)
+        entry = TCachedLists();
+}
 
 bool VectorPathAvailable()
 {

@@ -111,41 +111,53 @@ ATT_AVX2 void HorizontalPassAvx2(const TBitmap& source, const TContributionLists
     }
 }
 
-// One destination row at a time: each is the list's weighted sum of whole
-// intermediate rows, 32 channel bytes per step.
+// Each destination row is the list's weighted sum of whole intermediate rows,
+// 32 channel bytes per step. The rows are taken in strips narrow enough that the
+// intermediate rows one list reads stay in the first-level cache while the
+// following destination rows reuse them.
 ATT_AVX2 void VerticalPassAvx2(const float* intermediate, std::ptrdiff_t intermediateStride, int rowFloats,
                                const TContributionLists& lists, TBitmap& destination)
 {
     const int room = lists.Room;
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    for (int y = 0; y < lists.Positions; ++y) {
-        const std::int32_t* index = lists.Index.data() + std::ptrdiff_t{y} * room;
-        const float* weights = lists.Weight.data() + std::ptrdiff_t{y} * room;
-        const int count = lists.Count[static_cast<std::size_t>(y)];
-        std::uint8_t* out = destination.ScanLine(y);
-        for (int j = 0; j < rowFloats; j += 32) {
-            __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
-            __m256 s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
-            for (int k = 0; k < count; ++k) {
-                const float* line = intermediate + index[k] * intermediateStride + j;
-                const __m256 w = _mm256_broadcast_ss(weights + k);
-                s0 = _mm256_fmadd_ps(_mm256_loadu_ps(line), w, s0);
-                s1 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 8), w, s1);
-                s2 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 16), w, s2);
-                s3 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 24), w, s3);
-            }
-            const __m256i i0 = _mm256_cvtps_epi32(ToByteValue(s0));
-            const __m256i i1 = _mm256_cvtps_epi32(ToByteValue(s1));
-            const __m256i i2 = _mm256_cvtps_epi32(ToByteValue(s2));
-            const __m256i i3 = _mm256_cvtps_epi32(ToByteValue(s3));
-            const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(i0, i1), _mm256_packus_epi32(i2, i3));
-            const __m256i bytes = _mm256_permutevar8x32_epi32(packed, order);
-            if (j + 32 <= rowFloats) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);
-            } else {
-                alignas(32) std::uint8_t tail[32];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(tail), bytes);
-                std::memcpy(out + j, tail, static_cast<std::size_t>(rowFloats - j));
+    int longest = 1;
+    for (int count : lists.Count)
+        longest = std::max(longest, count);
+    constexpr int CacheFloats = 6 * 1024;
+    const int strip = std::max(32, CacheFloats / longest / 32 * 32);
+
+    for (int j0 = 0; j0 < rowFloats; j0 += strip) {
+        const int stripEnd = std::min(rowFloats, j0 + strip);
+        for (int y = 0; y < lists.Positions; ++y) {
+            const std::int32_t* index = lists.Index.data() + std::ptrdiff_t{y} * room;
+            const float* weights = lists.Weight.data() + std::ptrdiff_t{y} * room;
+            const int count = lists.Count[static_cast<std::size_t>(y)];
+            std::uint8_t* out = destination.ScanLine(y);
+            for (int j = j0; j < stripEnd; j += 32) {
+                __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+                __m256 s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
+                for (int k = 0; k < count; ++k) {
+                    const float* line = intermediate + index[k] * intermediateStride + j;
+                    const __m256 w = _mm256_broadcast_ss(weights + k);
+                    s0 = _mm256_fmadd_ps(_mm256_loadu_ps(line), w, s0);
+                    s1 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 8), w, s1);
+                    s2 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 16), w, s2);
+                    s3 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 24), w, s3);
+                }
+                const __m256i i0 = _mm256_cvtps_epi32(ToByteValue(s0));
+                const __m256i i1 = _mm256_cvtps_epi32(ToByteValue(s1));
+                const __m256i i2 = _mm256_cvtps_epi32(ToByteValue(s2));
+                const __m256i i3 = _mm256_cvtps_epi32(ToByteValue(s3));
+                const __m256i packed =
+                    _mm256_packus_epi16(_mm256_packus_epi32(i0, i1), _mm256_packus_epi32(i2, i3));
+                const __m256i bytes = _mm256_permutevar8x32_epi32(packed, order);
+                if (j + 32 <= rowFloats) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);
+                } else {
+                    alignas(32) std::uint8_t tail[32];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(tail), bytes);
+                    std::memcpy(out + j, tail, static_cast<std::size_t>(rowFloats - j));
+                }
             }
         }
     }

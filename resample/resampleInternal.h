@@ -36,6 +36,10 @@ enum class TResamplePath {
 void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
                             TResamplePath path);
 
+// Forgets the lists kept from earlier calls (the vector path reuses lists
+// built from the same sizes, kernel and support).
+void ClearListCache();
+
 // True when the processor runs the AVX2 + FMA path.
 bool VectorPathAvailable();
 
