@@ -86,27 +86,42 @@ ATT_AVX2 void HorizontalPassAvx2(const TBitmap& source, const TContributionLists
             for (int r = 0; r < 8; ++r)
                 transposed[b * 8 + r] = rows[r][b];
 
+        // Eight destination pixels (24 channel bytes) per step: three blocks of
+        // eight sums, each turned from eight rows of one byte into one row of
+        // eight bytes.
         const int rowsHere = std::min(8, SH - y0);
-        for (int j0 = 0; j0 < rowFloats; j0 += 8) {
-            __m256 sums[8];
+        for (int x0 = 0; x0 < lists.Positions; x0 += 8) {
+            __m256 sums[24];
             for (int q = 0; q < 8; ++q) {
-                const int j = j0 + q;
-                __m256 sum = _mm256_setzero_ps();
-                if (j < rowFloats) {
-                    const int x = j / 3, channel = j - 3 * x;
+                const int x = x0 + q;
+                __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps();
+                if (x < lists.Positions) {
                     const std::int32_t* index = lists.Index.data() + std::ptrdiff_t{x} * room;
                     const float* weights = lists.Weight.data() + std::ptrdiff_t{x} * room;
                     const int count = lists.Count[static_cast<std::size_t>(x)];
-                    const float* base = transposed + channel * 8;
-                    for (int k = 0; k < count; ++k)
-                        sum = _mm256_fmadd_ps(_mm256_loadu_ps(base + index[k] * 24),
-                                              _mm256_broadcast_ss(weights + k), sum);
+                    for (int k = 0; k < count; ++k) {
+                        const float* pixel = transposed + index[k] * 24;
+                        const __m256 w = _mm256_broadcast_ss(weights + k);
+                        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel), w, s0);
+                        s1 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel + 8), w, s1);
+                        s2 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel + 16), w, s2);
+                    }
                 }
-                sums[q] = ToByteValue(sum);
+                sums[3 * q] = ToByteValue(s0);
+                sums[3 * q + 1] = ToByteValue(s1);
+                sums[3 * q + 2] = ToByteValue(s2);
             }
-            Transpose8(sums);
-            for (int r = 0; r < rowsHere; ++r)
-                _mm256_storeu_ps(intermediate + (y0 + r) * intermediateStride + j0, sums[r]);
+            for (int part = 0; part < 3; ++part) {
+                const int j0 = 3 * x0 + 8 * part;
+                if (j0 >= rowFloats)
+                    break;
+                __m256 block[8];
+                for (int q = 0; q < 8; ++q)
+                    block[q] = sums[8 * part + q];
+                Transpose8(block);
+                for (int r = 0; r < rowsHere; ++r)
+                    _mm256_storeu_ps(intermediate + (y0 + r) * intermediateStride + j0, block[r]);
+            }
         }
     }
 }
