@@ -15,9 +15,12 @@ namespace {
 
 constexpr int Box = 0, Triangle = 1, Hermite = 2, Bell = 3, BSpline = 4, Lanczos3 = 5, Mitchell = 6;
 
-const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Automatic};
+const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Avx2, TResamplePath::Automatic};
 
-std::string PathName(TResamplePath path) { return path == TResamplePath::Scalar ? "scalar" : "automatic"; }
+std::string PathName(TResamplePath path)
+{
+    return path == TResamplePath::Scalar ? "scalar" : path == TResamplePath::Avx2 ? "AVX2" : "automatic";
+}
 
 struct TKernelCase {
     const char* Name;
@@ -375,7 +378,7 @@ TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
     if (!VectorPathAvailable())
         GTEST_SKIP() << "no AVX2 + FMA on this processor";
     std::mt19937 random(2024);
-    std::uniform_int_distribution<int> sourceSize(1, 40), destinationSize(1, 100), filterRow(0, FilterCount - 1);
+    std::uniform_int_distribution<int> sourceSize(1, 40), destinationSize(1, 130), filterRow(0, FilterCount - 1);
     for (int round = 0; round < 300; ++round) {
         const int sw = sourceSize(random), sh = sourceSize(random);
         const int dw = destinationSize(random), dh = destinationSize(random);
@@ -386,13 +389,15 @@ TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
             for (int y = 0; y < sh; ++y)
                 for (int i = 0; i < 3 * sw; ++i)
                     source.ScanLine(y)[i] = ((i / 3 + y) / 4) % 2 ? source.ScanLine(0)[i % 3] : 0;
-        TBitmap scalar(dw, dh, TPixelFormat::pf24bit), vector(dw, dh, TPixelFormat::pf24bit);
+        TBitmap scalar(dw, dh, TPixelFormat::pf24bit);
         ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
                                TResamplePath::Scalar);
-        ResampleBitmapWithPath(source, vector, FilterTable[row].Kernel, FilterTable[row].Support,
-                               TResamplePath::Automatic);
-        ASSERT_TRUE(SamePixels(scalar, vector))
-            << FilterTable[row].Name << " " << sw << " x " << sh << " to " << dw << " x " << dh;
+        for (TResamplePath path : {TResamplePath::Avx2, TResamplePath::Automatic}) {
+            TBitmap vector(dw, dh, TPixelFormat::pf24bit);
+            ResampleBitmapWithPath(source, vector, FilterTable[row].Kernel, FilterTable[row].Support, path);
+            ASSERT_TRUE(SamePixels(scalar, vector)) << FilterTable[row].Name << " " << sw << " x " << sh << " to "
+                                                    << dw << " x " << dh << ", " << PathName(path);
+        }
     }
 }
 
