@@ -2,18 +2,20 @@
 // zoomed up and down, a part sprite doubled, and a large picture both ways.
 //
 //   bench_resample [Google Benchmark flags]
+//   bench_resample --list-workloads       prints "name sw sh dw dh filter" lines
 //   bench_resample --write-pictures DIR   writes the source pictures as PPM files
+//                                         named creature_<sw>x<sh>.ppm
 //   bench_resample --time-workloads N     times each workload N times in turn and
-//                                         prints "name milliseconds" lines (used by
-//                                         compare-peers, which times the other
-//                                         programs the same way)
+//                                         prints "name milliseconds" lines of
+//                                         processor time (used by compare-peers,
+//                                         which times the other programs the same way)
 
 #include "resample/resample.h"
 #include "resample/resampleInternal.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +131,15 @@ int WritePictures(const std::string& folder)
     return 0;
 }
 
+// Processor time of this thread: the machine is shared, and wall-clock time
+// would mostly measure the other programs.
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 int TimeWorkloads(int repeats)
 {
     for (const TWorkload& workload : Workloads) {
@@ -137,10 +148,9 @@ int TimeWorkloads(int repeats)
         const TFilterEntry& filter = FilterTable[workload.Filter];
         ResampleBitmap(source, destination, filter.Kernel, filter.Support); // warm-up
         for (int i = 0; i < repeats; ++i) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = CpuMilliseconds();
             ResampleBitmap(source, destination, filter.Kernel, filter.Support);
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-            std::printf("%s %.4f\n", workload.Name, elapsed.count());
+            std::printf("%s %.4f\n", workload.Name, CpuMilliseconds() - start);
         }
     }
     return 0;
@@ -152,6 +162,12 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--write-pictures") == 0)
         return WritePictures(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--list-workloads") == 0) {
+        for (const TWorkload& w : Workloads)
+            std::printf("%s %d %d %d %d %s\n", w.Name, w.SourceWidth, w.SourceHeight, w.Width, w.Height,
+                        FilterTable[w.Filter].Name.c_str());
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--time-workloads") == 0)
         return TimeWorkloads(std::atoi(argv[2]));
 
