@@ -354,6 +354,23 @@ TEST(ResampleBitmapSizes, HeightChangeFiltersEachColumnAndChannel)
     }
 }
 
+// A one-row destination from a taller source: each column's mean with Box.
+TEST(ResampleBitmapSizes, OneRowFromAColumnIsItsMean)
+{
+    const int columns[2][4] = {{10, 20, 30, 50}, {0, 0, 0, 255}};
+    for (TResamplePath path : BothPaths) {
+        TBitmap source(2, 4, TPixelFormat::pf24bit);
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 4; ++y)
+                for (int c = 0; c < 3; ++c)
+                    source.ScanLine(y)[3 * x + c] = static_cast<std::uint8_t>(columns[x][y]);
+        TBitmap destination(2, 1, TPixelFormat::pf24bit);
+        ResampleBitmapWithPath(source, destination, BoxKernel, 0.5f, path);
+        EXPECT_EQ(destination.GetPixel(0, 0), 0x1C1C1Cu) << PathName(path); // 27.5 to even
+        EXPECT_EQ(destination.GetPixel(1, 0), 0x404040u) << PathName(path); // 63.75
+    }
+}
+
 TEST(ResampleBitmapSizes, SixteenBitSourceIsWidenedInPlace)
 {
     TBitmap source(3, 2, TPixelFormat::pf16bit);
@@ -399,6 +416,23 @@ TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
                                                     << dw << " x " << dh << ", " << PathName(path);
         }
     }
+}
+
+// Lists kept from an earlier call must only serve a call with the same kernel:
+// B-Spline and Mitchell share their support.
+TEST(ResampleBitmapPaths, EveryFilterInTurnOnTheSameSizes)
+{
+    std::mt19937 random(5);
+    TBitmap source = RandomPicture(23, 17, random);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 0; row < FilterCount; ++row) {
+            TBitmap scalar(41, 9, TPixelFormat::pf24bit), automatic(41, 9, TPixelFormat::pf24bit);
+            ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
+                                   TResamplePath::Scalar);
+            ResampleBitmapWithPath(source, automatic, FilterTable[row].Kernel, FilterTable[row].Support,
+                                   TResamplePath::Automatic);
+            EXPECT_TRUE(SamePixels(scalar, automatic)) << FilterTable[row].Name << ", round " << pass;
+        }
 }
 
 } // namespace
