@@ -17,6 +17,76 @@ constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
 float Magnitude(float x) { return x < 0.0f ? -x : x; }
 
+// pi / 2 in three parts (32, 32 and 64 bits), so that n times each of the first
+// two is exact in long double, and 2 / pi.
+constexpr long double HalfPi1 = 0x1.921fb544p+0L;
+constexpr long double HalfPi2 = 0x1.0b4611a6p-34L;
+constexpr long double HalfPi3 = 0x1.3198a2e03707344ap-69L;
+constexpr long double TwoOverPi = 0x1.45f306dc9c882a54p-1L;
+
+constexpr long double InverseFactorial(int n)
+{
+    long double f = 1.0L;
+    for (int i = 2; i <= n; ++i)
+        f *= i; // exact: the odd part of 21! fits in 64 bits
+    return 1.0L / f;
+}
+
+// Taylor series on |r| <= pi/4; the first term left out is below 2^-70.
+long double SinSeries(long double r, long double r2)
+{
+    long double p = InverseFactorial(21);
+    p = -InverseFactorial(19) + r2 * p;
+    p = InverseFactorial(17) + r2 * p;
+    p = -InverseFactorial(15) + r2 * p;
+    p = InverseFactorial(13) + r2 * p;
+    p = -InverseFactorial(11) + r2 * p;
+    p = InverseFactorial(9) + r2 * p;
+    p = -InverseFactorial(7) + r2 * p;
+    p = InverseFactorial(5) + r2 * p;
+    p = -InverseFactorial(3) + r2 * p;
+    return r + r * r2 * p;
+}
+
+long double CosSeries(long double r2)
+{
+    long double p = InverseFactorial(20);
+    p = -InverseFactorial(18) + r2 * p;
+    p = InverseFactorial(16) + r2 * p;
+    p = -InverseFactorial(14) + r2 * p;
+    p = InverseFactorial(12) + r2 * p;
+    p = -InverseFactorial(10) + r2 * p;
+    p = InverseFactorial(8) + r2 * p;
+    p = -InverseFactorial(6) + r2 * p;
+    p = InverseFactorial(4) + r2 * p;
+    p = -InverseFactorial(2) + r2 * p;
+    return 1.0L + r2 * p;
+}
+
+// sin(w) in long double. The library's long double sine reduces every argument
+// with its general multi-word method, which makes Lanczos3 lists cost more than
+// the filtering itself; the sinc only needs |w| < 3 pi, where a three-part pi / 2
+// reduces exactly enough. Both are good to about one unit in the last place of
+// long double, far finer than the float the kernels return.
+long double WideSin(float w)
+{
+    const long double a = w < 0.0f ? -static_cast<long double>(w) : static_cast<long double>(w);
+    if (!(a < 64.0L))
+        return std::sin(static_cast<long double>(w));
+    const long long n = static_cast<long long>(a * TwoOverPi + 0.5L);
+    const long double wideN = static_cast<long double>(n);
+    const long double r = ((a - wideN * HalfPi1) - wideN * HalfPi2) - wideN * HalfPi3;
+    const long double r2 = r * r;
+    long double s = 0;
+    switch (n & 3) {
+    case 0: s = SinSeries(r, r2); break;
+    case 1: s = CosSeries(r2); break;
+    case 2: s = -SinSeries(r, r2); break;
+    default: s = -CosSeries(r2); break;
+    }
+    return w < 0.0f ? -s : s;
+}
+
 // sin(w) / w with w = pi * v rounded to float; 1 at v = 0. Left wide so that
 // Lanczos3Kernel can use its second factor unrounded.
 long double WideSinc(float v)
@@ -24,7 +94,7 @@ long double WideSinc(float v)
     if (v == 0.0f)
         return 1.0L;
     const float w = static_cast<float>(Pi * v);
-    return std::sin(static_cast<long double>(w)) / w;
+    return WideSin(w) / w;
 }
 
 } // namespace

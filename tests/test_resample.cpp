@@ -436,3 +436,36 @@ TEST(ResampleBitmapPaths, EveryFilterInTurnOnTheSameSizes)
 }
 
 } // namespace
+
+namespace {
+
+// The sinc as the library's long double sine gives it.
+float LibrarySinc(float v)
+{
+    if (v == 0.0f)
+        return 1.0f;
+    const float w = static_cast<float>(3.141592653589793238462643383279502884L * v);
+    return static_cast<float>(std::sin(static_cast<long double>(w)) / w);
+}
+
+// The kernels' own long double sine must give the floats the library's would,
+// over the whole range the Lanczos3 lists use and beyond.
+TEST(ResampleKernels, SincMatchesTheLibrarySine)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> spread(-30.0f, 30.0f);
+    for (int i = 0; i < 300000; ++i) {
+        const float v = i % 3 == 0 ? spread(random) : spread(random) / 10.0f;
+        ASSERT_EQ(NormalizedSinc(v), LibrarySinc(v)) << "at " << v;
+    }
+    // Near the integers, where the sine is smallest.
+    for (int k = -12; k <= 12; ++k)
+        for (float v = static_cast<float>(k), step = 0; step < 64; ++step) {
+            ASSERT_EQ(NormalizedSinc(v), LibrarySinc(v)) << "at " << v;
+            v = std::nextafter(v, 100.0f);
+        }
+    for (float v : {1e6f, -3e7f, 1e30f})
+        EXPECT_EQ(NormalizedSinc(v), LibrarySinc(v)) << "at " << v;
+}
+
+} // namespace
