@@ -185,13 +185,6 @@ int main(int argc, char** argv)
                                          RunWorkload(state, workload, TResamplePath::Automatic, true);
                                      })
             ->Unit(benchmark::kMillisecond);
-    // The 256-bit passes alone, where the processor has wider ones.
-    benchmark::RegisterBenchmark("Avx2/250x300_600pct_Lanczos3", [](benchmark::State& state) {
-        RunWorkload(state, Workloads[0], TResamplePath::Avx2);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Avx2/1000x1000_400pct_Lanczos3", [](benchmark::State& state) {
-        RunWorkload(state, Workloads[11], TResamplePath::Avx2);
-    })->Unit(benchmark::kMillisecond);
     // The plain loops, for scale.
     benchmark::RegisterBenchmark("Scalar/250x300_600pct_Lanczos3", [](benchmark::State& state) {
         RunWorkload(state, Workloads[0], TResamplePath::Scalar);

@@ -394,33 +394,24 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
 }
 
 void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
-                    float xscale, float yscale, bool wide, TScratch& scratch)
+                    float xscale, float yscale, TScratch& scratch)
 {
     const int DW = destination.Width(), DH = destination.Height();
     const int SW = source.Width(), SH = source.Height();
     // Each intermediate channel byte is held as a float, so the vertical pass
     // reads it without converting; rows are padded to whole vectors.
     const int rowFloats = 3 * DW;
-    const std::ptrdiff_t stride = (rowFloats + 127) / 128 * 128;
+    const std::ptrdiff_t stride = (rowFloats + 31) / 32 * 32;
     scratch.FloatIntermediate.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(SH));
     scratch.Transposed.resize(static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8);
 
     const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
     HorizontalPassAvx2(source, horizontal, scratch.FloatIntermediate.data(), stride, scratch.Transposed);
     const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
-    if (wide)
-        VerticalPassAvx512(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
-    else
-        VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
+    VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
 }
 
 } // namespace
-
-bool WideVectorPathAvailable()
-{
-    static const bool available = VectorPathAvailable() && __builtin_cpu_supports("avx512f");
-    return available;
-}
 
 void ClearListCache()
 {
@@ -457,9 +448,8 @@ void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFuncti
     }
 
     TScratch& scratch = Scratch();
-    if (path != TResamplePath::Scalar && VectorPathAvailable())
-        ResampleVector(*input, destination, kernel, support, xscale, yscale,
-                       path == TResamplePath::Automatic && WideVectorPathAvailable(), scratch);
+    if (path == TResamplePath::Automatic && VectorPathAvailable())
+        ResampleVector(*input, destination, kernel, support, xscale, yscale, scratch);
     else
         ResampleScalar(*input, destination, kernel, support, xscale, yscale, scratch);
 }

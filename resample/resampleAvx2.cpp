@@ -6,9 +6,6 @@
 
 #include "resampleInternal.h"
 
-// GCC 12 reports the deliberately undefined vectors inside its own AVX-512
-// intrinsics as maybe uninitialized.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
 #include <algorithm>
@@ -83,11 +80,11 @@ ATT_AVX2 void HorizontalPassAvx2(const TBitmap& source, const TContributionLists
             }
             Transpose8(block);
             for (int q = 0; q < 8; ++q)
-                _mm256_storeu_ps(transposed + (b + q) * 8, block[q]);
+                _mm256_storeu_ps(transposed + std::ptrdiff_t{b + q} * 8, block[q]);
         }
         for (; b < sourceBytes; ++b)
             for (int r = 0; r < 8; ++r)
-                transposed[b * 8 + r] = rows[r][b];
+                transposed[std::ptrdiff_t{b} * 8 + r] = rows[r][b];
 
         // Eight destination pixels (24 channel bytes) per step: three blocks of
         // eight sums, each turned from eight rows of one byte into one row of
@@ -103,7 +100,7 @@ ATT_AVX2 void HorizontalPassAvx2(const TBitmap& source, const TContributionLists
                     const float* weights = lists.Weight.data() + std::ptrdiff_t{x} * room;
                     const int count = lists.Count[static_cast<std::size_t>(x)];
                     for (int k = 0; k < count; ++k) {
-                        const float* pixel = transposed + index[k] * 24;
+                        const float* pixel = transposed + std::ptrdiff_t{index[k]} * 24;
                         const __m256 w = _mm256_broadcast_ss(weights + k);
                         s0 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel), w, s0);
                         s1 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel + 8), w, s1);
@@ -175,57 +172,6 @@ ATT_AVX2 void VerticalPassAvx2(const float* intermediate, std::ptrdiff_t interme
                     alignas(32) std::uint8_t tail[32];
                     _mm256_store_si256(reinterpret_cast<__m256i*>(tail), bytes);
                     std::memcpy(out + j, tail, static_cast<std::size_t>(rowFloats - j));
-                }
-            }
-        }
-    }
-}
-
-#define ATT_AVX512 __attribute__((target("avx512f,avx2,fma")))
-
-// The same vertical pass with 512-bit vectors, 64 channel bytes per step, for
-// processors whose AVX-512 multiply-adds run at full width.
-ATT_AVX512 void VerticalPassAvx512(const float* intermediate, std::ptrdiff_t intermediateStride, int rowFloats,
-                                   const TContributionLists& lists, TBitmap& destination)
-{
-    const int room = lists.Room;
-    int longest = 1;
-    for (int count : lists.Count)
-        longest = std::max(longest, count);
-    constexpr int CacheFloats = 6 * 1024;
-    const int strip = std::max(128, CacheFloats / longest / 128 * 128);
-    const __m512 zero = _mm512_setzero_ps(), top = _mm512_set1_ps(255.0f);
-
-    for (int j0 = 0; j0 < rowFloats; j0 += strip) {
-        const int stripEnd = std::min(rowFloats, j0 + strip);
-        for (int y = 0; y < lists.Positions; ++y) {
-            const std::int32_t* index = lists.Index.data() + std::ptrdiff_t{y} * room;
-            const float* weights = lists.Weight.data() + std::ptrdiff_t{y} * room;
-            const int count = lists.Count[static_cast<std::size_t>(y)];
-            std::uint8_t* out = destination.ScanLine(y);
-            for (int j = j0; j < stripEnd; j += 128) {
-                // Eight independent sums keep both multiply-add units busy
-                // through the adds' latency.
-                __m512 s[8] = {zero, zero, zero, zero, zero, zero, zero, zero};
-                for (int k = 0; k < count; ++k) {
-                    const float* line = intermediate + index[k] * intermediateStride + j;
-                    const __m512 w = _mm512_set1_ps(weights[k]);
-                    for (int q = 0; q < 8; ++q)
-                        s[q] = _mm512_fmadd_ps(_mm512_loadu_ps(line + 16 * q), w, s[q]);
-                }
-                alignas(64) std::uint8_t bytes[128];
-                for (int q = 0; q < 8; ++q) {
-                    const __m512 clamped = _mm512_min_ps(_mm512_max_ps(s[q], zero), top);
-                    const __m512 rounded =
-                        _mm512_roundscale_ps(clamped, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 16 * q),
-                                    _mm512_cvtepi32_epi8(_mm512_cvttps_epi32(rounded)));
-                }
-                if (j + 128 <= rowFloats) {
-                    _mm512_storeu_si512(out + j, _mm512_load_si512(bytes));
-                    _mm512_storeu_si512(out + j + 64, _mm512_load_si512(bytes + 64));
-                } else {
-                    std::memcpy(out + j, bytes, static_cast<std::size_t>(rowFloats - j));
                 }
             }
         }

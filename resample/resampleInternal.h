@@ -30,7 +30,6 @@ std::uint8_t SumToByte(float sum);
 enum class TResamplePath {
     Automatic, // the vector path when the processor has it
     Scalar,    // the plain loops, one column at a time in the vertical pass
-    Avx2,      // the AVX2 passes even where AVX-512 is there
 };
 
 // ResampleBitmap with a chosen path; both give the same bytes.
@@ -43,15 +42,11 @@ void ClearListCache();
 
 // True when the processor runs the AVX2 + FMA path.
 bool VectorPathAvailable();
-// True when it also runs the AVX-512 vertical pass.
-bool WideVectorPathAvailable();
 
 // The AVX2 + FMA passes (resampleAvx2.cpp). The intermediate picture is held as
 // floats, one per channel byte, rows of intermediateStride floats (a multiple
-// of 128, the padding readable).
+// of 32, the padding readable).
 void HorizontalPassAvx2(const TBitmap& source, const TContributionLists& lists, float* intermediate,
                         std::ptrdiff_t intermediateStride, std::vector<float>& scratch);
 void VerticalPassAvx2(const float* intermediate, std::ptrdiff_t intermediateStride, int rowFloats,
                       const TContributionLists& lists, TBitmap& destination);
-void VerticalPassAvx512(const float* intermediate, std::ptrdiff_t intermediateStride, int rowFloats,
-                        const TContributionLists& lists, TBitmap& destination);

@@ -15,12 +15,9 @@ namespace {
 
 constexpr int Box = 0, Triangle = 1, Hermite = 2, Bell = 3, BSpline = 4, Lanczos3 = 5, Mitchell = 6;
 
-const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Avx2, TResamplePath::Automatic};
+const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Automatic};
 
-std::string PathName(TResamplePath path)
-{
-    return path == TResamplePath::Scalar ? "scalar" : path == TResamplePath::Avx2 ? "AVX2" : "automatic";
-}
+std::string PathName(TResamplePath path) { return path == TResamplePath::Scalar ? "scalar" : "automatic"; }
 
 struct TKernelCase {
     const char* Name;
@@ -406,15 +403,13 @@ TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
             for (int y = 0; y < sh; ++y)
                 for (int i = 0; i < 3 * sw; ++i)
                     source.ScanLine(y)[i] = ((i / 3 + y) / 4) % 2 ? source.ScanLine(0)[i % 3] : 0;
-        TBitmap scalar(dw, dh, TPixelFormat::pf24bit);
+        TBitmap scalar(dw, dh, TPixelFormat::pf24bit), vector(dw, dh, TPixelFormat::pf24bit);
         ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
                                TResamplePath::Scalar);
-        for (TResamplePath path : {TResamplePath::Avx2, TResamplePath::Automatic}) {
-            TBitmap vector(dw, dh, TPixelFormat::pf24bit);
-            ResampleBitmapWithPath(source, vector, FilterTable[row].Kernel, FilterTable[row].Support, path);
-            ASSERT_TRUE(SamePixels(scalar, vector)) << FilterTable[row].Name << " " << sw << " x " << sh << " to "
-                                                    << dw << " x " << dh << ", " << PathName(path);
-        }
+        ResampleBitmapWithPath(source, vector, FilterTable[row].Kernel, FilterTable[row].Support,
+                               TResamplePath::Automatic);
+        ASSERT_TRUE(SamePixels(scalar, vector))
+            << FilterTable[row].Name << " " << sw << " x " << sh << " to " << dw << " x " << dh;
     }
 }
 
