@@ -282,9 +282,10 @@ std::uint8_t SumToByte(float sum)
 namespace {
 
 // Lists already built, by what they were built from. Building a list calls the
-// kernel for every entry, and Lanczos3's sines cost far more than applying the
-// list; the preview asks for the same few sizes on redraw after redraw. Kernels
-// are pure functions, so a list built from the same inputs is the same list.
+// kernel for every entry, and with Lanczos3's two sines an enlargement's lists
+// cost about as much as the filtering; the preview asks for the same few sizes
+// on redraw after redraw. Kernels are pure functions, so a list built from the
+// same inputs is the same list.
 struct TCachedLists {
     TKernelFunction Kernel = nullptr;
     float Support = 0;
