@@ -15,10 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -35,16 +35,16 @@ TBitmap CreaturePicture(int width, int height)
         std::uint8_t B, G, R;
     };
     const TShape shapes[] = {
-        {0.50, 0.45, 0.28, 0.18, true, 40, 120, 200},   // body
-        {0.50, 0.18, 0.14, 0.13, true, 60, 150, 230},   // head
-        {0.45, 0.16, 0.03, 0.03, true, 250, 250, 250},  // eye
-        {0.33, 0.70, 0.05, 0.16, false, 30, 90, 160},   // left leg
-        {0.67, 0.70, 0.05, 0.16, false, 30, 90, 160},   // right leg
-        {0.30, 0.88, 0.09, 0.03, false, 20, 60, 110},   // left foot
-        {0.70, 0.88, 0.09, 0.03, false, 20, 60, 110},   // right foot
-        {0.20, 0.45, 0.04, 0.14, false, 50, 130, 210},  // left arm
-        {0.80, 0.45, 0.04, 0.14, false, 50, 130, 210},  // right arm
-        {0.86, 0.30, 0.10, 0.025, false, 90, 40, 170},  // tail
+        {0.50, 0.45, 0.28, 0.18, true, 40, 120, 200},  // body
+        {0.50, 0.18, 0.14, 0.13, true, 60, 150, 230},  // head
+        {0.45, 0.16, 0.03, 0.03, true, 250, 250, 250}, // eye
+        {0.33, 0.70, 0.05, 0.16, false, 30, 90, 160},  // left leg
+        {0.67, 0.70, 0.05, 0.16, false, 30, 90, 160},  // right leg
+        {0.30, 0.88, 0.09, 0.03, false, 20, 60, 110},  // left foot
+        {0.70, 0.88, 0.09, 0.03, false, 20, 60, 110},  // right foot
+        {0.20, 0.45, 0.04, 0.14, false, 50, 130, 210}, // left arm
+        {0.80, 0.45, 0.04, 0.14, false, 50, 130, 210}, // right arm
+        {0.86, 0.30, 0.10, 0.025, false, 90, 40, 170}, // tail
     };
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = picture.ScanLine(y);
@@ -172,18 +172,15 @@ int main(int argc, char** argv)
         return TimeWorkloads(std::atoi(argv[2]));
 
     for (const TWorkload& workload : Workloads)
-        benchmark::RegisterBenchmark(workload.Name,
-                                     [&workload](benchmark::State& state) {
-                                         RunWorkload(state, workload, TResamplePath::Automatic);
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(workload.Name, [&workload](benchmark::State& state) {
+            RunWorkload(state, workload, TResamplePath::Automatic);
+        })->Unit(benchmark::kMillisecond);
     // The same with every list built anew, as when the picture's size changes
     // from one redraw to the next.
     for (const TWorkload& workload : Workloads)
-        benchmark::RegisterBenchmark((std::string("FreshLists/") + workload.Name).c_str(),
-                                     [&workload](benchmark::State& state) {
-                                         RunWorkload(state, workload, TResamplePath::Automatic, true);
-                                     })
+        benchmark::RegisterBenchmark(
+            (std::string("FreshLists/") + workload.Name).c_str(),
+            [&workload](benchmark::State& state) { RunWorkload(state, workload, TResamplePath::Automatic, true); })
             ->Unit(benchmark::kMillisecond);
     // The plain loops, for scale.
     benchmark::RegisterBenchmark("Scalar/250x300_600pct_Lanczos3", [](benchmark::State& state) {

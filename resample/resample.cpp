@@ -15,7 +15,10 @@ namespace {
 
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
-float Magnitude(float x) { return x < 0.0f ? -x : x; }
+float Magnitude(float x)
+{
+    return x < 0.0f ? -x : x;
+}
 
 // pi / 2 in three parts (32, 32 and 64 bits), so that n times each of the first
 // two is exact in long double, and 2 / pi.
@@ -168,24 +171,30 @@ float MitchellKernel(float x)
         return static_cast<float>(p / 6.0L);
     }
     if (t < 2.0f) {
-        const float p = static_cast<float>(-7.0L / 3.0L * (static_cast<long double>(t) * tt) + 12.0L * tt +
-                                           -20.0L * t + 32.0L / 3.0L);
+        const float p = static_cast<float>(-7.0L / 3.0L * (static_cast<long double>(t) * tt) + 12.0L * tt + -20.0L * t +
+                                           32.0L / 3.0L);
         return static_cast<float>(p / 6.0L);
     }
     return 0.0f;
 }
 
-float NormalizedSinc(float v) { return static_cast<float>(WideSinc(v)); }
+float NormalizedSinc(float v)
+{
+    return static_cast<float>(WideSinc(v));
+}
 
+// One row per filter: name, kernel, support.
+// clang-format off
 const TFilterEntry FilterTable[FilterCount] = {
-    {"Box", BoxKernel, 0.5f},
+    {"Box",      BoxKernel,      0.5f},
     {"Triangle", TriangleKernel, 1.0f},
-    {"Hermite", HermiteKernel, 1.0f},
-    {"Bell", BellKernel, 1.5f},
-    {"B-Spline", BSplineKernel, 2.0f},
+    {"Hermite",  HermiteKernel,  1.0f},
+    {"Bell",     BellKernel,     1.5f},
+    {"B-Spline", BSplineKernel,  2.0f},
     {"Lanczos3", Lanczos3Kernel, 3.0f},
     {"Mitchell", MitchellKernel, 2.0f},
 };
+// clang-format on
 static_assert(sizeof(FilterTable) / sizeof(FilterTable[0]) == FilterCount);
 
 float PassScale(int destinationExtent, int sourceExtent)
@@ -226,8 +235,7 @@ void BuildContributionLists(TContributionLists& lists, int positions, float scal
     lists.Weight.resize(lists.Index.size());
 
     for (int i = 0; i < positions; ++i) {
-        const float centre = wholeExtent ? static_cast<float>(sourceExtent - 1) / 2.0f
-                                         : static_cast<float>(i) / scale;
+        const float centre = wholeExtent ? static_cast<float>(sourceExtent - 1) / 2.0f : static_cast<float>(i) / scale;
         const long double wideCentre = centre;
         const long long left = static_cast<long long>(std::floor(wideCentre - width));
         const long long right = static_cast<long long>(std::ceil(wideCentre + width));
@@ -360,8 +368,8 @@ inline void FilterPixel(const std::uint8_t* line, std::ptrdiff_t pixelStep, cons
     out[2] = SumToByte(sum2);
 }
 
-void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
-                    float xscale, float yscale, TScratch& scratch)
+void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                    float yscale, TScratch& scratch)
 {
     const int DW = destination.Width(), DH = destination.Height();
     const int SH = source.Height();
@@ -394,8 +402,8 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
     }
 }
 
-void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
-                    float xscale, float yscale, TScratch& scratch)
+void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                    float yscale, TScratch& scratch)
 {
     const int DW = destination.Width(), DH = destination.Height();
     const int SW = source.Width(), SH = source.Height();

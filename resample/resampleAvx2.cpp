@@ -163,8 +163,7 @@ ATT_AVX2 void VerticalPassAvx2(const float* intermediate, std::ptrdiff_t interme
                 const __m256i i1 = _mm256_cvtps_epi32(ToByteValue(s1));
                 const __m256i i2 = _mm256_cvtps_epi32(ToByteValue(s2));
                 const __m256i i3 = _mm256_cvtps_epi32(ToByteValue(s3));
-                const __m256i packed =
-                    _mm256_packus_epi16(_mm256_packus_epi32(i0, i1), _mm256_packus_epi32(i2, i3));
+                const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(i0, i1), _mm256_packus_epi32(i2, i3));
                 const __m256i bytes = _mm256_permutevar8x32_epi32(packed, order);
                 if (j + 32 <= rowFloats) {
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);

@@ -17,7 +17,10 @@ constexpr int Box = 0, Triangle = 1, Hermite = 2, Bell = 3, BSpline = 4, Lanczos
 
 const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Automatic};
 
-std::string PathName(TResamplePath path) { return path == TResamplePath::Scalar ? "scalar" : "automatic"; }
+std::string PathName(TResamplePath path)
+{
+    return path == TResamplePath::Scalar ? "scalar" : "automatic";
+}
 
 struct TKernelCase {
     const char* Name;
@@ -166,8 +169,8 @@ TEST(ResampleLists, NeverMoreEntriesThanRoomAndNeverOutsideTheSource)
                     ASSERT_LE(count, lists.Room);
                     for (int k = 0; k < count; ++k) {
                         const int n = lists.Index[static_cast<std::size_t>(i * lists.Room + k)];
-                        ASSERT_TRUE(n >= 0 && n < source) << FilterTable[row].Name << " " << source << " to "
-                                                          << destination << " entry " << n;
+                        ASSERT_TRUE(n >= 0 && n < source)
+                            << FilterTable[row].Name << " " << source << " to " << destination << " entry " << n;
                         ASSERT_NE(lists.Weight[static_cast<std::size_t>(i * lists.Room + k)], 0.0f);
                     }
                 }
@@ -239,8 +242,8 @@ TEST(ResampleBitmapRows, OnePixelFromAFlatLineKeepsItsValue)
     for (int row = 0; row < FilterCount; ++row)
         for (int width : {2, 5, 17})
             for (TResamplePath path : BothPaths) {
-                const std::vector<int> result = ResampleRow(std::vector<int>(static_cast<std::size_t>(width), 100), 1,
-                                                            row, path);
+                const std::vector<int> result =
+                    ResampleRow(std::vector<int>(static_cast<std::size_t>(width), 100), 1, row, path);
                 EXPECT_NEAR(result[0], 100, 2) << FilterTable[row].Name << " from " << width;
             }
 }
