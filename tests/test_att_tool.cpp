@@ -34,7 +34,7 @@ std::vector<std::uint8_t> FileBytes(const std::string& path)
 }
 
 class AttTool : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         Dir = new TTempDir;
@@ -48,9 +48,19 @@ protected:
 
     static QStringList SetArguments(const char* species, const char* sex, const char* stage, const char* variant)
     {
-        return {"render", "--att-folder", QString::fromStdString(Dir->Path() + "att/"), "--s16-folder",
-                QString::fromStdString(Dir->Path() + "s16/"), "--species", species, "--sex", sex, "--stage", stage,
-                "--variant", variant};
+        return {"render",
+                "--att-folder",
+                QString::fromStdString(Dir->Path() + "att/"),
+                "--s16-folder",
+                QString::fromStdString(Dir->Path() + "s16/"),
+                "--species",
+                species,
+                "--sex",
+                sex,
+                "--stage",
+                stage,
+                "--variant",
+                variant};
     }
     static QStringList DefaultSet() { return SetArguments("0", "female", "3", "j"); }
 
@@ -114,13 +124,17 @@ struct TViewCase {
 TEST_F(AttTool, RenderViewOptionsMatchTheManager)
 {
     const std::vector<TViewCase> cases{
-        {"pose and emotion", {"--pose", "352301230123012", "--emotion", "1"},
+        {"pose and emotion",
+         {"--pose", "352301230123012", "--emotion", "1"},
          [](TAttManager& m) { m.PoseString = "352301230123012", m.Emotion = 1; }},
-        {"asleep, facing the camera", {"--pose", "100000000000000", "--asleep", "--emotion", "0"},
+        {"asleep, facing the camera",
+         {"--pose", "100000000000000", "--asleep", "--emotion", "0"},
          [](TAttManager& m) { m.PoseString = "100000000000000", m.Awake = false, m.Emotion = 0; }},
-        {"hidden parts", {"--hide", "acn"},
+        {"hidden parts",
+         {"--hide", "acn"},
          [](TAttManager& m) { m.DisplayParts[0] = m.DisplayParts[2] = m.DisplayParts[13] = false; }},
-        {"highlight and crosses", {"--part", "9", "--hilite", "--spotlite"},
+        {"highlight and crosses",
+         {"--part", "9", "--hilite", "--spotlite"},
          [](TAttManager& m) { m.CurrentPart = 9, m.Hilite = true, m.SpotLite = true; }},
     };
     for (const TViewCase& c : cases) {
@@ -142,8 +156,8 @@ TEST_F(AttTool, RenderZoomedWritesTheResampledPicture)
     for (const auto& [zoom, filter, row] : {std::tuple{"150", "lanczos3", 5}, std::tuple{"50", "mitchell", 6}}) {
         SCOPED_TRACE(zoom);
         const std::string bmp = Out.File("zoomed.bmp");
-        const TRun run = RunTool(DefaultSet() << "--zoom" << zoom << "--filter" << filter << "-o"
-                                              << QString::fromStdString(bmp));
+        const TRun run =
+            RunTool(DefaultSet() << "--zoom" << zoom << "--filter" << filter << "-o" << QString::fromStdString(bmp));
         ASSERT_EQ(run.Status, 0) << run.Err;
 
         TAttManager manager;
@@ -165,9 +179,9 @@ TEST_F(AttTool, RenderOfACascadedSetListsTheKeysThatDiffer)
     const TRun run = RunTool(SetArguments("1", "female", "4", "b") << "-o" << QString::fromStdString(bmp));
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(std::filesystem::exists(bmp));
-    for (const char* line : {"Head          expected a54b  ATT a54b  S16 a54a",
-                             "Left Thigh    expected c54b  ATT c53b  S16 c53b",
-                             "Tail Tip      expected n54b  ATT n54a  S16 n54a"})
+    for (const char* line :
+         {"Head          expected a54b  ATT a54b  S16 a54a", "Left Thigh    expected c54b  ATT c53b  S16 c53b",
+          "Tail Tip      expected n54b  ATT n54a  S16 n54a"})
         EXPECT_NE(run.Err.find(line), std::string::npos) << line << "\nin:\n" << run.Err;
     // Parts found under their own keys are not listed.
     EXPECT_EQ(run.Err.find("expected b54b"), std::string::npos) << run.Err;
@@ -224,28 +238,61 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
     const std::vector<TErrorCase> cases{
         {"no command", {}, 2, {"no command given", "Commands:"}},
         {"unknown command", {"draw"}, 2, {"unknown command \"draw\""}},
-        {"unknown option", DefaultSet() << "--colour" << "red" << "-o" << out, 2, {"Unknown option", "Usage:"}},
-        {"species missing", QStringList{"render", "--att-folder", att, "--s16-folder", att, "--sex", "male",
-                                        "--stage", "1", "--variant", "a", "-o", out},
-         2, {"--species is required"}},
+        {"unknown option",
+         DefaultSet() << "--colour"
+                      << "red"
+                      << "-o" << out,
+         2,
+         {"Unknown option", "Usage:"}},
+        {"species missing",
+         QStringList{"render", "--att-folder", att, "--s16-folder", att, "--sex", "male", "--stage", "1", "--variant",
+                     "a", "-o", out},
+         2,
+         {"--species is required"}},
         {"sex", SetArguments("0", "girl", "3", "j") << "-o" << out, 2, {"--sex must be male or female"}},
         {"stage", SetArguments("0", "female", "7", "j") << "-o" << out, 2, {"--stage must be a number from 0 to 6"}},
         {"variant", SetArguments("0", "female", "3", "J") << "-o" << out, 2, {"--variant must be one letter"}},
-        {"pose", DefaultSet() << "--pose" << "24100033002233" << "-o" << out, 2, {"--pose must be 15 digits"}},
-        {"zoom", DefaultSet() << "--zoom" << "75" << "-o" << out, 2, {"--zoom must be 50, 100"}},
-        {"filter", DefaultSet() << "--filter" << "cubic" << "-o" << out, 2, {"unknown filter \"cubic\""}},
-        {"hide", DefaultSet() << "--hide" << "z" << "-o" << out, 2, {"--hide takes part letters"}},
+        {"pose",
+         DefaultSet() << "--pose"
+                      << "24100033002233"
+                      << "-o" << out,
+         2,
+         {"--pose must be 15 digits"}},
+        {"zoom",
+         DefaultSet() << "--zoom"
+                      << "75"
+                      << "-o" << out,
+         2,
+         {"--zoom must be 50, 100"}},
+        {"filter",
+         DefaultSet() << "--filter"
+                      << "cubic"
+                      << "-o" << out,
+         2,
+         {"unknown filter \"cubic\""}},
+        {"hide",
+         DefaultSet() << "--hide"
+                      << "z"
+                      << "-o" << out,
+         2,
+         {"--hide takes part letters"}},
         {"output type", DefaultSet() << "-o" << QString::fromStdString(Out.File("x.jpg")), 2, {"-o must name"}},
         {"output missing", DefaultSet(), 2, {"--output is required"}},
-        {"missing folders", QStringList{"render", "--att-folder", missing, "--s16-folder", missing} << keyArgs
-                                << "-o" << out,
-         1, {"Failure during load of att files. Body File", "Att Load failed on 3b"}},
-        {"missing sprite folder", QStringList{"render", "--att-folder", att, "--s16-folder", missing} << keyArgs
-                                      << "-o" << out,
-         1, {"S16 Load failed on 3a"}},
-        {"resample size", {"resample", "--size", "0x4", QString::fromStdString(Out.File("a.bmp")), out}, 2,
+        {"missing folders",
+         QStringList{"render", "--att-folder", missing, "--s16-folder", missing} << keyArgs << "-o" << out,
+         1,
+         {"Failure during load of att files. Body File", "Att Load failed on 3b"}},
+        {"missing sprite folder",
+         QStringList{"render", "--att-folder", att, "--s16-folder", missing} << keyArgs << "-o" << out,
+         1,
+         {"S16 Load failed on 3a"}},
+        {"resample size",
+         {"resample", "--size", "0x4", QString::fromStdString(Out.File("a.bmp")), out},
+         2,
          {"--size must be WIDTHxHEIGHT"}},
-        {"resample input", {"resample", "--size", "4x4", QString::fromStdString(Out.File("none.png")), out}, 1,
+        {"resample input",
+         {"resample", "--size", "4x4", QString::fromStdString(Out.File("none.png")), out},
+         1,
          {"Cannot read the picture"}},
     };
     for (const TErrorCase& c : cases) {

@@ -36,7 +36,7 @@ std::string SpriteCell(const TS16Sprite& s, TAttPoint p)
 }
 
 class DemoSetFiles : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         Dir = new TTempDir;
@@ -93,9 +93,9 @@ TEST_F(DemoSetFiles, EveryCombinationComposesInEveryFacingAndPose)
         TAttManager manager;
         Load(manager, *Dir, c.SpeciesSex, c.LifeStage, c.Variant);
         manager.DisplayParts.fill(true);
-        for (const char* pose : {"000000000000000", "100000000000000", "200000000000000", "211111111111111",
-                                 "222222222222222", "233333333333333", "241000330022333", "352301230123012",
-                                 "341000330022333", "300000000000000"})
+        for (const char* pose :
+             {"000000000000000", "100000000000000", "200000000000000", "211111111111111", "222222222222222",
+              "233333333333333", "241000330022333", "352301230123012", "341000330022333", "300000000000000"})
             for (int emotion = 0; emotion < 6; ++emotion) {
                 manager.PoseString = pose;
                 manager.Emotion = static_cast<std::uint8_t>(emotion);

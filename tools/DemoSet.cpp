@@ -16,25 +16,46 @@ struct TVec {
     double X = 0;
     double Y = 0;
 };
-TVec operator+(TVec a, TVec b) { return {a.X + b.X, a.Y + b.Y}; }
-TVec operator-(TVec a, TVec b) { return {a.X - b.X, a.Y - b.Y}; }
-TVec operator*(TVec a, double k) { return {a.X * k, a.Y * k}; }
-double Dot(TVec a, TVec b) { return a.X * b.X + a.Y * b.Y; }
-double Length(TVec a) { return std::sqrt(Dot(a, a)); }
+TVec operator+(TVec a, TVec b)
+{
+    return {a.X + b.X, a.Y + b.Y};
+}
+TVec operator-(TVec a, TVec b)
+{
+    return {a.X - b.X, a.Y - b.Y};
+}
+TVec operator*(TVec a, double k)
+{
+    return {a.X * k, a.Y * k};
+}
+double Dot(TVec a, TVec b)
+{
+    return a.X * b.X + a.Y * b.Y;
+}
+double Length(TVec a)
+{
+    return std::sqrt(Dot(a, a));
+}
 // Degrees with Y downward: a positive angle turns the forward direction (+X) down.
 TVec Rotate(TVec v, double degrees)
 {
     const double r = degrees * Pi / 180, c = std::cos(r), s = std::sin(r);
     return {v.X * c - v.Y * s, v.X * s + v.Y * c};
 }
-TVec Direction(double degrees) { return Rotate({1, 0}, degrees); }
+TVec Direction(double degrees)
+{
+    return Rotate({1, 0}, degrees);
+}
 
 struct TRgb {
     double R = 0;
     double G = 0;
     double B = 0;
 };
-TRgb Shade(TRgb c, double k) { return {c.R * k, c.G * k, c.B * k}; }
+TRgb Shade(TRgb c, double k)
+{
+    return {c.R * k, c.G * k, c.B * k};
+}
 
 // Outlines are dark grey: black is the transparent colour of part sprites.
 const TRgb OutlineColour{50, 46, 56};
@@ -83,9 +104,18 @@ struct TShape {
     }
 };
 
-TShape Capsule(TVec a, TVec b, double r) { return {false, a, b, r, 0, 0, 0}; }
-TShape Disc(TVec c, double r) { return {false, c, c, r, 0, 0, 0}; }
-TShape Ellipse(TVec c, double rx, double ry, double angle = 0) { return {true, c, c, 0, rx, ry, angle}; }
+TShape Capsule(TVec a, TVec b, double r)
+{
+    return {false, a, b, r, 0, 0, 0};
+}
+TShape Disc(TVec c, double r)
+{
+    return {false, c, c, r, 0, 0, 0};
+}
+TShape Ellipse(TVec c, double rx, double ry, double angle = 0)
+{
+    return {true, c, c, 0, rx, ry, angle};
+}
 
 struct TPaint {
     TShape Shape;
@@ -98,7 +128,7 @@ struct TPaint {
 // right, around the part's root; Map turns them into pixel space by scale,
 // rotation about the root and, for the facing-left slots, a mirror.
 class TDrawing {
-public:
+  public:
     TDrawing(double scale, double rotation, bool mirror) : FScale(scale), FRotation(rotation), FMirror(mirror) {}
 
     double Scale() const { return FScale; }
@@ -130,7 +160,10 @@ public:
         for (const auto& [shape, colour] : shapes)
             FPaints.push_back({MapShape(shape), colour, 0, true});
     }
-    void Fill(const TShape& shape, TRgb colour, bool shaded = false) { FPaints.push_back({MapShape(shape), colour, 0, shaded}); }
+    void Fill(const TShape& shape, TRgb colour, bool shaded = false)
+    {
+        FPaints.push_back({MapShape(shape), colour, 0, shaded});
+    }
     // A fill with a thin outline of its own (eyes, open mouths).
     void Framed(const TShape& shape, TRgb colour)
     {
@@ -184,7 +217,7 @@ public:
         return sprite;
     }
 
-private:
+  private:
     double OutlineWidth() const { return std::max(1.1, 1.3 * FScale); }
     static std::uint16_t ToPixel(TRgb c)
     {
@@ -225,14 +258,17 @@ TLook MakeLook(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant)
 }
 
 // A side slot 0..3 facing right or 4..7 facing left: the drawing's slot 0..3.
-bool FacesLeft(int slot) { return slot >= 4 && slot <= 7; }
+bool FacesLeft(int slot)
+{
+    return slot >= 4 && slot <= 7;
+}
 
 struct TLimbStyle {
     double Length;
     double Radius;
-    double Side[4];       // angle of the limb for far down, down, straight, far up, facing right
-    double Front[2];      // slot 8 (toward the camera) for the left and the right limb
-    double Back[2];       // slot 9 (away from the camera) for the left and the right limb
+    double Side[4];  // angle of the limb for far down, down, straight, far up, facing right
+    double Front[2]; // slot 8 (toward the camera) for the left and the right limb
+    double Back[2];  // slot 9 (away from the camera) for the left and the right limb
 };
 
 // Angles in degrees from the forward direction, turning downward: 90 hangs down.
@@ -283,8 +319,9 @@ TDrawnPart DrawLimb(const TLook& look, const TLimbStyle& style, int slot, bool i
     if (end == TLimbEnd::Hand)
         shapes.push_back({Disc(next, 4.6 * look.Scale), look.Skin});
     if (end == TLimbEnd::Tuft)
-        shapes.push_back({Ellipse(next + Direction(angle) * (2.5 * look.Scale), 5.5 * look.Scale, 4 * look.Scale, angle),
-                          look.Accent});
+        shapes.push_back(
+            {Ellipse(next + Direction(angle) * (2.5 * look.Scale), 5.5 * look.Scale, 4 * look.Scale, angle),
+             look.Accent});
     d.Outlined(shapes);
     TDrawnPart part;
     int rx = 0, ry = 0;
@@ -361,7 +398,7 @@ TDrawnBody DrawBody(const TLook& look, int slot)
             d.Stroke({{x, -15}, {x + 2, -7}}, 1.2, Shade(look.Skin, 0.72));
     // The limbs on the near side sit a little forward and lower than the far ones.
     const TVec farLeg{-6, 13}, nearLeg{-2, 15}, farArm{12, -1}, nearArm{15, 1};
-    points = {TVec{14, -12}, left ? nearLeg : farLeg, left ? farLeg : nearLeg,
+    points = {TVec{14, -12},           left ? nearLeg : farLeg, left ? farLeg : nearLeg,
               left ? nearArm : farArm, left ? farArm : nearArm, TVec{-20, 5}};
     body.Sprite = d.Render(rx, ry);
     for (int k = 0; k < BodyPointCount; ++k)
@@ -413,28 +450,20 @@ void DrawMouth(TDrawing& d, TVec m, double w, int emotion, TRgb snout)
 {
     auto at = [&](double x, double y) { return m + TVec{x * w, y}; };
     switch (emotion) {
-    case emNormal:
-        d.Stroke({at(-3, -0.4), at(0, 0.7), at(3, -0.4)}, 0.6, LineColour);
-        break;
+    case emNormal: d.Stroke({at(-3, -0.4), at(0, 0.7), at(3, -0.4)}, 0.6, LineColour); break;
     case emVeryHappy:
         d.Framed(Ellipse(at(0, 0.8), 3.9 * w, 3.2), MouthInside);
         d.Fill(Ellipse(at(0, -1.1), 4.8 * w, 2.0), snout);
         d.Fill(Ellipse(at(0, 2.6), 1.9 * w, 1.0), TongueColour);
         d.Stroke({at(-4, -0.5), at(0, 0.1), at(4, -0.5)}, 0.55, LineColour);
         break;
-    case emSad:
-        d.Stroke({at(-3, 1.6), at(0, -0.3), at(3, 1.6)}, 0.6, LineColour);
-        break;
+    case emSad: d.Stroke({at(-3, 1.6), at(0, -0.3), at(3, 1.6)}, 0.6, LineColour); break;
     case emAngry:
         d.Framed(Ellipse(at(0, 0.6), 3.8 * w, 2.0), EyeWhite);
         d.Stroke({at(-3.4, 0.6), at(3.4, 0.6)}, 0.4, LineColour);
         break;
-    case emSurprised:
-        d.Framed(Ellipse(at(0, 1.0), 2.3 * w, 3.0), MouthInside);
-        break;
-    case emTired:
-        d.Stroke({at(-2.6, 0.5), at(2.6, 1.0)}, 0.55, LineColour);
-        break;
+    case emSurprised: d.Framed(Ellipse(at(0, 1.0), 2.3 * w, 3.0), MouthInside); break;
+    case emTired: d.Stroke({at(-2.6, 0.5), at(2.6, 1.0)}, 0.55, LineColour); break;
     }
 }
 

@@ -15,20 +15,22 @@
 namespace {
 
 // Exit statuses.
-constexpr int ExitFailed = 1;   // a load, a save or a file that cannot be used
+constexpr int ExitFailed = 1;    // a load, a save or a file that cannot be used
 constexpr int ExitArguments = 2; // wrong arguments; the usage is shown
 
 const char* const DefaultPose = "241000330022333";
-const char* const PartNames[PartCount] = {"Head", "Body", "Left Thigh", "Left Shin", "Left Foot",
-                                          "Right Thigh", "Right Shin", "Right Foot", "Left Humerus",
-                                          "Left Radius", "Right Humerus", "Right Radius", "Tail Root",
-                                          "Tail Tip"};
+const char* const PartNames[PartCount] = {"Head",          "Body",         "Left Thigh", "Left Shin",    "Left Foot",
+                                          "Right Thigh",   "Right Shin",   "Right Foot", "Left Humerus", "Left Radius",
+                                          "Right Humerus", "Right Radius", "Tail Root",  "Tail Tip"};
 // Zoom levels of the editor, in percent; 100 shows the composite unscaled.
 const int ZoomLevels[] = {50, 100, 150, 200, 400, 600};
 // Filter names as the command line spells them, in FilterTable's row order.
 const char* const FilterNames[FilterCount] = {"box", "triangle", "hermite", "bell", "bspline", "lanczos3", "mitchell"};
 
-void PrintError(const QString& text) { std::fprintf(stderr, "att-tool: %s\n", qPrintable(text)); }
+void PrintError(const QString& text)
+{
+    std::fprintf(stderr, "att-tool: %s\n", qPrintable(text));
+}
 
 // A wrong argument: the message, then the usage.
 struct TUsageError {
@@ -70,7 +72,10 @@ const TFilterEntry& ParseFilter(const QCommandLineParser& parser)
     throw TUsageError{QString("unknown filter \"%1\"").arg(name)};
 }
 
-bool EndsWith(const QString& path, const char* extension) { return path.endsWith(extension, Qt::CaseInsensitive); }
+bool EndsWith(const QString& path, const char* extension)
+{
+    return path.endsWith(extension, Qt::CaseInsensitive);
+}
 
 // Writes the picture as PNG, pixel for pixel, or not at all.
 void SavePng(const TBitmap& picture, const QString& path)
@@ -112,17 +117,19 @@ int ZoomedExtent(int n, int percent)
 void AddRenderOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
-        {"att-folder", "Folder of the ATT files. Taken as given: file names are appended to it directly, so end it "
-                       "with a path separator (\"data/att/\").",
+        {"att-folder",
+         "Folder of the ATT files. Taken as given: file names are appended to it directly, so end it "
+         "with a path separator (\"data/att/\").",
          "DIR"},
         {"s16-folder", "Folder of the S16 files, taken as given like --att-folder.", "DIR"},
         {"species", "Species 0-3.", "N"},
         {"sex", "male or female.", "SEX"},
         {"stage", "Life stage 0-6.", "N"},
         {"variant", "Variant letter a-z.", "L"},
-        {"pose", QString("Pose string: facing (0 away, 1 toward the camera, 2 right, 3 left) and one pose digit per "
-                         "part, head to tail tip. Default %1.")
-                     .arg(DefaultPose),
+        {"pose",
+         QString("Pose string: facing (0 away, 1 toward the camera, 2 right, 3 left) and one pose digit per "
+                 "part, head to tail tip. Default %1.")
+             .arg(DefaultPose),
          "DIGITS"},
         {"emotion", "0 Normal, 1 Very Happy, 2 Sad, 3 Angry, 4 Surprised, 5 Tired. Default 3.", "N"},
         {"asleep", "Draw the head asleep (eyes closed)."},
@@ -130,12 +137,14 @@ void AddRenderOptions(QCommandLineParser& parser)
         {"part", "The part under edit, 0-13, for --hilite and --spotlite. Default 0.", "N"},
         {"hilite", "Outline the part under edit."},
         {"spotlite", "Draw crosses on the attachment points."},
-        {"zoom", "50, 100, 150, 200, 400 or 600 percent. Default 100: the 16-bit composite; otherwise a 24-bit "
-                 "picture scaled with --filter.",
+        {"zoom",
+         "50, 100, 150, 200, 400 or 600 percent. Default 100: the 16-bit composite; otherwise a 24-bit "
+         "picture scaled with --filter.",
          "PERCENT"},
         {"filter", "box, triangle, hermite, bell, bspline, lanczos3 or mitchell. Default box.", "NAME"},
-        {{"o", "output"}, "The picture to write: a .bmp file (as the editor's \"Save Image\") or a .png file with the "
-                          "same pixels.",
+        {{"o", "output"},
+         "The picture to write: a .bmp file (as the editor's \"Save Image\") or a .png file with the "
+         "same pixels.",
          "FILE"},
     });
 }
@@ -190,7 +199,8 @@ int Render(const QCommandLineParser& parser)
     manager.LoadSprites();
     if (!manager.Pure) {
         std::fprintf(stderr, "Some or all of the files were cascade loaded:\n");
-        const std::string key = std::to_string(manager.SpeciesSex) + std::to_string(manager.LifeStage) + manager.Variant;
+        const std::string key =
+            std::to_string(manager.SpeciesSex) + std::to_string(manager.LifeStage) + manager.Variant;
         for (int p = 0; p < PartCount; ++p) {
             const std::string expected = PartLetter(p) + key;
             if (manager.LoadedAtt[p] != expected || manager.LoadedS16[p] != expected)
@@ -270,15 +280,14 @@ int Resample(const QCommandLineParser& parser)
     return 0;
 }
 
-const char* const Overview =
-    "att-tool renders part sets and scales pictures with the editor's own code.\n"
-    "\n"
-    "Commands:\n"
-    "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
-    "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
-    "\n"
-    "Run \"att-tool COMMAND --help\" for the options of a command.\n"
-    "Exit status: 0 done, 1 a load, save or file failed, 2 wrong arguments.\n";
+const char* const Overview = "att-tool renders part sets and scales pictures with the editor's own code.\n"
+                             "\n"
+                             "Commands:\n"
+                             "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
+                             "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
+                             "\n"
+                             "Run \"att-tool COMMAND --help\" for the options of a command.\n"
+                             "Exit status: 0 done, 1 a load, save or file failed, 2 wrong arguments.\n";
 
 } // namespace
 
