@@ -180,11 +180,11 @@ TEST_F(AttTool, RenderOfACascadedSetListsTheKeysThatDiffer)
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(std::filesystem::exists(bmp));
     for (const char* line :
-         {"Head          expected a54b  ATT a54b  S16 a54a", "Left Thigh    expected c54b  ATT c53b  S16 c53b",
+         {"Right Foot    expected h54b  ATT h53b  S16 h53b", "Left Thigh    expected c54b  ATT c53b  S16 c53b",
           "Tail Tip      expected n54b  ATT n54a  S16 n54a"})
         EXPECT_NE(run.Err.find(line), std::string::npos) << line << "\nin:\n" << run.Err;
     // Parts found under their own keys are not listed.
-    EXPECT_EQ(run.Err.find("expected b54b"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("expected a54b"), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find("expected i54b"), std::string::npos) << run.Err;
 }
 

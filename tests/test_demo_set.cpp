@@ -78,10 +78,10 @@ TEST_F(DemoSetFiles, PartialCombinationCascadesToTheExpectedKeys)
     TAttManager manager;
     Load(manager, *Dir, 5, 4, 'b');
     EXPECT_FALSE(manager.Pure);
-    // Own head, body and arms; legs from life stage 3; tail from variant 'a'; the
-    // head's sprites from variant 'a' although its ATT file is its own.
-    EXPECT_EQ(manager.LoadedAtt, Keys("a54b b54b c53b d53b e53b f53b g53b h53b i54b j54b k54b l54b m54a n54a"));
-    EXPECT_EQ(manager.LoadedS16, Keys("a54a b54b c53b d53b e53b f53b g53b h53b i54b j54b k54b l54b m54a n54a"));
+    // Own head, body and arms; legs from life stage 3; tail from variant 'a'.
+    const auto expected = Keys("a54b b54b c53b d53b e53b f53b g53b h53b i54b j54b k54b l54b m54a n54a");
+    EXPECT_EQ(manager.LoadedAtt, expected);
+    EXPECT_EQ(manager.LoadedS16, expected);
 }
 
 TEST_F(DemoSetFiles, EveryCombinationComposesInEveryFacingAndPose)

@@ -535,9 +535,9 @@ const std::vector<TDemoCombination>& DemoCombinations()
         {5, 4, 'a', All, All},
         {7, 2, 'a', All, All},
         // Species 1, female, life stage 4, variant 'b' has its own head, body and
-        // arms (but no head sprites); its legs come from life stage 3 of the same
-        // variant, its tail and head sprites from variant 'a' of the same stage.
-        {5, 4, 'b', "abijkl", "bijkl"},
+        // arms; its legs come from life stage 3 of the same variant, its tail from
+        // variant 'a' of the same stage.
+        {5, 4, 'b', "abijkl", "abijkl"},
         {5, 3, 'b', "cdefgh", "cdefgh"},
     };
     return combinations;
