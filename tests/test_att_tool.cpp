@@ -1,10 +1,15 @@
 // Runs att-tool as a child process and compares what it writes with the core
 // called directly.
+#include "AttWriter.h"
 #include "DemoSet.h"
+#include "S16Writer.h"
 #include "TempDir.h"
 #include "resample/resample.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -306,3 +311,240 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
 }
 
 } // namespace
+
+// ---- check, resolve, sheet -------------------------------------------------------
+
+namespace {
+
+// Ten part lines with every point at (x, y).
+std::string PartLines(int x, int y, int lines = PoseSlotCount)
+{
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += AttPartLine({TAttPoint{x, y}, TAttPoint{x, y}});
+    return text;
+}
+
+TS16FileSpec Sprites(int count, std::uint16_t size = 10)
+{
+    TS16FileSpec spec(1);
+    for (int i = 0; i < count; ++i)
+        spec.Sprites.push_back(FlatSprite(size, size, 0xFFFF));
+    return spec;
+}
+
+struct TExpectedProblem {
+    std::string File; // name in the ATT or S16 folder
+    int Line;
+    const char* Severity;
+    const char* Message; // a part of the message
+};
+
+} // namespace
+
+TEST_F(AttTool, CheckOfTheDemoSetReportsNothing)
+{
+    const TRun run = RunTool({"check", "--att-folder", QString::fromStdString(Dir->Path() + "att/"), "--s16-folder",
+                              QString::fromStdString(Dir->Path() + "s16/")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    QProcess process;
+    process.start(ATT_TOOL_PATH, {"check", "--att-folder", QString::fromStdString(Dir->Path() + "att/"), "--s16-folder",
+                                  QString::fromStdString(Dir->Path() + "s16/")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string out = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("ATT files and"), std::string::npos) << out;
+    EXPECT_NE(out.find(": 0 errors, 0 warnings\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("warning:"), std::string::npos) << out;
+}
+
+TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
+{
+    const std::string att = Out.Path() + "att/", s16 = Out.Path() + "s16/";
+    std::filesystem::create_directories(att);
+    std::filesystem::create_directories(s16);
+    const std::string good = PartLines(3, 3);
+    // Every ATT file has a good S16 file of its key unless the case is about it.
+    for (const char* key : {"b00a", "c00a", "d00a", "e00a", "f00a", "g00a", "h00a"})
+        WriteS16(s16 + key + ".s16", Sprites(10));
+    for (const char* key : {"a00a", "i00a", "j00a", "k00a", "l00a"})
+        WriteAttText(att + key + ".att", good);
+
+    TBodyPoints body{};
+    WriteAttText(att + "b00a.att", BuildBodyAtt(body)); // good
+    std::string bad = good;
+    bad.replace(bad.find("3 3 3 3", 2 * 9), 7, "3 3 x 3"); // the third line
+    WriteAttText(att + "c00a.att", bad);
+    WriteAttText(att + "d00a.att", PartLines(3, 3, 9));
+    std::string lfOnly = good;
+    for (std::size_t at; (at = lfOnly.find('\r')) != std::string::npos;)
+        lfOnly.erase(at, 1);
+    WriteAttText(att + "e00a.att", lfOnly);
+    std::string extraNumber = good;
+    extraNumber.insert(extraNumber.find("\r\n") + 2 + 7, " 9"); // the second line
+    WriteAttText(att + "f00a.att", extraNumber);
+    WriteAttText(att + "g00a.att", good + "1 2 3 4\r\n");
+    std::string outside = good;
+    outside.replace(9 * 3, 7, "50 1 3 3"); // the fourth line
+    WriteAttText(att + "h00a.att", outside);
+    WriteAttText(att + "m00a.att", good); // no S16 file
+
+    TS16FileSpec directoryCut = Sprites(10);
+    directoryCut.CutAt = 6 + 8 * 4;
+    WriteS16(s16 + "i00a.s16", directoryCut);
+    TS16FileSpec pixelsCut = Sprites(10);
+    pixelsCut.CutAt = BuildS16(pixelsCut).size() - 10;
+    WriteS16(s16 + "j00a.s16", pixelsCut);
+    WriteS16(s16 + "a00a.s16", Sprites(10)); // a head needs 120
+    WriteS16(s16 + "k00a.s16", Sprites(9));
+    TS16FileSpec empty = Sprites(10);
+    empty.Sprites[2] = FlatSprite(0, 5, 0);
+    WriteS16(s16 + "l00a.s16", empty);
+    WriteS16(s16 + "n00a.s16", Sprites(10)); // no ATT file
+    // Not part keys: never read.
+    WriteAttText(att + "o00a.att", "broken");
+    WriteAttText(att + "c08a.att", "broken");
+    WriteAttText(att + "notes.txt", "broken");
+
+    const std::vector<TExpectedProblem> expected{
+        {"att/c00a.att", 3, "error", "'x' is not a valid integer value"},
+        {"att/d00a.att", 10, "error", "fewer than ten lines"},
+        {"att/e00a.att", 1, "error", "LF alone"},
+        {"att/f00a.att", 2, "warning", "5 numbers where the editor reads 4"},
+        {"att/g00a.att", 11, "warning", "text after the tenth line"},
+        {"att/h00a.att", 4, "warning", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
+        // A sprite of width 0 holds no point.
+        {"att/l00a.att", 3, "warning", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/l00a.att", 3, "warning", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/m00a.att", 0, "warning", "no S16 file of the same key"},
+        {"s16/a00a.s16", 0, "error", "10 sprites where composing needs 120"},
+        {"s16/i00a.s16", 0, "error", "cut short in the header or the sprite directory"},
+        {"s16/j00a.s16", 0, "warning", "pixel data cut short"},
+        {"s16/k00a.s16", 0, "error", "9 sprites where composing needs 10"},
+        {"s16/l00a.s16", 0, "error", "sprite 2 is 0 x 5 pixels"},
+        {"s16/n00a.s16", 0, "warning", "no ATT file of the same key"},
+    };
+
+    QProcess process;
+    process.start(ATT_TOOL_PATH, {"check", "--att-folder", QString::fromStdString(att), "--s16-folder",
+                                  QString::fromStdString(s16), "--json"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QJsonObject document = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonArray problems = document["problems"].toArray();
+    EXPECT_EQ(document["errors"].toInt(), 7);
+    EXPECT_EQ(document["warnings"].toInt(), 8);
+    EXPECT_EQ(document["attFiles"].toInt(), 13);
+    EXPECT_EQ(document["s16Files"].toInt(), 13);
+    ASSERT_EQ(problems.size(), qsizetype(expected.size())) << QJsonDocument(problems).toJson().toStdString();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QJsonObject p = problems[qsizetype(i)].toObject();
+        const TExpectedProblem& e = expected[i];
+        SCOPED_TRACE(e.File);
+        EXPECT_EQ(p["file"].toString().toStdString(), Out.Path() + e.File);
+        EXPECT_EQ(p["line"].toInt(), e.Line);
+        EXPECT_EQ(p["line"].isNull(), e.Line == 0);
+        EXPECT_EQ(p["severity"].toString().toStdString(), e.Severity);
+        EXPECT_NE(p["message"].toString().toStdString().find(e.Message), std::string::npos)
+            << p["message"].toString().toStdString();
+    }
+
+    // The same as text; warnings alone leave the status at 0.
+    process.start(ATT_TOOL_PATH,
+                  {"check", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16)});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string text = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find(Out.Path() + "att/c00a.att:3: error: 'x' is not a valid integer value"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("13 ATT files and 13 S16 files checked: 7 errors, 8 warnings\n"), std::string::npos) << text;
+    for (const char* key : {"c00a", "d00a", "e00a"})
+        WriteAttText(att + key + ".att", good);
+    for (const char* key : {"a00a", "i00a", "k00a", "l00a"})
+        std::filesystem::remove(s16 + key + ".s16");
+    const TRun warningsOnly =
+        RunTool({"check", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16)});
+    EXPECT_EQ(warningsOnly.Status, 0) << warningsOnly.Err;
+}
+
+TEST_F(AttTool, ResolveShowsWhatTheManagerLoads)
+{
+    TAttManager manager;
+    manager.AttFolder = Dir->Path() + "att/";
+    manager.S16Folder = Dir->Path() + "s16/";
+    manager.SpeciesSex = 5;
+    manager.LifeStage = 4;
+    manager.Variant = 'b';
+    manager.LoadAttachments();
+    manager.LoadSprites();
+    ASSERT_FALSE(manager.Pure);
+
+    QProcess process;
+    process.start(ATT_TOOL_PATH, QStringList{"resolve"} << SetArguments("1", "female", "4", "b").mid(1));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QStringList lines = QString(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + PartCount + 1) << lines.join('\n').toStdString();
+    for (int p = 0; p < PartCount; ++p) {
+        QStringList words = lines[1 + p].split(' ', Qt::SkipEmptyParts);
+        const bool differs = words.last() == "differs";
+        if (differs)
+            words.removeLast();
+        const std::string expected = PartLetter(p) + std::string("54b");
+        SCOPED_TRACE(expected);
+        ASSERT_GE(words.size(), 4);
+        EXPECT_EQ(words[words.size() - 3].toStdString(), expected);
+        EXPECT_EQ(words[words.size() - 2].toStdString(), manager.LoadedAtt[p]);
+        EXPECT_EQ(words[words.size() - 1].toStdString(), manager.LoadedS16[p]);
+        EXPECT_EQ(differs, manager.LoadedAtt[p] != expected || manager.LoadedS16[p] != expected);
+    }
+    EXPECT_EQ(lines.last().toStdString(), "8 parts cascade loaded");
+
+    // A combination with no files at all: every search fails, and so does the status.
+    process.start(ATT_TOOL_PATH, QStringList{"resolve"} << SetArguments("3", "male", "0", "a").mid(1));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString out = process.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("Head           a30a      none  none  differs")) << out.toStdString();
+    EXPECT_TRUE(out.contains("28 files not found")) << out.toStdString();
+}
+
+TEST_F(AttTool, SheetCellsAreTheSingleRenders)
+{
+    const QStringList view{"--zoom", "150", "--filter", "mitchell", "--emotion", "4", "--spotlite", "--part", "5"};
+    const std::string sheetPath = Out.File("sheet.png");
+    QStringList sheetArgs = DefaultSet();
+    sheetArgs[0] = "sheet";
+    const TRun run = RunTool(sheetArgs << view << "-o" << QString::fromStdString(sheetPath));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const QImage sheet(QString::fromStdString(sheetPath));
+
+    const char* const poses[10] = {"200000000000000", "211111111111111", "222222222222222", "233333333333333",
+                                   "300000000000000", "311111111111111", "322222222222222", "333333333333333",
+                                   "100000000000000", "000000000000000"};
+    std::vector<QImage> cells;
+    int cellWidth = 0, cellHeight = 0;
+    for (const char* pose : poses) {
+        const std::string path = Out.File(std::string(pose) + ".png");
+        ASSERT_EQ(RunTool(DefaultSet() << view << "--pose" << pose << "-o" << QString::fromStdString(path)).Status, 0);
+        cells.emplace_back(QString::fromStdString(path));
+        cellWidth = std::max(cellWidth, cells.back().width());
+        cellHeight = std::max(cellHeight, cells.back().height());
+    }
+    // Four cells a row, three rows; a gap of 4 pixels around each cell and a label
+    // strip of 11 pixels above each picture; the widest label is 16 characters.
+    const int gap = 4, label = 11;
+    cellWidth = std::max(cellWidth, 16 * 6 + 3);
+    ASSERT_EQ(sheet.width(), gap + 4 * (cellWidth + gap));
+    ASSERT_EQ(sheet.height(), gap + 3 * (label + cellHeight + gap));
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(poses[i]);
+        const int x0 = gap + (i % 4) * (cellWidth + gap), y0 = gap + (i / 4) * (label + cellHeight + gap) + label;
+        int mismatches = 0;
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) {
+                const bool inside = x < cells[i].width() && y < cells[i].height();
+                const QRgb want = inside ? cells[i].pixel(x, y) : qRgb(0, 0, 0);
+                mismatches += sheet.pixel(x0 + x, y0 + y) != want;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
