@@ -180,6 +180,10 @@ std::vector<TSeed> PartSetSeeds()
 
 } // namespace
 
+#ifdef ATT_FUZZ_PICTURE
+std::vector<TFuzzSeed> PictureSeeds(); // in FuzzPicture.cpp, with the Qt it needs
+#endif
+
 const std::vector<TFuzzTarget>& FuzzTargetTable()
 {
     static const std::vector<TFuzzTarget> table = {
@@ -187,6 +191,9 @@ const std::vector<TFuzzTarget>& FuzzTargetTable()
         {"Compose", FuzzCompose, ComposeSeeds},
         {"AttReader", FuzzAttReader, AttSeeds},
         {"PartSet", FuzzPartSet, PartSetSeeds},
+#ifdef ATT_FUZZ_PICTURE
+        {"Picture", FuzzPicture, PictureSeeds},
+#endif
     };
     return table;
 }

@@ -22,3 +22,7 @@ void FuzzAttReader(std::string_view bytes);
 // The bytes as a part set (layout in FuzzPartSet.h): its files are written into a
 // folder, the set is loaded with the cascade search and composed.
 void FuzzPartSet(std::string_view bytes);
+
+// The bytes as a picture file for att-tool: ReadPicture, then the resampler.
+// Built with Qt only (ATT_FUZZ_PICTURE).
+void FuzzPicture(std::string_view bytes);
