@@ -548,3 +548,33 @@ TEST_F(AttTool, SheetCellsAreTheSingleRenders)
         EXPECT_EQ(mismatches, 0);
     }
 }
+
+// Attachment points that spread a creature over 706 x 706 pixels: at "600%" the
+// picture would need 4236 x 4236, over the budget of a scaled picture, and is
+// refused before it is allocated; "400%" still renders.
+TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)
+{
+    const std::string att = Out.File("att/"), s16 = Out.File("s16/");
+    std::filesystem::create_directories(att);
+    std::filesystem::create_directories(s16);
+    TBodyPoints body{};
+    for (auto& slot : body)
+        slot[0] = {700, 700}; // the head hangs far from the body
+    WriteAttSet(att, "43j", body, TPartPoints{});
+    for (int part = 0; part < PartCount; ++part)
+        WriteS16(s16 + PartLetter(part) + "43j.s16",
+                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(part == 0 ? 120 : PoseSlotCount, FlatSprite(5, 5, 0xFFFF))));
+    const QStringList set{"render",  "--att-folder", QString::fromStdString(att), "--s16-folder",
+                          QString::fromStdString(s16), "--species", "0", "--sex", "female", "--stage", "3",
+                          "--variant", "j"};
+    const std::string bmp = Out.File("big.bmp");
+    const TRun refused = RunTool(QStringList(set) << "--zoom" << "600" << "-o" << QString::fromStdString(bmp));
+    EXPECT_EQ(refused.Status, 1) << refused.Err;
+    EXPECT_NE(refused.Err.find("706 x 706"), std::string::npos) << refused.Err;
+    EXPECT_NE(refused.Err.find("4236 x 4236"), std::string::npos) << refused.Err;
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+    const TRun rendered = RunTool(QStringList(set) << "--zoom" << "400" << "-o" << QString::fromStdString(bmp));
+    ASSERT_EQ(rendered.Status, 0) << rendered.Err;
+    QImage image(QString::fromStdString(bmp));
+    EXPECT_EQ(image.width(), 2824);
+}

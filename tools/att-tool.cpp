@@ -279,8 +279,11 @@ TBitmap Picture(TAttManager& manager, const TView& view, const std::string& pose
         picture.Assign(composite);
         return picture;
     }
-    picture.SetHeight(ZoomedExtent(composite.Height(), view.Zoom));
-    picture.SetWidth(ZoomedExtent(composite.Width(), view.Zoom));
+    const int width = ZoomedExtent(composite.Width(), view.Zoom);
+    const int height = ZoomedExtent(composite.Height(), view.Zoom);
+    CheckScaledSize(composite.Width(), composite.Height(), width, height);
+    picture.SetHeight(height);
+    picture.SetWidth(width);
     ResampleBitmap(composite, picture, view.Filter->Kernel, view.Filter->Support);
     return picture;
 }
