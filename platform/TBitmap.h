@@ -57,6 +57,7 @@ private:
     TPixelFormat FFormat = TPixelFormat::pf24bit;
     std::ptrdiff_t FStride = 0;
     std::vector<std::uint8_t> FPixels;
+    std::vector<std::uint8_t> FSpare; // the other buffer of a pixel-format change
 };
 
 // A picture made by scaling another for display (the zoomed creature, the doubled
