@@ -2,6 +2,7 @@
 // called directly.
 #include "AttWriter.h"
 #include "DemoSet.h"
+#include "PictureFile.h"
 #include "S16Writer.h"
 #include "TempDir.h"
 #include "resample/resample.h"
@@ -577,4 +578,27 @@ TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)
     ASSERT_EQ(rendered.Status, 0) << rendered.Err;
     QImage image(QString::fromStdString(bmp));
     EXPECT_EQ(image.width(), 2824);
+}
+
+// Found by fuzzing: 90 bytes of BMP header declaring one column of 2752513 rows.
+// Shrinking it took contribution lists of 16 million entries (seconds, and memory
+// in proportion to the rows); such a picture is now refused before decoding.
+TEST_F(AttTool, ResampleRefusesAPictureLargerThanItScales)
+{
+    const std::string in = std::string(ATT_FUZZ_INPUTS) + "/Picture/one-column-of-2752513-rows.bmp";
+    const std::string out = Out.File("out.bmp");
+    const TRun run = RunTool({"resample", "--filter", "mitchell", "--size", "1x3", QString::fromStdString(in),
+                              QString::fromStdString(out)});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find("is 1 x 2752513 pixels, more than att-tool scales"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // A picture of the largest side still scales: 16384 x 1.
+    TBitmap wide(MaxPictureSide, 1, TPixelFormat::pf24bit);
+    wide.Fill(0x102030);
+    wide.SaveToFile(Out.File("wide.bmp"));
+    const TRun scaled = RunTool({"resample", "--filter", "box", "--size", "4x1",
+                                 QString::fromStdString(Out.File("wide.bmp")), QString::fromStdString(out)});
+    ASSERT_EQ(scaled.Status, 0) << scaled.Err;
+    EXPECT_EQ(QImage(QString::fromStdString(out)).pixel(3, 0), qRgb(0x30, 0x20, 0x10));
 }

@@ -3,12 +3,21 @@
 #include "platform/Exception.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 TBitmap ReadPicture(const std::string& path)
 {
+    QImageReader reader(QString::fromStdString(path));
+    // The size comes from the header alone; nothing is decoded yet.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
+                           std::int64_t{size.width()} * size.height() > MaxScaledPixels))
+        throw Exception("The picture " + path + " is " + std::to_string(size.width()) + " x " +
+                        std::to_string(size.height()) + " pixels, more than att-tool scales (at most " +
+                        std::to_string(MaxPictureSide) + " pixels a side and 4096 x 4096 in all)");
     QImage image;
-    if (!image.load(QString::fromStdString(path)))
+    if (!reader.read(&image))
         throw Exception("Cannot read the picture " + path);
     if (image.hasAlphaChannel() || image.depth() > 32)
         throw Exception(path + " has an alpha channel or more than 8 bits per channel; only pictures of at most 24 "
