@@ -196,28 +196,24 @@ class TChecker {
         TTextFile file;
         file.Open(path);
         std::string rest;
+        auto read = [&](auto& table, auto&& readFile) {
+            for (auto& slot : table)
+                slot.fill({fill, fill});
+            try {
+                readFile(file, table, rest);
+            } catch (const Exception& e) {
+                // The load's warning box shows what was left of the line.
+                failure = e.Message + (rest.empty() ? "" : "; left on the line: \"" + rest + "\"");
+            }
+            for (const auto& slot : table)
+                points.insert(points.end(), slot.begin(), slot.end());
+        };
         if (body) {
             TBodyPoints table;
-            for (auto& slot : table)
-                slot.fill({fill, fill});
-            try {
-                ReadBodyFile(file, table, rest);
-            } catch (const Exception& e) {
-                failure = e.Message;
-            }
-            for (const auto& slot : table)
-                points.insert(points.end(), slot.begin(), slot.end());
+            read(table, ReadBodyFile);
         } else {
             TPartSlots table;
-            for (auto& slot : table)
-                slot.fill({fill, fill});
-            try {
-                ReadPartFile(file, table, rest);
-            } catch (const Exception& e) {
-                failure = e.Message;
-            }
-            for (const auto& slot : table)
-                points.insert(points.end(), slot.begin(), slot.end());
+            read(table, ReadPartFile);
         }
     }
 
