@@ -334,8 +334,6 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
 
 } // namespace
 
-// ---- check, resolve, sheet -------------------------------------------------------
-
 namespace {
 
 // Ten part lines with every point at (x, y).
