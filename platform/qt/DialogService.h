@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 class QDialog;
 
@@ -82,11 +83,17 @@ void RunGuarded(F&& handler) noexcept
     }
 }
 
-// Wraps a handler for connecting to a Qt signal or timer.
+// Wraps a handler for connecting to a Qt signal or timer. A handler that takes
+// no arguments ignores the signal's (a button's checked state, say).
 template <class F>
 auto Guarded(F handler)
 {
     return [handler = std::move(handler)](auto&&... args) {
-        RunGuarded([&] { handler(args...); });
+        RunGuarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
     };
 }
