@@ -48,6 +48,10 @@ constexpr int PointSelectorRoot = 0;
 constexpr int PointSelectorHead = 2;
 constexpr int PointSelectorTail = 7;
 
+// A control's own enabled flag, whatever its page's state: a page that is still
+// disabled must not switch its controls off for good.
+bool OwnEnabled(const QWidget* widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
+
 QFont WindowFont()
 {
     QFont font("MS Sans Serif");
@@ -634,7 +638,7 @@ void TAttEditWindow::SetPoses(QObject* Sender)
     HeadPose->setEnabled(Direction->ItemIndex() > 1);
     for (TComboBox* list : PoseLists)
         if (list != HeadPose)
-            list->setEnabled(HeadPose->isEnabled());
+            list->setEnabled(OwnEnabled(HeadPose));
     PlotWibbet(Sender);
 }
 
@@ -683,11 +687,8 @@ void TAttEditWindow::ChangePart(QObject*)
     PlotLock = true;
     const bool notBody = CurrentPart->ItemIndex() != BodyPart;
     UpButton->setEnabled(notBody);
-    DownButton->setEnabled(UpButton->isEnabled());
-    LeftButton->setEnabled(UpButton->isEnabled());
-    RightButton->setEnabled(UpButton->isEnabled());
-    CenterTwo->setEnabled(UpButton->isEnabled());
-    CenterOne->setEnabled(UpButton->isEnabled());
+    for (QWidget* control : std::initializer_list<QWidget*>{DownButton, LeftButton, RightButton, CenterTwo, CenterOne})
+        control->setEnabled(OwnEnabled(UpButton));
     PointSelector->SetItemIndex(notBody ? PointSelectorRoot : PointSelectorHead);
     PlotLock = false;
     PlotWibbet(this);

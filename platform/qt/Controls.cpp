@@ -10,6 +10,20 @@
 
 #include <cmath>
 
+namespace {
+
+// A radio group's button answers to a click anywhere in its cell, as its text
+// and the space beside it make one control.
+class TGroupButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int columns)
     : QGroupBox(caption, parent), FGroup(new QButtonGroup(this))
 {
@@ -18,7 +32,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
     grid->setSpacing(0);
     const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
     for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], this);
+        auto* button = new TGroupButton(items[i], this);
         FGroup->addButton(button, i);
         grid->addWidget(button, i % rows, i / rows);
         FButtons.push_back(button);
