@@ -28,9 +28,17 @@ inline char PartLetter(int part) { return static_cast<char>('a' + part); }
 
 using TBodyPoints = std::array<std::array<TAttPoint, BodyPointCount>, PoseSlotCount>;
 using TPartPoints = std::array<std::array<std::array<TAttPoint, 2>, PoseSlotCount>, PartCount>;
+// One part's row of PartPoints: root link and next link for each pose slot.
+using TPartSlots = TPartPoints::value_type;
 
 // Cuts the next space-separated token off the front of line.
 void NextToken(std::string& line, std::string& token);
+
+// Read the ten lines of an opened ATT file, for pose slots 0 to 9, storing each
+// number as soon as it is cut. A missing or malformed number raises EConvertError
+// naming the token; line then holds what was left of the failing line behind it.
+void ReadBodyFile(TTextFile& file, TBodyPoints& points, std::string& line);
+void ReadPartFile(TTextFile& file, TPartSlots& points, std::string& line);
 
 // Paints the cross of an attachment point: eight pixels, arms of two, the centre
 // untouched. Pixels outside the picture are dropped.

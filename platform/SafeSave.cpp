@@ -34,7 +34,7 @@ void RemoveNames(std::vector<TPending>& pending)
     throw EInOutError("Unable to write file " + path + ": " + std::strerror(error));
 }
 
-std::string WriteTemp(const TFileContent& file)
+std::string WriteTemp(const TFileContent& file, mode_t mode)
 {
     std::string name = file.Path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(name.data());
@@ -55,10 +55,7 @@ std::string WriteTemp(const TFileContent& file)
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    // Files the editor writes are ordinary user files: give them the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, mode);
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int error = errno;
         ::unlink(name.c_str());
@@ -80,12 +77,24 @@ void SaveFiles(const std::vector<TFileContent>& files)
     std::vector<TPending> pending;
     pending.reserve(files.size());
     try {
+        // New files are ordinary user files with the usual mode; a replaced file
+        // keeps its own.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
         for (const TFileContent& file : files) {
+            mode_t mode = 0666 & ~mask;
             struct stat st {};
-            if (::stat(file.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-                Fail(file.Path, EISDIR);
+            if (::stat(file.Path.c_str(), &st) == 0) {
+                if (!S_ISREG(st.st_mode))
+                    Fail(file.Path, EISDIR);
+                // A read-only file stays as it is, as writing it in place would
+                // fail: a rename must not slip past its protection.
+                if ((st.st_mode & 0222) == 0 || ::access(file.Path.c_str(), W_OK) != 0)
+                    Fail(file.Path, EACCES);
+                mode = st.st_mode & 07777;
+            }
             pending.push_back({file.Path, "", ""});
-            pending.back().Temp = WriteTemp(file);
+            pending.back().Temp = WriteTemp(file, mode);
         }
         // Keep a second name of each file about to be replaced, so that a failed
         // rename further on can put it back.

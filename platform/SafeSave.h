@@ -13,6 +13,8 @@ struct TFileContent {
 // target; only when all are written and closed are they renamed into place. A
 // rename that fails puts back the files already replaced. On failure no temporary
 // file is left behind and EInOutError names the file that could not be written.
+// A read-only file counts as one that cannot be written; a replaced file keeps
+// its permissions.
 void SaveFiles(const std::vector<TFileContent>& files);
 
 // True when path names an existing file or folder.

@@ -45,3 +45,34 @@ TEST(SaveFiles, AFailureChangesNothing)
     EXPECT_EQ(ReadFileBytes(dir.File("c")), "old c");
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b", "c"}));
 }
+
+// Regression: replacing by rename went past a read-only file's protection.
+TEST(SaveFiles, AReadOnlyFileIsNotReplaced)
+{
+    TTempDir dir;
+    WriteFileBytes(dir.File("a"), "old a");
+    WriteFileBytes(dir.File("b"), "old b");
+    std::filesystem::permissions(dir.File("b"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    try {
+        SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}});
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message.find(dir.File("b")), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("a")), "old a");
+    EXPECT_EQ(ReadFileBytes(dir.File("b")), "old b");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(SaveFiles, AReplacedFileKeepsItsPermissions)
+{
+    namespace fs = std::filesystem;
+    TTempDir dir;
+    WriteFileBytes(dir.File("a"), "old a");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir.File("a"), mode);
+    SaveFiles({{dir.File("a"), "new a"}});
+    EXPECT_EQ(ReadFileBytes(dir.File("a")), "new a");
+    EXPECT_EQ(fs::status(dir.File("a")).permissions(), mode);
+}

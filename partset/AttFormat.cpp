@@ -1,0 +1,127 @@
+#include "partset/unitAttFiles.h"
+
+#include "platform/Exception.h"
+#include "platform/SafeSave.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Blanks and control characters alike: every code up to the space.
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string Trim(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// ATT numbers are plain signed 32-bit decimal: an optional minus sign and one or
+// more digits. A plus sign, another base or a value out of range is refused
+// rather than read as something the file does not say.
+std::int32_t StrToInt(const std::string& token)
+{
+    const bool negative = !token.empty() && token[0] == '-';
+    const std::size_t start = negative ? 1 : 0;
+    // The magnitude of the smallest value is one more than that of the largest.
+    const std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + (negative ? 1 : 0);
+    std::int64_t magnitude = 0;
+    bool valid = token.size() > start;
+    for (std::size_t i = start; valid && i < token.size(); ++i) {
+        const char c = token[i];
+        valid = c >= '0' && c <= '9';
+        magnitude = magnitude * 10 + (c - '0');
+        valid = valid && magnitude <= limit;
+    }
+    if (!valid)
+        throw EConvertError("'" + token + "' is not a valid integer value");
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::int32_t TakeNumber(std::string& line)
+{
+    std::string token;
+    NextToken(line, token);
+    return StrToInt(token);
+}
+
+// Reads the next line of the file into line, with blanks removed at both ends,
+// and fills points from it in order, X before Y.
+template <std::size_t N> void ReadLine(TTextFile& file, std::array<TAttPoint, N>& points, std::string& line)
+{
+    line = Trim(file.ReadLine());
+    for (TAttPoint& point : points) {
+        point.X = TakeNumber(line);
+        point.Y = TakeNumber(line);
+    }
+}
+
+// Body lines end with a space behind the last number, part lines do not; both
+// read back the same since the reader trims each line.
+std::string BodyText(const TBodyPoints& points)
+{
+    std::string text;
+    for (const auto& slot : points) {
+        for (const TAttPoint& point : slot)
+            text += std::to_string(point.X) + ' ' + std::to_string(point.Y) + ' ';
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string PartText(const TPartSlots& points)
+{
+    std::string text;
+    for (const auto& slot : points)
+        text += std::to_string(slot[0].X) + ' ' + std::to_string(slot[0].Y) + ' ' + std::to_string(slot[1].X) + ' ' +
+                std::to_string(slot[1].Y) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+void NextToken(std::string& line, std::string& token)
+{
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) {
+        token = std::move(line);
+        line.clear();
+        return;
+    }
+    token = Trim(line.substr(0, space));
+    line = Trim(line.substr(space));
+}
+
+void ReadBodyFile(TTextFile& file, TBodyPoints& points, std::string& line)
+{
+    for (auto& slot : points)
+        ReadLine(file, slot, line);
+}
+
+void ReadPartFile(TTextFile& file, TPartSlots& points, std::string& line)
+{
+    for (auto& slot : points)
+        ReadLine(file, slot, line);
+}
+
+void TAttManager::SaveAttachments()
+{
+    const std::string key = std::to_string(SpeciesSex) + std::to_string(LifeStage) + Variant;
+    std::vector<TFileContent> files;
+    files.push_back({AttFolder + PartLetter(BodyPart) + key + ".att", BodyText(BodyPoints)});
+    for (int part = 0; part < PartCount; ++part)
+        if (part != BodyPart)
+            files.push_back({AttFolder + PartLetter(part) + key + ".att", PartText(PartPoints[part])});
+    // All fourteen or none: a failed save leaves every existing file as it was.
+    SaveFiles(files);
+}

@@ -1,0 +1,146 @@
+#include "partset/unitAttFiles.h"
+
+#include "platform/Exception.h"
+#include "platform/SafeSave.h"
+
+#include <optional>
+
+namespace {
+
+struct TFound {
+    std::string Key;  // the part key of the file found
+    bool Own = false; // found under the part's own key
+};
+
+// The fallback search for one part's file. Own sex first: the variants from the
+// selected one down to 'a', and within each the life stages from the start stage
+// down to 0; then the same walk for the other sex. Never a later variant, an older
+// stage or another species. tryOpen raises when a candidate that exists cannot be
+// used; the search then moves on to the next one.
+template <typename TTryOpen>
+std::optional<TFound> Search(const TAttManager& m, const std::string& folder, const char* extension, int stage,
+                             char letter, TTryOpen&& tryOpen)
+{
+    const int variant = static_cast<unsigned char>(m.Variant);
+    for (const int sex : {int{m.SpeciesSex}, m.SpeciesSex ^ 4}) {
+        for (int v = variant; v >= 'a'; --v) {
+            for (int s = stage; s >= 0; --s) {
+                const std::string key = letter + std::to_string(sex) + std::to_string(s) + static_cast<char>(v);
+                const std::string path = folder + key + extension;
+                if (!FileExists(path))
+                    continue;
+                try {
+                    tryOpen(path);
+                } catch (const std::exception&) {
+                    continue;
+                }
+                // Loaded entries hold a key of four characters at most.
+                return TFound{key.substr(0, 4), sex == m.SpeciesSex && s == stage && v == variant};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Opens the ATT file of one part; success is opening it, whatever it holds.
+TFound FindAttFile(const TAttManager& m, TTextFile& file, int stage, char letter)
+{
+    const auto found = Search(m, m.AttFolder, ".att", stage, letter, [&](const std::string& path) { file.Open(path); });
+    if (!found)
+        throw Exception("Att Load failed on " + std::to_string(stage) + letter);
+    return *found;
+}
+
+// Loads the S16 file of one part; a file whose header or directory cannot be
+// read counts as missing.
+TFound FindSpriteFile(const TAttManager& m, TS16File& spriteFile, int stage, char letter)
+{
+    const auto found =
+        Search(m, m.S16Folder, ".s16", stage, letter, [&](const std::string& path) { spriteFile.LoadFromFile(path); });
+    if (!found)
+        throw Exception("S16 Load failed on " + std::to_string(stage) + letter);
+    return *found;
+}
+
+std::string OwnKey(const TAttManager& m, char letter)
+{
+    return letter + std::to_string(m.SpeciesSex) + std::to_string(m.LifeStage) + m.Variant;
+}
+
+// The body first, then the other parts in letter order.
+constexpr const char* AttLoadOrder = "bacdefghijklmn";
+
+} // namespace
+
+void TAttManager::OpenAttFile(TTextFile& file, int stage, char letter)
+{
+    const TFound found = FindAttFile(*this, file, stage, letter);
+    LoadedAtt.at(letter - 'a') = found.Key;
+    if (!found.Own)
+        Pure = false;
+}
+
+void TAttManager::OpenSpriteFile(TS16File& spriteFile, int stage, char letter)
+{
+    const TFound found = FindSpriteFile(*this, spriteFile, stage, letter);
+    LoadedS16.at(letter - 'a') = found.Key;
+    if (!found.Own)
+        Pure = false;
+}
+
+void TAttManager::LoadAttachments()
+{
+    // Everything is read into copies that take the place of the manager's own
+    // only when all fourteen files have been read, so that a failed load leaves
+    // no mixture of two part sets for a later save to write out.
+    TBodyPoints body = BodyPoints;
+    TPartPoints parts = PartPoints;
+    std::array<std::string, PartCount> loaded = LoadedAtt;
+    bool pure = true;
+    // What the warning box reports: the file being searched for, or during
+    // reading what is left of the line behind the token that failed.
+    std::string report;
+    try {
+        TTextFile file;
+        for (const char* letter = AttLoadOrder; *letter; ++letter) {
+            const int part = *letter - 'a';
+            report = part == BodyPart ? "Body File" : OwnKey(*this, *letter);
+            const TFound found = FindAttFile(*this, file, LifeStage, *letter);
+            loaded[part] = found.Key;
+            pure = pure && found.Own;
+            if (part == BodyPart)
+                ReadBodyFile(file, body, report);
+            else
+                ReadPartFile(file, parts[part], report);
+            file.Close();
+        }
+    } catch (...) {
+        if (OnWarning)
+            OnWarning("Att File Manager", "Failure during load of att files. " + report);
+        throw;
+    }
+    BodyPoints = body;
+    PartPoints = parts;
+    LoadedAtt.swap(loaded);
+    Pure = pure;
+}
+
+void TAttManager::LoadSprites()
+{
+    // Loaded into new sprite files that replace the contents of SpriteFiles only
+    // when all fourteen have loaded: a failure leaves the previous sprites.
+    std::array<TS16File, PartCount> files;
+    std::array<std::string, PartCount> loaded = LoadedS16;
+    bool pure = Pure;
+    for (int part = 0; part < PartCount; ++part) {
+        const TFound found = FindSpriteFile(*this, files[part], LifeStage, PartLetter(part));
+        loaded[part] = found.Key;
+        pure = pure && found.Own;
+        files[part].SetFormat(false);
+    }
+    // The sprite file objects stay the same; only their contents are replaced.
+    for (int part = 0; part < PartCount; ++part)
+        *SpriteFiles[part] = std::move(files[part]);
+    LoadedS16.swap(loaded);
+    Pure = pure;
+}
