@@ -24,9 +24,9 @@ TAttEditWindow* AttEditWindow = nullptr;
 
 namespace {
 
-const QStringList PartNames = {"Head",        "Body",         "Left Thigh",    "Left Shin",     "Left Foot",
-                               "Right Thigh", "Right Shin",   "Right Foot",    "Left Humerus",  "Left Radius",
-                               "Right Humerus", "Right Radius", "Tail Root",   "Tail Tip"};
+const QStringList PartNames = {"Head",          "Body",         "Left Thigh", "Left Shin",    "Left Foot",
+                               "Right Thigh",   "Right Shin",   "Right Foot", "Left Humerus", "Left Radius",
+                               "Right Humerus", "Right Radius", "Tail Root",  "Tail Tip"};
 const QStringList FourPoses = {"Far Down", "Down", "Straight", "Far Up"};
 
 // The scale of each "Zoom Level" item in percent; 0 means shown unscaled.
@@ -50,7 +50,10 @@ constexpr int PointSelectorTail = 7;
 
 // A control's own enabled flag, whatever its page's state: a page that is still
 // disabled must not switch its controls off for good.
-bool OwnEnabled(const QWidget* widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
+bool OwnEnabled(const QWidget* widget)
+{
+    return !widget->testAttribute(Qt::WA_ForceDisabled);
+}
 
 QFont WindowFont()
 {
@@ -78,8 +81,7 @@ QLabel* MakeRightLabel(QWidget* parent, const char* name, const QString& text, i
     return label;
 }
 
-template <class T>
-T* Named(T* widget, const char* name, int x, int y, int w, int h)
+template <class T> T* Named(T* widget, const char* name, int x, int y, int w, int h)
 {
     widget->setObjectName(name);
     widget->setGeometry(x, y, w, h);
@@ -209,17 +211,17 @@ void TAttEditWindow::BuildViewPage()
     Label8 = MakeLabel(ViewSettings, "Label8", "Display These Body Parts:", 8, 8);
     DisplayParts = Named(new TCheckListBox(ViewSettings, PartNames), "DisplayParts", 16, 24, 137, 225);
     Label9 = MakeLabel(ViewSettings, "Label9", "Use this emotion:", 8, 256);
-    Emotion = MakeList(ViewSettings, "Emotion", {"Normal", "Very Happy", "Sad", "Angry", "Surprised", "Tired"}, 16,
-                       272, 145);
-    ResizeMethod = Named(new TRadioGroup(ViewSettings, "Resizing Method",
-                                         {"Box (Plain) (default)", "Bilinear ", "Hermite", "Bell", "B-Spline",
-                                          "Lanczos3", "Mitchell"},
-                                         2),
-                         "ResizeMethod", 168, 24, 289, 105);
+    Emotion =
+        MakeList(ViewSettings, "Emotion", {"Normal", "Very Happy", "Sad", "Angry", "Surprised", "Tired"}, 16, 272, 145);
+    ResizeMethod =
+        Named(new TRadioGroup(
+                  ViewSettings, "Resizing Method",
+                  {"Box (Plain) (default)", "Bilinear ", "Hermite", "Bell", "B-Spline", "Lanczos3", "Mitchell"}, 2),
+              "ResizeMethod", 168, 24, 289, 105);
     ResizeMethod->SetItemIndex(0);
-    Zoom = Named(new TRadioGroup(ViewSettings, "Zoom Level",
-                                 {"50%", "100% (Full Size)", "150%", "200%", "400%", "600%"}, 2),
-                 "Zoom", 168, 144, 289, 105);
+    Zoom = Named(
+        new TRadioGroup(ViewSettings, "Zoom Level", {"50%", "100% (Full Size)", "150%", "200%", "400%", "600%"}, 2),
+        "Zoom", 168, 144, 289, 105);
     Zoom->SetItemIndex(1);
     Awake = Named(new TCheckBox(ViewSettings, "Awake?"), "Awake", 168, 272, 97, 17);
     Hilite = Named(new TCheckBox(ViewSettings, "Hilite part under consideration?"), "Hilite", 240, 272, 169, 17);
@@ -247,8 +249,8 @@ void TAttEditWindow::BuildPosePage()
     Direction->SetItemIndex(1);
 
     GroupBox1 = Named(new QGroupBox("Pose settings...", PosePage), "GroupBox1", 224, 16, 233, 297);
-    HeadPose = MakeList(GroupBox1, "HeadPose",
-                        FourPoses + QStringList{"Facing the Camera", "Away from the Camera"}, 48, 24, 145);
+    HeadPose = MakeList(GroupBox1, "HeadPose", FourPoses + QStringList{"Facing the Camera", "Away from the Camera"}, 48,
+                        24, 145);
     BodyPose = MakeList(GroupBox1, "BodyPose", FourPoses, 48, 56, 145);
     LeftHumerusPose = MakeList(GroupBox1, "LeftHumerusPose", FourPoses, 32, 112, 89);
     LeftRadiusPose = MakeList(GroupBox1, "LeftRadiusPose", FourPoses, 32, 136, 89);
@@ -262,9 +264,9 @@ void TAttEditWindow::BuildPosePage()
     RightFootPose = MakeList(GroupBox1, "RightFootPose", FourPoses, 128, 224, 89);
     TailRootPose = MakeList(GroupBox1, "TailRootPose", FourPoses, 32, 264, 89);
     TailTipPose = MakeList(GroupBox1, "TailTipPose", FourPoses, 128, 264, 89);
-    PoseLists = {HeadPose,        BodyPose,       LeftThighPose,    LeftShinPose,    LeftFootPose,
-                 RightThighPose,  RightShinPose,  RightFootPose,    LeftHumerusPose, LeftRadiusPose,
-                 RightHumerusPose, RightRadiusPose, TailRootPose,   TailTipPose};
+    PoseLists = {HeadPose,         BodyPose,        LeftThighPose, LeftShinPose,    LeftFootPose,
+                 RightThighPose,   RightShinPose,   RightFootPose, LeftHumerusPose, LeftRadiusPose,
+                 RightHumerusPose, RightRadiusPose, TailRootPose,  TailTipPose};
     for (TComboBox* list : PoseLists)
         list->setEnabled(false);
     MakeRightLabel(GroupBox1, "HeadLabel", "Head:", 16, 28, 44);
@@ -525,8 +527,8 @@ void TAttEditWindow::SaveClick(QObject*)
     if (FileExists(headFile) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
-                    "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo,
-                    mrYes}) != mrYes)
+                    "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}) !=
+            mrYes)
         return;
     SetScreenCursor(crHourGlass);
     try {
@@ -585,14 +587,16 @@ void TAttEditWindow::PlotWibbet(QObject*)
         // The part under edit alone, every pixel opaque, with its points marked
         // whatever "Hilite Attachment Points?" says.
         const int part = m.CurrentPart;
-        const TS16Sprite& sprite = m.SpriteFiles[static_cast<std::size_t>(part)]->GetSprite(m.SpriteIndex[static_cast<std::size_t>(part)]);
+        const TS16Sprite& sprite =
+            m.SpriteFiles[static_cast<std::size_t>(part)]->GetSprite(m.SpriteIndex[static_cast<std::size_t>(part)]);
         FPartBitmap.SetPixelFormat(TPixelFormat::pf16bit);
         FPartBitmap.SetSize(sprite.Width, sprite.Height);
         for (int y = 0; y < sprite.Height; ++y) {
             std::uint8_t* row = FPartBitmap.ScanLine(y);
             for (int x = 0; x < sprite.Width; ++x) {
-                const std::uint16_t pixel = sprite.Is555 ? ColourTo565(static_cast<std::uint32_t>(sprite.GetPixel(x, y)))
-                                                         : sprite.Pixels[static_cast<std::size_t>(y) * sprite.Width + x];
+                const std::uint16_t pixel = sprite.Is555
+                                                ? ColourTo565(static_cast<std::uint32_t>(sprite.GetPixel(x, y)))
+                                                : sprite.Pixels[static_cast<std::size_t>(y) * sprite.Width + x];
                 row[2 * x] = static_cast<std::uint8_t>(pixel);
                 row[2 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
             }
@@ -717,17 +721,10 @@ void TAttEditWindow::MovePoint(QObject* Sender)
     const int part = m.CurrentPart;
     TAttPoint* point = nullptr;
     switch (ActsOn->ItemIndex()) {
-    case 0:
-        point = &m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(LimbOnBody[part])];
-        break;
-    case 1:
-        point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][0];
-        break;
-    case 2:
-        point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][1];
-        break;
-    default:
-        break;
+    case 0: point = &m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(LimbOnBody[part])]; break;
+    case 1: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][0]; break;
+    case 2: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][1]; break;
+    default: break;
     }
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
     if (point && tag.isValid()) {
@@ -748,7 +745,10 @@ void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardM
     MouseDownY = Y;
 }
 
-void TAttEditWindow::PartImageDblClick(QObject* Sender) { PartImageClick(Sender); }
+void TAttEditWindow::PartImageDblClick(QObject* Sender)
+{
+    PartImageClick(Sender);
+}
 
 void TAttEditWindow::PartImageClick(QObject*)
 {

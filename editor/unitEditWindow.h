@@ -28,7 +28,7 @@ class TTimer;
 // The main window: four pages to choose, view, pose and edit a part set, over the
 // one attachment manager it owns.
 class TAttEditWindow : public QWidget {
-public:
+  public:
     // Builds the controls with their design values, wires their events and runs
     // FormCreate.
     explicit TAttEditWindow(QWidget* parent = nullptr);
@@ -159,10 +159,10 @@ public:
     TImage* PartImage;
     TRadioGroup* PointSelector;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildSpeciesPage();
     void BuildViewPage();
     void BuildPosePage();

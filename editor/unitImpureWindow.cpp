@@ -70,4 +70,7 @@ void CompareLabels(QLabel* Expected, QLabel* Loaded)
     Loaded->setPalette(palette);
 }
 
-QColor LabelColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+QColor LabelColour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}

@@ -11,7 +11,7 @@ class QPushButton;
 // Shows, after a load that needed cascade loading, the key each of the 28 files
 // should have had beside the key really loaded, every difference in red.
 class TImpureDisplay : public QDialog {
-public:
+  public:
     explicit TImpureDisplay(QWidget* parent = nullptr);
 
     QGroupBox* Att;
@@ -27,7 +27,7 @@ public:
     std::array<QLabel*, 14> LS16{};
     QPushButton* Button1;
 
-protected:
+  protected:
     // "Dismiss" is the only way out: Escape does not close the dialog.
     void reject() override {}
 };

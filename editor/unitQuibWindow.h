@@ -10,7 +10,7 @@ class TImage;
 // The easter egg: a picture and a joke, shown on the fifth and sixth double click
 // on the first page's picture.
 class TQuibWindow : public QDialog {
-public:
+  public:
     explicit TQuibWindow(QWidget* parent = nullptr);
 
     // Hides the window, which ends its modal display.

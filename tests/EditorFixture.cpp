@@ -3,9 +3,9 @@
 #include "S16Writer.h"
 
 #include <QDialog>
-#include <QTest>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +17,15 @@ TAttPoint TSetPoints::Body(int slot, int k) const
     return {base[k].X + Shift + slot % 2, base[k].Y + Shift};
 }
 
-TAttPoint TSetPoints::Root(int part, int slot) const { return {2 + Shift, (part == 0 ? 5 : 0) + slot % 3}; }
+TAttPoint TSetPoints::Root(int part, int slot) const
+{
+    return {2 + Shift, (part == 0 ? 5 : 0) + slot % 3};
+}
 
-TAttPoint TSetPoints::Next(int part, int slot) const { return {1 + Shift + part % 2, 5 - slot % 2}; }
+TAttPoint TSetPoints::Next(int part, int slot) const
+{
+    return {1 + Shift + part % 2, 5 - slot % 2};
+}
 
 std::uint16_t PartColour(int part)
 {
@@ -39,8 +45,8 @@ void WriteAttFile(const std::string& attFolder, int part, const TKey& key, const
             }
         } else {
             const TAttPoint r = points.Root(part, slot), n = points.Next(part, slot);
-            line = std::to_string(r.X) + " " + std::to_string(r.Y) + " " + std::to_string(n.X) + " " +
-                   std::to_string(n.Y);
+            line =
+                std::to_string(r.X) + " " + std::to_string(r.Y) + " " + std::to_string(n.X) + " " + std::to_string(n.Y);
         }
         out << line << "\r\n";
     }
@@ -57,8 +63,7 @@ void WriteS16File(const std::string& s16Folder, int part, const TKey& key)
     WriteS16(s16Folder + key.Of(part) + ".s16", TS16FileSpec(1, sprites));
 }
 
-void WritePartSet(const std::string& attFolder, const std::string& s16Folder, const TKey& key,
-                  const TSetPoints& points)
+void WritePartSet(const std::string& attFolder, const std::string& s16Folder, const TKey& key, const TSetPoints& points)
 {
     for (int part = 0; part < PartCount; ++part) {
         WriteAttFile(attFolder, part, key, points);

@@ -48,7 +48,7 @@ void WritePartSet(const std::string& attFolder, const std::string& s16Folder, co
 // The real window with its two dialogs, offscreen, every dialog answered through
 // the service seam and an empty registry in a temporary folder.
 class EditorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -75,7 +75,7 @@ protected:
     std::optional<std::string> SaveAnswer;
     int SaveDialogs = 0;
 
-private:
+  private:
     std::unique_ptr<TEditorForms> FForms;
 };
 

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 class EditorAdjust : public EditorTest {
-protected:
+  protected:
     void SetUp() override
     {
         EditorTest::SetUp();
@@ -39,7 +39,7 @@ TEST_F(EditorAdjust, ChoosingTheBodyDisablesTheArrowPadAndSelectsHeadLink)
     EXPECT_EQ(M().CurrentPart, BodyPart);
     EXPECT_EQ(W->PointSelector->ItemIndex(), 2);
     for (QWidget* w : std::initializer_list<QWidget*>{W->UpButton, W->DownButton, W->LeftButton, W->RightButton,
-                                                     W->CenterTwo, W->CenterOne})
+                                                      W->CenterTwo, W->CenterOne})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(W->UpLabel->isEnabled()); // the side glyphs stay as they are
     EXPECT_TRUE(Messages.empty());
@@ -48,7 +48,7 @@ TEST_F(EditorAdjust, ChoosingTheBodyDisablesTheArrowPadAndSelectsHeadLink)
     PickPart(3);
     EXPECT_EQ(W->PointSelector->ItemIndex(), 0);
     for (QWidget* w : std::initializer_list<QWidget*>{W->UpButton, W->DownButton, W->LeftButton, W->RightButton,
-                                                     W->CenterTwo, W->CenterOne})
+                                                      W->CenterTwo, W->CenterOne})
         EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(Messages.empty());
 }
@@ -59,7 +59,8 @@ TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
     QTest::mouseClick(W->PointSelector->Button(0), Qt::LeftButton);
     std::vector<std::string> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Glimmora2 Attachment File Editor|When editing the Body points, Root and Next have no meaning.");
+    EXPECT_EQ(shown[0],
+              "Glimmora2 Attachment File Editor|When editing the Body points, Root and Next have no meaning.");
     EXPECT_EQ(Messages.size(), 0u);
     EXPECT_EQ(W->PointSelector->ItemIndex(), 2);
 

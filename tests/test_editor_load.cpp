@@ -9,8 +9,8 @@
 #include "platform/SafeSave.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -41,12 +41,15 @@ TImpureSnapshot Snapshot()
     return s;
 }
 
-std::string Bytes(const std::string& path) { return ReadFileBytes(path); }
+std::string Bytes(const std::string& path)
+{
+    return ReadFileBytes(path);
+}
 
 } // namespace
 
 class EditorLoad : public EditorTest {
-protected:
+  protected:
     void SetUp() override
     {
         EditorTest::SetUp();

@@ -90,8 +90,8 @@ TEST_F(EditorWindow, StartStateAfterFormCreate)
     EXPECT_EQ(W->DisplayParts->item(12)->text(), "Tail Root");
     EXPECT_EQ(Items(W->Emotion), (QStringList{"Normal", "Very Happy", "Sad", "Angry", "Surprised", "Tired"}));
     EXPECT_EQ(W->Emotion->ItemIndex(), 3);
-    EXPECT_EQ(Items(W->ResizeMethod), (QStringList{"Box (Plain) (default)", "Bilinear ", "Hermite", "Bell",
-                                                   "B-Spline", "Lanczos3", "Mitchell"}));
+    EXPECT_EQ(Items(W->ResizeMethod), (QStringList{"Box (Plain) (default)", "Bilinear ", "Hermite", "Bell", "B-Spline",
+                                                   "Lanczos3", "Mitchell"}));
     EXPECT_EQ(W->ResizeMethod->ItemIndex(), 0);
     EXPECT_EQ(W->ResizeMethod->title(), "Resizing Method");
     EXPECT_EQ(Items(W->Zoom), (QStringList{"50%", "100% (Full Size)", "150%", "200%", "400%", "600%"}));
@@ -108,8 +108,8 @@ TEST_F(EditorWindow, StartStateAfterFormCreate)
     EXPECT_EQ(ListIndices(W), (std::vector<int>{4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3}));
     for (const TComboBox* list : W->PoseLists)
         EXPECT_TRUE(list->isEnabledTo(W->Pages)) << list->objectName().toStdString();
-    EXPECT_EQ(Items(W->HeadPose), (QStringList{"Far Down", "Down", "Straight", "Far Up", "Facing the Camera",
-                                               "Away from the Camera"}));
+    EXPECT_EQ(Items(W->HeadPose),
+              (QStringList{"Far Down", "Down", "Straight", "Far Up", "Facing the Camera", "Away from the Camera"}));
     EXPECT_EQ(Items(W->TailTipPose), (QStringList{"Far Down", "Down", "Straight", "Far Up"}));
     EXPECT_EQ(W->PoseString->text(), "241000330022333");
     EXPECT_EQ(W->SaveButton->text(), "Save Image");
@@ -190,7 +190,9 @@ TEST_F(EditorWindow, PoseStringChecksInTheirOrder)
         {"441040330022333", "Part Poses are between zero and three."}, // positions 3..15 first
         {"2x1000330022333", "Head poses are between zero and five."},
         {"261000330022333", "Head poses are between zero and five."},
-        {"2\xc3\xa9""1000330022333", "Head poses are between zero and five."},
+        {"2\xc3\xa9"
+         "1000330022333",
+         "Head poses are between zero and five."},
     };
     W->show();
     for (const auto& c : cases) {
@@ -336,8 +338,8 @@ TEST(ZoomedSize, HalvesGoToTheEvenNeighbour)
 {
     const struct {
         int Side, Percent, Expected;
-    } cases[] = {{75, 50, 38},  {101, 50, 50}, {75, 150, 112}, {101, 150, 152}, {3, 50, 2},
-                 {3, 150, 4},   {5, 50, 2},    {5, 150, 8},    {1, 50, 0},      {40, 600, 240}};
+    } cases[] = {{75, 50, 38}, {101, 50, 50}, {75, 150, 112}, {101, 150, 152}, {3, 50, 2},
+                 {3, 150, 4},  {5, 50, 2},    {5, 150, 8},    {1, 50, 0},      {40, 600, 240}};
     for (const auto& c : cases)
         EXPECT_EQ(ZoomedSize(c.Side, c.Percent), c.Expected) << c.Side << " at " << c.Percent;
 }

@@ -282,7 +282,7 @@ TEST(Timer, TicksAlsoInsideAModalLoopAndStopsWhenDisabled)
 }
 
 class Registry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString(Dir.Path()));

@@ -15,10 +15,10 @@ namespace {
 // A radio group's button answers to a click anywhere in its cell, as its text
 // and the space beside it make one control.
 class TGroupButton : public QRadioButton {
-public:
+  public:
     using QRadioButton::QRadioButton;
 
-protected:
+  protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
@@ -39,9 +39,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
     }
     // idClicked comes from the user only; the group's value follows, and OnClick
     // with it when the value changed.
-    connect(FGroup, &QButtonGroup::idClicked, this, [this](int id) {
-        RunGuarded([&] { SetItemIndex(id); });
-    });
+    connect(FGroup, &QButtonGroup::idClicked, this, [this](int id) { RunGuarded([&] { SetItemIndex(id); }); });
 }
 
 void TRadioGroup::SetItemIndex(int index)
@@ -112,7 +110,10 @@ TCheckListBox::TCheckListBox(QWidget* parent, const QStringList& items) : QListW
     });
 }
 
-bool TCheckListBox::Checked(int index) const { return item(index)->checkState() == Qt::Checked; }
+bool TCheckListBox::Checked(int index) const
+{
+    return item(index)->checkState() == Qt::Checked;
+}
 
 void TCheckListBox::SetChecked(int index, bool checked)
 {
@@ -121,7 +122,10 @@ void TCheckListBox::SetChecked(int index, bool checked)
     FSettingFromCode = false;
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent) { resize(0, 0); }
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    resize(0, 0);
+}
 
 QImage BitmapView(const TBitmap& bitmap)
 {
@@ -132,15 +136,22 @@ QImage BitmapView(const TBitmap& bitmap)
                   bitmap.PixelFormat() == TPixelFormat::pf16bit ? QImage::Format_RGB16 : QImage::Format_BGR888);
 }
 
-QImage TImage::View() const { return FUsesImage ? FImage : BitmapView(FPicture); }
+QImage TImage::View() const
+{
+    return FUsesImage ? FImage : BitmapView(FPicture);
+}
 
-QImage TImage::ShownImage() const { return View().copy(); }
+QImage TImage::ShownImage() const
+{
+    return View().copy();
+}
 
 void TImage::Changed()
 {
     FUsesImage = false;
     const qreal ratio = devicePixelRatioF();
-    resize(static_cast<int>(std::ceil(FPicture.Width() / ratio)), static_cast<int>(std::ceil(FPicture.Height() / ratio)));
+    resize(static_cast<int>(std::ceil(FPicture.Width() / ratio)),
+           static_cast<int>(std::ceil(FPicture.Height() / ratio)));
     update();
 }
 

@@ -26,7 +26,7 @@ class QRadioButton;
 
 // A group box of radio buttons laid out in columns, filled column by column.
 class TRadioGroup : public QGroupBox {
-public:
+  public:
     TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int columns = 1);
 
     int ItemIndex() const { return FItemIndex; }
@@ -36,14 +36,14 @@ public:
 
     std::function<void()> OnClick;
 
-private:
+  private:
     QButtonGroup* FGroup;
     std::vector<QRadioButton*> FButtons;
     int FItemIndex = -1;
 };
 
 class TCheckBox : public QCheckBox {
-public:
+  public:
     TCheckBox(QWidget* parent, const QString& caption);
 
     bool Checked() const { return isChecked(); }
@@ -54,7 +54,7 @@ public:
 
 // A drop-down list without an edit field: only its items can be chosen.
 class TComboBox : public QComboBox {
-public:
+  public:
     TComboBox(QWidget* parent, const QStringList& items);
 
     int ItemIndex() const { return currentIndex(); }
@@ -65,7 +65,7 @@ public:
 
 // A list of items with check boxes.
 class TCheckListBox : public QListWidget {
-public:
+  public:
     TCheckListBox(QWidget* parent, const QStringList& items);
 
     bool Checked(int index) const;
@@ -73,7 +73,7 @@ public:
 
     std::function<void()> OnClickCheck;
 
-private:
+  private:
     bool FSettingFromCode = false;
 };
 
@@ -81,7 +81,7 @@ private:
 // pixel to one device pixel also on a high-density screen), sizes itself to it
 // and reports mouse positions in picture pixels.
 class TImage : public QWidget {
-public:
+  public:
     explicit TImage(QWidget* parent);
 
     // The picture the control shows; call Changed() after altering it.
@@ -98,12 +98,12 @@ public:
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
     std::function<void()> OnDblClick;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QImage View() const;
     QPoint PicturePos(const QMouseEvent* event) const;
 
@@ -114,7 +114,7 @@ private:
 
 // Ticks arrive on the window's thread, also while a modal loop runs.
 class TTimer : public QObject {
-public:
+  public:
     explicit TTimer(QObject* parent, int interval = 1000, bool enabled = true);
 
     bool Enabled() const { return FEnabled; }
@@ -124,7 +124,7 @@ public:
 
     std::function<void()> OnTimer;
 
-private:
+  private:
     QTimer FTimer;
     bool FEnabled;
 };

@@ -48,7 +48,10 @@ Qt::CursorShape ShapeOf(TCursor cursor)
 
 } // namespace
 
-void SetDialogResponder(std::optional<TDialogResponder> responder) { Responder = std::move(responder); }
+void SetDialogResponder(std::optional<TDialogResponder> responder)
+{
+    Responder = std::move(responder);
+}
 
 TModalResult MessageDlg(const TMessageRequest& request)
 {
@@ -57,10 +60,8 @@ TModalResult MessageDlg(const TMessageRequest& request)
             throw Exception("Unexpected message box: " + request.Text);
         return Responder->Message(request);
     }
-    QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
-                    QString::fromStdString(request.Text),
-                    request.Buttons == TMsgDlgButtons::mbYesNo ? QMessageBox::Yes | QMessageBox::No
-                                                               : QMessageBox::Ok,
+    QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption), QString::fromStdString(request.Text),
+                    request.Buttons == TMsgDlgButtons::mbYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setDefaultButton(ButtonOf(request.DefaultButton));
     return ResultOf(box.exec());
@@ -116,7 +117,10 @@ void SetScreenCursor(TCursor cursor)
     CurrentCursor = cursor;
 }
 
-TCursor ScreenCursor() { return CurrentCursor; }
+TCursor ScreenCursor()
+{
+    return CurrentCursor;
+}
 
 std::string ErrorBoxText(const std::string& message)
 {

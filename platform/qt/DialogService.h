@@ -67,8 +67,7 @@ void ShowErrorBox(const std::string& message);
 
 // Runs a handler so that no exception leaves it into Qt's event loop: a failure is
 // shown in the standard error box and the window goes on.
-template <class F>
-void RunGuarded(F&& handler) noexcept
+template <class F> void RunGuarded(F&& handler) noexcept
 {
     try {
         try {
@@ -85,8 +84,7 @@ void RunGuarded(F&& handler) noexcept
 
 // Wraps a handler for connecting to a Qt signal or timer. A handler that takes
 // no arguments ignores the signal's (a button's checked state, say).
-template <class F>
-auto Guarded(F handler)
+template <class F> auto Guarded(F handler)
 {
     return [handler = std::move(handler)](auto&&... args) {
         RunGuarded([&] {

@@ -5,8 +5,7 @@
 
 std::string ReadGameRegistryString(const std::string& valueName)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, RegistryOrganization,
-                       RegistryApplication);
+    QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, RegistryOrganization, RegistryApplication);
     settings.beginGroup(RegistryGroup);
     const QVariant value = settings.value(QString::fromStdString(valueName));
     if (!value.isValid())
