@@ -9,6 +9,7 @@
 #include "unitQuibWindow.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -128,6 +129,7 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(488, 398);
     move(200, 108);
+    RegisterFontSubstitutes();
     setFont(WindowFont());
 
     Pages = Named(new QTabWidget(this), "Pages", 8, 8, 473, 385);
@@ -175,8 +177,11 @@ void TAttEditWindow::BuildSpeciesPage()
     QFont title("Comic Sans MS");
     title.setPixelSize(19);
     title.setBold(true);
+    // A substitute font may be wider than the title was drawn for: shrink to fit.
+    while (title.pixelSize() > 12 && QFontMetrics(title).horizontalAdvance(Label1->text()) > Label1->width())
+        title.setPixelSize(title.pixelSize() - 1);
     Label1->setFont(title);
-    Label2 = Named(new QLabel("Body-part attachments", OpenSheet), "Label2", 8, 120, 110, 13);
+    Label2 = Named(new QLabel("Meet the Wibbet", OpenSheet), "Label2", 8, 120, 110, 13);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     constexpr int labelRight = 188;

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 
 #include <QButtonGroup>
+#include <QFont>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -227,4 +228,14 @@ void TTimer::SetInterval(int interval)
     FTimer.setInterval(interval);
     if (FEnabled)
         FTimer.start();
+}
+
+void RegisterFontSubstitutes()
+{
+    // Narrow sans-serif faces first: the old dialog font is narrower than the
+    // usual desktop sans-serif fonts.
+    const QStringList dialog = {"Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans Condensed"};
+    QFont::insertSubstitutions("MS Sans Serif", dialog);
+    QFont::insertSubstitutions("Comic Sans MS", {"Comic Neue", "DejaVu Sans Condensed"});
+    QFont::insertSubstitutions("Marlett", dialog);
 }

@@ -129,5 +129,10 @@ class TTimer : public QObject {
     bool FEnabled;
 };
 
+// Makes the old platform's font names ("MS Sans Serif", "Comic Sans MS",
+// "Marlett") fall back to fonts of similar width where the machine lacks them, so
+// that captions drawn for the old fonts keep fitting their controls.
+void RegisterFontSubstitutes();
+
 // A QImage that shares the bitmap's pixels: valid while the bitmap is unchanged.
 QImage BitmapView(const TBitmap& bitmap);
