@@ -1,0 +1,196 @@
+// Speed of ResampleBitmap on the sizes the preview meets: a composed creature
+// zoomed up and down, a part sprite doubled, and a large picture both ways.
+//
+//   bench_resample [Google Benchmark flags]
+//   bench_resample --list-workloads       prints "name sw sh dw dh filter" lines
+//   bench_resample --write-pictures DIR   writes the source pictures as PPM files
+//                                         named creature_<sw>x<sh>.ppm
+//   bench_resample --time-workloads N     times each workload N times in turn and
+//                                         prints "name milliseconds" lines of
+//                                         processor time (used by compare-peers,
+//                                         which times the other programs the same way)
+
+#include "resample/resample.h"
+#include "resample/resampleInternal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Flat colour regions with sharp edges on black, the way a composed creature
+// looks: a body, limbs and a head as ellipses and bars of solid colours.
+TBitmap CreaturePicture(int width, int height)
+{
+    TBitmap picture(width, height, TPixelFormat::pf24bit);
+    struct TShape {
+        double Cx, Cy, Rx, Ry; // in fractions of the picture
+        bool Ellipse;
+        std::uint8_t B, G, R;
+    };
+    const TShape shapes[] = {
+        {0.50, 0.45, 0.28, 0.18, true, 40, 120, 200},  // body
+        {0.50, 0.18, 0.14, 0.13, true, 60, 150, 230},  // head
+        {0.45, 0.16, 0.03, 0.03, true, 250, 250, 250}, // eye
+        {0.33, 0.70, 0.05, 0.16, false, 30, 90, 160},  // left leg
+        {0.67, 0.70, 0.05, 0.16, false, 30, 90, 160},  // right leg
+        {0.30, 0.88, 0.09, 0.03, false, 20, 60, 110},  // left foot
+        {0.70, 0.88, 0.09, 0.03, false, 20, 60, 110},  // right foot
+        {0.20, 0.45, 0.04, 0.14, false, 50, 130, 210}, // left arm
+        {0.80, 0.45, 0.04, 0.14, false, 50, 130, 210}, // right arm
+        {0.86, 0.30, 0.10, 0.025, false, 90, 40, 170}, // tail
+    };
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const double u = (x + 0.5) / width, v = (y + 0.5) / height;
+            for (const TShape& s : shapes) {
+                const double dx = (u - s.Cx) / s.Rx, dy = (v - s.Cy) / s.Ry;
+                const bool inside = s.Ellipse ? dx * dx + dy * dy <= 1.0 : (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1);
+                if (inside) {
+                    row[3 * x] = s.B;
+                    row[3 * x + 1] = s.G;
+                    row[3 * x + 2] = s.R;
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+struct TWorkload {
+    const char* Name;
+    int SourceWidth, SourceHeight;
+    int Width, Height;
+    int Filter;
+};
+
+// Shared with compare-peers, which reads them through --write-pictures and
+// --time-workloads.
+const TWorkload Workloads[] = {
+    {"250x300_600pct_Lanczos3", 250, 300, 1500, 1800, 5},
+    {"250x300_600pct_Mitchell", 250, 300, 1500, 1800, 6},
+    {"250x300_50pct_Box", 250, 300, 125, 150, 0},
+    {"250x300_150pct_Bell", 250, 300, 375, 450, 3},
+    {"60x60_200pct_Box", 60, 60, 120, 120, 0},
+    {"60x60_200pct_Triangle", 60, 60, 120, 120, 1},
+    {"60x60_200pct_Hermite", 60, 60, 120, 120, 2},
+    {"60x60_200pct_Bell", 60, 60, 120, 120, 3},
+    {"60x60_200pct_B-Spline", 60, 60, 120, 120, 4},
+    {"60x60_200pct_Lanczos3", 60, 60, 120, 120, 5},
+    {"60x60_200pct_Mitchell", 60, 60, 120, 120, 6},
+    {"1000x1000_400pct_Lanczos3", 1000, 1000, 4000, 4000, 5},
+    {"1000x1000_25pct_Lanczos3", 1000, 1000, 250, 250, 5},
+};
+
+void RunWorkload(benchmark::State& state, const TWorkload& workload, TResamplePath path, bool freshLists = false)
+{
+    TBitmap source = CreaturePicture(workload.SourceWidth, workload.SourceHeight);
+    TBitmap destination(workload.Width, workload.Height, TPixelFormat::pf24bit);
+    const TFilterEntry& filter = FilterTable[workload.Filter];
+    for (auto _ : state) {
+        if (freshLists)
+            ClearListCache();
+        ResampleBitmapWithPath(source, destination, filter.Kernel, filter.Support, path);
+        benchmark::DoNotOptimize(destination.ScanLine(0));
+        benchmark::ClobberMemory();
+    }
+}
+
+void WritePpm(const TBitmap& picture, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", picture.Width(), picture.Height());
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(3 * picture.Width()));
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            rgb[3 * x] = row[3 * x + 2];
+            rgb[3 * x + 1] = row[3 * x + 1];
+            rgb[3 * x + 2] = row[3 * x];
+        }
+        std::fwrite(rgb.data(), 1, rgb.size(), file);
+    }
+    std::fclose(file);
+}
+
+int WritePictures(const std::string& folder)
+{
+    for (auto [w, h] : {std::pair{250, 300}, std::pair{60, 60}, std::pair{1000, 1000}})
+        WritePpm(CreaturePicture(w, h), folder + "/creature_" + std::to_string(w) + "x" + std::to_string(h) + ".ppm");
+    return 0;
+}
+
+// Processor time of this thread: the machine is shared, and wall-clock time
+// would mostly measure the other programs.
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+int TimeWorkloads(int repeats)
+{
+    for (const TWorkload& workload : Workloads) {
+        TBitmap source = CreaturePicture(workload.SourceWidth, workload.SourceHeight);
+        TBitmap destination(workload.Width, workload.Height, TPixelFormat::pf24bit);
+        const TFilterEntry& filter = FilterTable[workload.Filter];
+        ResampleBitmap(source, destination, filter.Kernel, filter.Support); // warm-up
+        for (int i = 0; i < repeats; ++i) {
+            const double start = CpuMilliseconds();
+            ResampleBitmap(source, destination, filter.Kernel, filter.Support);
+            std::printf("%s %.4f\n", workload.Name, CpuMilliseconds() - start);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--write-pictures") == 0)
+        return WritePictures(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--list-workloads") == 0) {
+        for (const TWorkload& w : Workloads)
+            std::printf("%s %d %d %d %d %s\n", w.Name, w.SourceWidth, w.SourceHeight, w.Width, w.Height,
+                        FilterTable[w.Filter].Name.c_str());
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--time-workloads") == 0)
+        return TimeWorkloads(std::atoi(argv[2]));
+
+    for (const TWorkload& workload : Workloads)
+        benchmark::RegisterBenchmark(workload.Name, [&workload](benchmark::State& state) {
+            RunWorkload(state, workload, TResamplePath::Automatic);
+        })->Unit(benchmark::kMillisecond);
+    // The same with every list built anew, as when the picture's size changes
+    // from one redraw to the next.
+    for (const TWorkload& workload : Workloads)
+        benchmark::RegisterBenchmark(
+            (std::string("FreshLists/") + workload.Name).c_str(),
+            [&workload](benchmark::State& state) { RunWorkload(state, workload, TResamplePath::Automatic, true); })
+            ->Unit(benchmark::kMillisecond);
+    // The plain loops, for scale.
+    benchmark::RegisterBenchmark("Scalar/250x300_600pct_Lanczos3", [](benchmark::State& state) {
+        RunWorkload(state, Workloads[0], TResamplePath::Scalar);
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

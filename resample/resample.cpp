@@ -1,0 +1,469 @@
+#include "resample.h"
+
+#include "resampleInternal.h"
+
+#include "platform/Exception.h"
+
+#include <cmath>
+#include <cstring>
+
+// The kernels compute in long double (80-bit on x86) and round to float exactly
+// where a 32-bit variable would have held the value, so their results do not
+// depend on how the compiler keeps intermediates.
+
+namespace {
+
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+
+float Magnitude(float x)
+{
+    return x < 0.0f ? -x : x;
+}
+
+// pi / 2 in three parts (32, 32 and 64 bits), so that n times each of the first
+// two is exact in long double, and 2 / pi.
+constexpr long double HalfPi1 = 0x1.921fb544p+0L;
+constexpr long double HalfPi2 = 0x1.0b4611a6p-34L;
+constexpr long double HalfPi3 = 0x1.3198a2e03707344ap-69L;
+constexpr long double TwoOverPi = 0x1.45f306dc9c882a54p-1L;
+
+constexpr long double InverseFactorial(int n)
+{
+    long double f = 1.0L;
+    for (int i = 2; i <= n; ++i)
+        f *= i; // exact: the odd part of 21! fits in 64 bits
+    return 1.0L / f;
+}
+
+// Taylor series on |r| <= pi/4; the first term left out is below 2^-70.
+long double SinSeries(long double r, long double r2)
+{
+    long double p = InverseFactorial(21);
+    p = -InverseFactorial(19) + r2 * p;
+    p = InverseFactorial(17) + r2 * p;
+    p = -InverseFactorial(15) + r2 * p;
+    p = InverseFactorial(13) + r2 * p;
+    p = -InverseFactorial(11) + r2 * p;
+    p = InverseFactorial(9) + r2 * p;
+    p = -InverseFactorial(7) + r2 * p;
+    p = InverseFactorial(5) + r2 * p;
+    p = -InverseFactorial(3) + r2 * p;
+    return r + r * r2 * p;
+}
+
+long double CosSeries(long double r2)
+{
+    long double p = InverseFactorial(20);
+    p = -InverseFactorial(18) + r2 * p;
+    p = InverseFactorial(16) + r2 * p;
+    p = -InverseFactorial(14) + r2 * p;
+    p = InverseFactorial(12) + r2 * p;
+    p = -InverseFactorial(10) + r2 * p;
+    p = InverseFactorial(8) + r2 * p;
+    p = -InverseFactorial(6) + r2 * p;
+    p = InverseFactorial(4) + r2 * p;
+    p = -InverseFactorial(2) + r2 * p;
+    return 1.0L + r2 * p;
+}
+
+// sin(w) in long double. The library's long double sine reduces every argument
+// with its general multi-word method, which makes Lanczos3 lists cost more than
+// the filtering itself; the sinc only needs |w| < 3 pi, where a three-part pi / 2
+// reduces exactly enough. Both are good to about one unit in the last place of
+// long double, far finer than the float the kernels return.
+long double WideSin(float w)
+{
+    const long double a = w < 0.0f ? -static_cast<long double>(w) : static_cast<long double>(w);
+    if (!(a < 64.0L))
+        return std::sin(static_cast<long double>(w));
+    const long long n = static_cast<long long>(a * TwoOverPi + 0.5L);
+    const long double wideN = static_cast<long double>(n);
+    const long double r = ((a - wideN * HalfPi1) - wideN * HalfPi2) - wideN * HalfPi3;
+    const long double r2 = r * r;
+    long double s = 0;
+    switch (n & 3) {
+    case 0: s = SinSeries(r, r2); break;
+    case 1: s = CosSeries(r2); break;
+    case 2: s = -SinSeries(r, r2); break;
+    default: s = -CosSeries(r2); break;
+    }
+    return w < 0.0f ? -s : s;
+}
+
+// sin(w) / w with w = pi * v rounded to float; 1 at v = 0. Left wide so that
+// Lanczos3Kernel can use its second factor unrounded.
+long double WideSinc(float v)
+{
+    if (v == 0.0f)
+        return 1.0L;
+    const float w = static_cast<float>(Pi * v);
+    return WideSin(w) / w;
+}
+
+} // namespace
+
+float BoxKernel(float x)
+{
+    // Open at -0.5 and closed at +0.5: a centre exactly halfway between two
+    // pixels takes the lower-numbered one alone.
+    return (x > -0.5f && x <= 0.5f) ? 1.0f : 0.0f;
+}
+
+float TriangleKernel(float x)
+{
+    const float t = Magnitude(x);
+    if (t < 1.0f)
+        return static_cast<float>(1.0L - t);
+    return 0.0f;
+}
+
+float HermiteKernel(float x)
+{
+    const long double t = Magnitude(x);
+    if (t < 1.0L)
+        return static_cast<float>((2.0L * t - 3.0L) * (t * t) + 1.0L);
+    return 0.0f;
+}
+
+float BellKernel(float x)
+{
+    const float t = Magnitude(x);
+    if (t < 0.5f)
+        return static_cast<float>(0.75L - static_cast<long double>(t) * t);
+    if (t < 1.5f) {
+        const float d = static_cast<float>(static_cast<long double>(t) - 1.5L);
+        return static_cast<float>(0.5L * (static_cast<long double>(d) * d));
+    }
+    return 0.0f;
+}
+
+float BSplineKernel(float x)
+{
+    const float t = Magnitude(x);
+    if (t < 1.0f) {
+        const float tt = static_cast<float>(static_cast<long double>(t) * t);
+        return static_cast<float>(0.5L * tt * t - tt + 2.0L / 3.0L);
+    }
+    if (t < 2.0f) {
+        const float d = static_cast<float>(2.0L - t);
+        return static_cast<float>(1.0L / 6.0L * (static_cast<long double>(d) * d) * d);
+    }
+    return 0.0f;
+}
+
+float Lanczos3Kernel(float x)
+{
+    const float t = Magnitude(x);
+    if (t < 3.0f) {
+        const float third = static_cast<float>(static_cast<long double>(t) / 3.0L);
+        return static_cast<float>(static_cast<long double>(NormalizedSinc(t)) * WideSinc(third));
+    }
+    return 0.0f;
+}
+
+float MitchellKernel(float x)
+{
+    // The Mitchell-Netravali cubic with B = C = 1/3.
+    const float t = Magnitude(x);
+    const float tt = static_cast<float>(static_cast<long double>(t) * t);
+    if (t < 1.0f) {
+        const float p = static_cast<float>(7.0L * (static_cast<long double>(t) * tt) + -12.0L * tt + 16.0L / 3.0L);
+        return static_cast<float>(p / 6.0L);
+    }
+    if (t < 2.0f) {
+        const float p = static_cast<float>(-7.0L / 3.0L * (static_cast<long double>(t) * tt) + 12.0L * tt + -20.0L * t +
+                                           32.0L / 3.0L);
+        return static_cast<float>(p / 6.0L);
+    }
+    return 0.0f;
+}
+
+float NormalizedSinc(float v)
+{
+    return static_cast<float>(WideSinc(v));
+}
+
+// One row per filter: name, kernel, support.
+// clang-format off
+const TFilterEntry FilterTable[FilterCount] = {
+    {"Box",      BoxKernel,      0.5f},
+    {"Triangle", TriangleKernel, 1.0f},
+    {"Hermite",  HermiteKernel,  1.0f},
+    {"Bell",     BellKernel,     1.5f},
+    {"B-Spline", BSplineKernel,  2.0f},
+    {"Lanczos3", Lanczos3Kernel, 3.0f},
+    {"Mitchell", MitchellKernel, 2.0f},
+};
+// clang-format on
+static_assert(sizeof(FilterTable) / sizeof(FilterTable[0]) == FilterCount);
+
+float PassScale(int destinationExtent, int sourceExtent)
+{
+    // With both extents above 1 the first and last destination pixels sit on the
+    // first and last source pixels.
+    if (sourceExtent == 1)
+        return static_cast<float>(destinationExtent) / static_cast<float>(sourceExtent);
+    return static_cast<float>(destinationExtent - 1) / static_cast<float>(sourceExtent - 1);
+}
+
+void BuildContributionLists(TContributionLists& lists, int positions, float scale, int sourceExtent,
+                            TKernelFunction kernel, float support)
+{
+    // A scale of 0 means one destination pixel from a longer source (or none
+    // from a single pixel): there is no spacing to place it by. That one pixel
+    // then stands for the whole source: it is centred on the source's middle and
+    // the kernel is stretched over the whole extent, as when shrinking by
+    // 1 / extent, so it takes a filtered average of the line (the plain mean with
+    // the Box filter). Its support stays finite.
+    const bool wholeExtent = scale == 0.0f;
+    if (wholeExtent)
+        scale = 1.0f / static_cast<float>(sourceExtent);
+
+    const bool shrinking = scale < 1.0f;
+    float width = support;
+    float stretch = 1.0f;
+    if (shrinking) {
+        width = support / scale;
+        stretch = 1.0f / scale;
+    }
+    const int room = static_cast<int>(std::trunc(2.0 * static_cast<double>(width) + 1.0));
+
+    lists.Positions = positions;
+    lists.Room = room;
+    lists.Count.assign(static_cast<std::size_t>(positions), 0);
+    lists.Index.resize(static_cast<std::size_t>(positions) * static_cast<std::size_t>(room));
+    lists.Weight.resize(lists.Index.size());
+
+    for (int i = 0; i < positions; ++i) {
+        const float centre = wholeExtent ? static_cast<float>(sourceExtent - 1) / 2.0f : static_cast<float>(i) / scale;
+        const long double wideCentre = centre;
+        const long long left = static_cast<long long>(std::floor(wideCentre - width));
+        const long long right = static_cast<long long>(std::ceil(wideCentre + width));
+        std::int32_t* index = lists.Index.data() + static_cast<std::ptrdiff_t>(i) * room;
+        float* weights = lists.Weight.data() + static_cast<std::ptrdiff_t>(i) * room;
+        int count = 0;
+        for (long long j = left; j <= right; ++j) {
+            float weight;
+            if (shrinking) {
+                const float argument = static_cast<float>((wideCentre - j) / stretch);
+                weight = static_cast<float>(static_cast<long double>(kernel(argument)) / stretch);
+            } else {
+                weight = kernel(static_cast<float>(wideCentre - j));
+            }
+            if (weight == 0.0f)
+                continue;
+            // The left edge reflects about the first pixel, the right edge about
+            // the border (repeating the last pixel). A source shorter than the
+            // support can still leave one reflection outside; that reads the
+            // nearest pixel.
+            long long n = j;
+            if (j < 0)
+                n = -j;
+            else if (j >= sourceExtent)
+                n = 2LL * sourceExtent - 1 - j;
+            if (n < 0)
+                n = 0;
+            else if (n >= sourceExtent)
+                n = sourceExtent - 1;
+            // Float rounding could in principle find one contribution more than
+            // the room computed from the support; a list never outgrows its room.
+            if (count == room)
+                break;
+            index[count] = static_cast<std::int32_t>(n);
+            weights[count] = weight;
+            ++count;
+        }
+        lists.Count[static_cast<std::size_t>(i)] = count;
+    }
+}
+
+std::uint8_t SumToByte(float sum)
+{
+    if (sum > 255.0f)
+        return 255;
+    if (sum < 0.0f)
+        return 0;
+    // The default rounding mode sends halves to the even neighbour.
+    return static_cast<std::uint8_t>(std::nearbyint(sum));
+}
+
+namespace {
+
+// Lists already built, by what they were built from. Building a list calls the
+// kernel for every entry, and with Lanczos3's two sines an enlargement's lists
+// cost about as much as the filtering; the preview asks for the same few sizes
+// on redraw after redraw. Kernels are pure functions, so a list built from the
+// same inputs is the same list.
+struct TCachedLists {
+    TKernelFunction Kernel = nullptr;
+    float Support = 0;
+    int Positions = -1;
+    float Scale = 0;
+    int SourceExtent = 0;
+    unsigned LastUse = 0;
+    TContributionLists Lists;
+};
+
+constexpr int CachedListSets = 4;
+
+// Storage reused from call to call: the editor resamples on every redraw, and
+// fresh memory is expensive to touch.
+struct TScratch {
+    TContributionLists Horizontal;
+    TContributionLists Vertical;
+    TBitmap Intermediate;
+    std::vector<float> FloatIntermediate;
+    std::vector<float> Transposed;
+    TCachedLists Cache[CachedListSets];
+    unsigned UseClock = 0;
+};
+
+TScratch& Scratch()
+{
+    thread_local TScratch scratch;
+    return scratch;
+}
+
+const TContributionLists& CachedLists(TScratch& scratch, int positions, float scale, int sourceExtent,
+                                      TKernelFunction kernel, float support)
+{
+    TCachedLists* slot = &scratch.Cache[0];
+    for (TCachedLists& entry : scratch.Cache) {
+        if (entry.Kernel == kernel && entry.Support == support && entry.Positions == positions &&
+            entry.Scale == scale && entry.SourceExtent == sourceExtent) {
+            entry.LastUse = ++scratch.UseClock;
+            return entry.Lists;
+        }
+        if (entry.LastUse < slot->LastUse)
+            slot = &entry;
+    }
+    // Marked unusable until the build has finished, in case it fails.
+    slot->Kernel = nullptr;
+    BuildContributionLists(slot->Lists, positions, scale, sourceExtent, kernel, support);
+    slot->Kernel = kernel;
+    slot->Support = support;
+    slot->Positions = positions;
+    slot->Scale = scale;
+    slot->SourceExtent = sourceExtent;
+    slot->LastUse = ++scratch.UseClock;
+    return slot->Lists;
+}
+
+// Filters one line with one list: sums in list order, one fused multiply-add
+// per channel and contribution, so every sum is rounded to float after each
+// addition.
+inline void FilterPixel(const std::uint8_t* line, std::ptrdiff_t pixelStep, const std::int32_t* index,
+                        const float* weights, int count, std::uint8_t* out)
+{
+    float sum0 = 0.0f, sum1 = 0.0f, sum2 = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const std::uint8_t* pixel = line + index[k] * pixelStep;
+        const float w = weights[k];
+        sum0 = std::fma(static_cast<float>(pixel[0]), w, sum0);
+        sum1 = std::fma(static_cast<float>(pixel[1]), w, sum1);
+        sum2 = std::fma(static_cast<float>(pixel[2]), w, sum2);
+    }
+    out[0] = SumToByte(sum0);
+    out[1] = SumToByte(sum1);
+    out[2] = SumToByte(sum2);
+}
+
+void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                    float yscale, TScratch& scratch)
+{
+    const int DW = destination.Width(), DH = destination.Height();
+    const int SH = source.Height();
+    TBitmap& intermediate = scratch.Intermediate;
+    intermediate.SetPixelFormat(TPixelFormat::pf24bit);
+    intermediate.SetSize(DW, SH);
+
+    TContributionLists& horizontal = scratch.Horizontal;
+    BuildContributionLists(horizontal, DW, xscale, source.Width(), kernel, support);
+    for (int y = 0; y < SH; ++y) {
+        const std::uint8_t* sourceRow = source.ScanLine(y);
+        std::uint8_t* row = intermediate.ScanLine(y);
+        for (int x = 0; x < DW; ++x)
+            FilterPixel(sourceRow, 3, horizontal.Index.data() + std::ptrdiff_t{x} * horizontal.Room,
+                        horizontal.Weight.data() + std::ptrdiff_t{x} * horizontal.Room,
+                        horizontal.Count[static_cast<std::size_t>(x)], row + 3 * x);
+    }
+
+    TContributionLists& vertical = scratch.Vertical;
+    BuildContributionLists(vertical, DH, yscale, SH, kernel, support);
+    const std::ptrdiff_t intermediateStride = intermediate.Stride();
+    const std::ptrdiff_t destinationStride = DH > 1 ? destination.ScanLine(1) - destination.ScanLine(0) : 0;
+    for (int x = 0; x < DW; ++x) {
+        const std::uint8_t* column = intermediate.ScanLine(0) + 3 * x;
+        std::uint8_t* out = destination.ScanLine(0) + 3 * x;
+        for (int y = 0; y < DH; ++y)
+            FilterPixel(column, intermediateStride, vertical.Index.data() + std::ptrdiff_t{y} * vertical.Room,
+                        vertical.Weight.data() + std::ptrdiff_t{y} * vertical.Room,
+                        vertical.Count[static_cast<std::size_t>(y)], out + y * destinationStride);
+    }
+}
+
+void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                    float yscale, TScratch& scratch)
+{
+    const int DW = destination.Width(), DH = destination.Height();
+    const int SW = source.Width(), SH = source.Height();
+    // Each intermediate channel byte is held as a float, so the vertical pass
+    // reads it without converting; rows are padded to whole vectors.
+    const int rowFloats = 3 * DW;
+    const std::ptrdiff_t stride = (rowFloats + 31) / 32 * 32;
+    scratch.FloatIntermediate.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(SH));
+    scratch.Transposed.resize(static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8);
+
+    const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
+    HorizontalPassAvx2(source, horizontal, scratch.FloatIntermediate.data(), stride, scratch.Transposed);
+    const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
+    VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
+}
+
+} // namespace
+
+void ClearListCache()
+{
+    for (TCachedLists& entry : Scratch().Cache)
+        entry = TCachedLists();
+}
+
+bool VectorPathAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return available;
+}
+
+void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
+                            TResamplePath path)
+{
+    const int SW = source.Width(), SH = source.Height();
+    if (SW < 1 || SH < 1)
+        throw Exception("Source bitmap too small");
+    const float xscale = PassScale(destination.Width(), SW);
+    const float yscale = PassScale(destination.Height(), SH);
+
+    source.SetPixelFormat(TPixelFormat::pf24bit);
+    destination.SetPixelFormat(source.PixelFormat());
+    if (destination.Width() == 0 || destination.Height() == 0)
+        return;
+
+    // Resampling a picture onto itself reads from a copy of it.
+    TBitmap copy;
+    const TBitmap* input = &source;
+    if (&source == &destination) {
+        copy.Assign(source);
+        input = &copy;
+    }
+
+    TScratch& scratch = Scratch();
+    if (path == TResamplePath::Automatic && VectorPathAvailable())
+        ResampleVector(*input, destination, kernel, support, xscale, yscale, scratch);
+    else
+        ResampleScalar(*input, destination, kernel, support, xscale, yscale, scratch);
+}
+
+void ResampleBitmap(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support)
+{
+    ResampleBitmapWithPath(source, destination, kernel, support, TResamplePath::Automatic);
+}

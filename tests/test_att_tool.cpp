@@ -1,0 +1,550 @@
+// Runs att-tool as a child process and compares what it writes with the core
+// called directly.
+#include "AttWriter.h"
+#include "DemoSet.h"
+#include "S16Writer.h"
+#include "TempDir.h"
+#include "resample/resample.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Err;
+};
+
+TRun RunTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(ATT_TOOL_PATH, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardError().toStdString()};
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path)
+{
+    const std::string bytes = ReadFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+class AttTool : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        Dir = new TTempDir;
+        WriteDemoSet(Dir->Path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete Dir;
+        Dir = nullptr;
+    }
+
+    static QStringList SetArguments(const char* species, const char* sex, const char* stage, const char* variant)
+    {
+        return {"render",
+                "--att-folder",
+                QString::fromStdString(Dir->Path() + "att/"),
+                "--s16-folder",
+                QString::fromStdString(Dir->Path() + "s16/"),
+                "--species",
+                species,
+                "--sex",
+                sex,
+                "--stage",
+                stage,
+                "--variant",
+                variant};
+    }
+    static QStringList DefaultSet() { return SetArguments("0", "female", "3", "j"); }
+
+    // The manager loaded with the default set and the tool's default view.
+    static void LoadDefault(TAttManager& manager)
+    {
+        manager.AttFolder = Dir->Path() + "att/";
+        manager.S16Folder = Dir->Path() + "s16/";
+        manager.SpeciesSex = 4;
+        manager.LifeStage = 3;
+        manager.Variant = 'j';
+        manager.LoadAttachments();
+        manager.LoadSprites();
+        manager.DisplayParts.fill(true);
+        manager.Emotion = 3;
+        manager.Awake = true;
+        manager.PoseString = "241000330022333";
+        manager.CurrentPart = 0;
+    }
+
+    static TTempDir* Dir;
+    TTempDir Out;
+};
+TTempDir* AttTool::Dir = nullptr;
+
+TEST_F(AttTool, RenderAtFullSizeWritesTheComposite)
+{
+    const std::string bmp = Out.File("creature.bmp");
+    const TRun run = RunTool(DefaultSet() << "-o" << QString::fromStdString(bmp));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, ""); // a pure load reports nothing
+
+    TAttManager manager;
+    LoadDefault(manager);
+    manager.Compose();
+    EXPECT_EQ(FileBytes(bmp), manager.Composite->ToBmp());
+
+    // PNG: the same pixels.
+    const std::string png = Out.File("creature.png");
+    ASSERT_EQ(RunTool(DefaultSet() << "-o" << QString::fromStdString(png)).Status, 0);
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), manager.Composite->Width());
+    ASSERT_EQ(image.height(), manager.Composite->Height());
+    int mismatches = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            const std::uint32_t colour = qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
+            mismatches += colour != manager.Composite->GetPixel(x, y);
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Each row: the tool's options and the same view set on the manager.
+struct TViewCase {
+    const char* Name;
+    QStringList Options;
+    std::function<void(TAttManager&)> Set;
+};
+
+TEST_F(AttTool, RenderViewOptionsMatchTheManager)
+{
+    const std::vector<TViewCase> cases{
+        {"pose and emotion",
+         {"--pose", "352301230123012", "--emotion", "1"},
+         [](TAttManager& m) { m.PoseString = "352301230123012", m.Emotion = 1; }},
+        {"asleep, facing the camera",
+         {"--pose", "100000000000000", "--asleep", "--emotion", "0"},
+         [](TAttManager& m) { m.PoseString = "100000000000000", m.Awake = false, m.Emotion = 0; }},
+        {"hidden parts",
+         {"--hide", "acn"},
+         [](TAttManager& m) { m.DisplayParts[0] = m.DisplayParts[2] = m.DisplayParts[13] = false; }},
+        {"highlight and crosses",
+         {"--part", "9", "--hilite", "--spotlite"},
+         [](TAttManager& m) { m.CurrentPart = 9, m.Hilite = true, m.SpotLite = true; }},
+    };
+    for (const TViewCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string bmp = Out.File("view.bmp");
+        const TRun run = RunTool(DefaultSet() << c.Options << "-o" << QString::fromStdString(bmp));
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        TAttManager manager;
+        LoadDefault(manager);
+        c.Set(manager);
+        manager.Compose();
+        EXPECT_EQ(FileBytes(bmp), manager.Composite->ToBmp());
+    }
+}
+
+TEST_F(AttTool, RenderZoomedWritesTheResampledPicture)
+{
+    // 150 % rounds each extent half to even, as the editor does.
+    for (const auto& [zoom, filter, row] : {std::tuple{"150", "lanczos3", 5}, std::tuple{"50", "mitchell", 6}}) {
+        SCOPED_TRACE(zoom);
+        const std::string bmp = Out.File("zoomed.bmp");
+        const TRun run =
+            RunTool(DefaultSet() << "--zoom" << zoom << "--filter" << filter << "-o" << QString::fromStdString(bmp));
+        ASSERT_EQ(run.Status, 0) << run.Err;
+
+        TAttManager manager;
+        LoadDefault(manager);
+        manager.Compose();
+        const double scale = std::atoi(zoom) * 0.01;
+        TBitmap expected;
+        expected.SetHeight(static_cast<int>(std::nearbyint(manager.Composite->Height() * scale)));
+        expected.SetWidth(static_cast<int>(std::nearbyint(manager.Composite->Width() * scale)));
+        ResampleBitmap(*manager.Composite, expected, FilterTable[row].Kernel, FilterTable[row].Support);
+        EXPECT_EQ(expected.PixelFormat(), TPixelFormat::pf24bit);
+        EXPECT_EQ(FileBytes(bmp), expected.ToBmp());
+    }
+}
+
+TEST_F(AttTool, RenderOfACascadedSetListsTheKeysThatDiffer)
+{
+    const std::string bmp = Out.File("partial.bmp");
+    const TRun run = RunTool(SetArguments("1", "female", "4", "b") << "-o" << QString::fromStdString(bmp));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(std::filesystem::exists(bmp));
+    for (const char* line :
+         {"Right Foot    expected h54b  ATT h53b  S16 h53b", "Left Thigh    expected c54b  ATT c53b  S16 c53b",
+          "Tail Tip      expected n54b  ATT n54a  S16 n54a"})
+        EXPECT_NE(run.Err.find(line), std::string::npos) << line << "\nin:\n" << run.Err;
+    // Parts found under their own keys are not listed.
+    EXPECT_EQ(run.Err.find("expected a54b"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("expected i54b"), std::string::npos) << run.Err;
+}
+
+TEST_F(AttTool, ResampleGivesTheBytesOfResampleBitmap)
+{
+    // A small picture with every channel varying, written as BMP and as PNG.
+    TBitmap source(9, 6, TPixelFormat::pf24bit);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 9; ++x)
+            source.SetPixel(x, y, (x * 28) | ((y * 50) << 8) | (((x * y * 7) & 0xFF) << 16));
+    const std::string bmpIn = Out.File("in.bmp"), pngIn = Out.File("in.png");
+    source.SaveToFile(bmpIn);
+    QImage png(9, 6, QImage::Format_RGB888);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const std::uint32_t c = source.GetPixel(x, y);
+            png.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16));
+        }
+    ASSERT_TRUE(png.save(QString::fromStdString(pngIn)));
+
+    TBitmap expected;
+    expected.SetHeight(4);
+    expected.SetWidth(20);
+    TBitmap copy;
+    copy.Assign(source);
+    ResampleBitmap(copy, expected, FilterTable[3].Kernel, FilterTable[3].Support);
+    for (const std::string& in : {bmpIn, pngIn}) {
+        SCOPED_TRACE(in);
+        const std::string out = Out.File("out.bmp");
+        const TRun run = RunTool({"resample", "--filter", "bell", "--size", "20x4", QString::fromStdString(in),
+                                  QString::fromStdString(out)});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(FileBytes(out), expected.ToBmp());
+    }
+}
+
+struct TErrorCase {
+    const char* Name;
+    QStringList Arguments;
+    int Status;
+    std::vector<const char*> Messages; // each must appear on standard error
+};
+
+TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
+{
+    const QString out = QString::fromStdString(Out.File("never.bmp"));
+    const QString missing = QString::fromStdString(Out.File("missing/"));
+    const QString att = QString::fromStdString(Dir->Path() + "att/");
+    const QString key[] = {"--species", "0", "--sex", "female", "--stage", "3", "--variant", "j"};
+    const QStringList keyArgs(std::begin(key), std::end(key));
+    const std::vector<TErrorCase> cases{
+        {"no command", {}, 2, {"no command given", "Commands:"}},
+        {"unknown command", {"draw"}, 2, {"unknown command \"draw\""}},
+        {"unknown option",
+         DefaultSet() << "--colour"
+                      << "red"
+                      << "-o" << out,
+         2,
+         {"Unknown option", "Usage:"}},
+        {"species missing",
+         QStringList{"render", "--att-folder", att, "--s16-folder", att, "--sex", "male", "--stage", "1", "--variant",
+                     "a", "-o", out},
+         2,
+         {"--species is required"}},
+        {"sex", SetArguments("0", "girl", "3", "j") << "-o" << out, 2, {"--sex must be male or female"}},
+        {"stage", SetArguments("0", "female", "7", "j") << "-o" << out, 2, {"--stage must be a number from 0 to 6"}},
+        {"variant", SetArguments("0", "female", "3", "J") << "-o" << out, 2, {"--variant must be one letter"}},
+        {"pose",
+         DefaultSet() << "--pose"
+                      << "24100033002233"
+                      << "-o" << out,
+         2,
+         {"--pose must be 15 digits"}},
+        {"zoom",
+         DefaultSet() << "--zoom"
+                      << "75"
+                      << "-o" << out,
+         2,
+         {"--zoom must be 50, 100"}},
+        {"filter",
+         DefaultSet() << "--filter"
+                      << "cubic"
+                      << "-o" << out,
+         2,
+         {"unknown filter \"cubic\""}},
+        {"hide",
+         DefaultSet() << "--hide"
+                      << "z"
+                      << "-o" << out,
+         2,
+         {"--hide takes part letters"}},
+        {"output type", DefaultSet() << "-o" << QString::fromStdString(Out.File("x.jpg")), 2, {"-o must name"}},
+        {"output missing", DefaultSet(), 2, {"--output is required"}},
+        {"missing folders",
+         QStringList{"render", "--att-folder", missing, "--s16-folder", missing} << keyArgs << "-o" << out,
+         1,
+         {"Failure during load of att files. Body File", "Att Load failed on 3b"}},
+        {"missing sprite folder",
+         QStringList{"render", "--att-folder", att, "--s16-folder", missing} << keyArgs << "-o" << out,
+         1,
+         {"S16 Load failed on 3a"}},
+        {"resample size",
+         {"resample", "--size", "0x4", QString::fromStdString(Out.File("a.bmp")), out},
+         2,
+         {"--size must be WIDTHxHEIGHT"}},
+        {"resample input",
+         {"resample", "--size", "4x4", QString::fromStdString(Out.File("none.png")), out},
+         1,
+         {"Cannot read the picture"}},
+    };
+    for (const TErrorCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRun run = RunTool(c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        for (const char* message : c.Messages)
+            EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
+    }
+}
+
+} // namespace
+
+// ---- check, resolve, sheet -------------------------------------------------------
+
+namespace {
+
+// Ten part lines with every point at (x, y).
+std::string PartLines(int x, int y, int lines = PoseSlotCount)
+{
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += AttPartLine({TAttPoint{x, y}, TAttPoint{x, y}});
+    return text;
+}
+
+TS16FileSpec Sprites(int count, std::uint16_t size = 10)
+{
+    TS16FileSpec spec(1);
+    for (int i = 0; i < count; ++i)
+        spec.Sprites.push_back(FlatSprite(size, size, 0xFFFF));
+    return spec;
+}
+
+struct TExpectedProblem {
+    std::string File; // name in the ATT or S16 folder
+    int Line;
+    const char* Severity;
+    const char* Message; // a part of the message
+};
+
+} // namespace
+
+TEST_F(AttTool, CheckOfTheDemoSetReportsNothing)
+{
+    const TRun run = RunTool({"check", "--att-folder", QString::fromStdString(Dir->Path() + "att/"), "--s16-folder",
+                              QString::fromStdString(Dir->Path() + "s16/")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    QProcess process;
+    process.start(ATT_TOOL_PATH, {"check", "--att-folder", QString::fromStdString(Dir->Path() + "att/"), "--s16-folder",
+                                  QString::fromStdString(Dir->Path() + "s16/")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string out = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("ATT files and"), std::string::npos) << out;
+    EXPECT_NE(out.find(": 0 errors, 0 warnings\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("warning:"), std::string::npos) << out;
+}
+
+TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
+{
+    const std::string att = Out.Path() + "att/", s16 = Out.Path() + "s16/";
+    std::filesystem::create_directories(att);
+    std::filesystem::create_directories(s16);
+    const std::string good = PartLines(3, 3);
+    // Every ATT file has a good S16 file of its key unless the case is about it.
+    for (const char* key : {"b00a", "c00a", "d00a", "e00a", "f00a", "g00a", "h00a"})
+        WriteS16(s16 + key + ".s16", Sprites(10));
+    for (const char* key : {"a00a", "i00a", "j00a", "k00a", "l00a"})
+        WriteAttText(att + key + ".att", good);
+
+    TBodyPoints body{};
+    WriteAttText(att + "b00a.att", BuildBodyAtt(body)); // good
+    std::string bad = good;
+    bad.replace(bad.find("3 3 3 3", 2 * 9), 7, "3 3 x 3"); // the third line
+    WriteAttText(att + "c00a.att", bad);
+    WriteAttText(att + "d00a.att", PartLines(3, 3, 9));
+    std::string lfOnly = good;
+    for (std::size_t at; (at = lfOnly.find('\r')) != std::string::npos;)
+        lfOnly.erase(at, 1);
+    WriteAttText(att + "e00a.att", lfOnly);
+    std::string extraNumber = good;
+    extraNumber.insert(extraNumber.find("\r\n") + 2 + 7, " 9"); // the second line
+    WriteAttText(att + "f00a.att", extraNumber);
+    WriteAttText(att + "g00a.att", good + "1 2 3 4\r\n");
+    std::string outside = good;
+    outside.replace(9 * 3, 7, "50 1 3 3"); // the fourth line
+    WriteAttText(att + "h00a.att", outside);
+    WriteAttText(att + "m00a.att", good); // no S16 file
+
+    TS16FileSpec directoryCut = Sprites(10);
+    directoryCut.CutAt = 6 + 8 * 4;
+    WriteS16(s16 + "i00a.s16", directoryCut);
+    TS16FileSpec pixelsCut = Sprites(10);
+    pixelsCut.CutAt = BuildS16(pixelsCut).size() - 10;
+    WriteS16(s16 + "j00a.s16", pixelsCut);
+    WriteS16(s16 + "a00a.s16", Sprites(10)); // a head needs 120
+    WriteS16(s16 + "k00a.s16", Sprites(9));
+    TS16FileSpec empty = Sprites(10);
+    empty.Sprites[2] = FlatSprite(0, 5, 0);
+    WriteS16(s16 + "l00a.s16", empty);
+    WriteS16(s16 + "n00a.s16", Sprites(10)); // no ATT file
+    // Not part keys: never read.
+    WriteAttText(att + "o00a.att", "broken");
+    WriteAttText(att + "c08a.att", "broken");
+    WriteAttText(att + "notes.txt", "broken");
+
+    const std::vector<TExpectedProblem> expected{
+        {"att/c00a.att", 3, "error", "'x' is not a valid integer value"},
+        {"att/d00a.att", 10, "error", "fewer than ten lines"},
+        {"att/e00a.att", 1, "error", "LF alone"},
+        {"att/f00a.att", 2, "warning", "5 numbers where the editor reads 4"},
+        {"att/g00a.att", 11, "warning", "text after the tenth line"},
+        {"att/h00a.att", 4, "warning", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
+        // A sprite of width 0 holds no point.
+        {"att/l00a.att", 3, "warning", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/l00a.att", 3, "warning", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/m00a.att", 0, "warning", "no S16 file of the same key"},
+        {"s16/a00a.s16", 0, "error", "10 sprites where composing needs 120"},
+        {"s16/i00a.s16", 0, "error", "cut short in the header or the sprite directory"},
+        {"s16/j00a.s16", 0, "warning", "pixel data cut short"},
+        {"s16/k00a.s16", 0, "error", "9 sprites where composing needs 10"},
+        {"s16/l00a.s16", 0, "error", "sprite 2 is 0 x 5 pixels"},
+        {"s16/n00a.s16", 0, "warning", "no ATT file of the same key"},
+    };
+
+    QProcess process;
+    process.start(ATT_TOOL_PATH, {"check", "--att-folder", QString::fromStdString(att), "--s16-folder",
+                                  QString::fromStdString(s16), "--json"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QJsonObject document = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonArray problems = document["problems"].toArray();
+    EXPECT_EQ(document["errors"].toInt(), 7);
+    EXPECT_EQ(document["warnings"].toInt(), 8);
+    EXPECT_EQ(document["attFiles"].toInt(), 13);
+    EXPECT_EQ(document["s16Files"].toInt(), 13);
+    ASSERT_EQ(problems.size(), qsizetype(expected.size())) << QJsonDocument(problems).toJson().toStdString();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QJsonObject p = problems[qsizetype(i)].toObject();
+        const TExpectedProblem& e = expected[i];
+        SCOPED_TRACE(e.File);
+        EXPECT_EQ(p["file"].toString().toStdString(), Out.Path() + e.File);
+        EXPECT_EQ(p["line"].toInt(), e.Line);
+        EXPECT_EQ(p["line"].isNull(), e.Line == 0);
+        EXPECT_EQ(p["severity"].toString().toStdString(), e.Severity);
+        EXPECT_NE(p["message"].toString().toStdString().find(e.Message), std::string::npos)
+            << p["message"].toString().toStdString();
+    }
+
+    // The same as text; warnings alone leave the status at 0.
+    process.start(ATT_TOOL_PATH,
+                  {"check", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16)});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string text = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find(Out.Path() + "att/c00a.att:3: error: 'x' is not a valid integer value"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("13 ATT files and 13 S16 files checked: 7 errors, 8 warnings\n"), std::string::npos) << text;
+    for (const char* key : {"c00a", "d00a", "e00a"})
+        WriteAttText(att + key + ".att", good);
+    for (const char* key : {"a00a", "i00a", "k00a", "l00a"})
+        std::filesystem::remove(s16 + key + ".s16");
+    const TRun warningsOnly =
+        RunTool({"check", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16)});
+    EXPECT_EQ(warningsOnly.Status, 0) << warningsOnly.Err;
+}
+
+TEST_F(AttTool, ResolveShowsWhatTheManagerLoads)
+{
+    TAttManager manager;
+    manager.AttFolder = Dir->Path() + "att/";
+    manager.S16Folder = Dir->Path() + "s16/";
+    manager.SpeciesSex = 5;
+    manager.LifeStage = 4;
+    manager.Variant = 'b';
+    manager.LoadAttachments();
+    manager.LoadSprites();
+    ASSERT_FALSE(manager.Pure);
+
+    QProcess process;
+    process.start(ATT_TOOL_PATH, QStringList{"resolve"} << SetArguments("1", "female", "4", "b").mid(1));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QStringList lines = QString(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + PartCount + 1) << lines.join('\n').toStdString();
+    for (int p = 0; p < PartCount; ++p) {
+        QStringList words = lines[1 + p].split(' ', Qt::SkipEmptyParts);
+        const bool differs = words.last() == "differs";
+        if (differs)
+            words.removeLast();
+        const std::string expected = PartLetter(p) + std::string("54b");
+        SCOPED_TRACE(expected);
+        ASSERT_GE(words.size(), 4);
+        EXPECT_EQ(words[words.size() - 3].toStdString(), expected);
+        EXPECT_EQ(words[words.size() - 2].toStdString(), manager.LoadedAtt[p]);
+        EXPECT_EQ(words[words.size() - 1].toStdString(), manager.LoadedS16[p]);
+        EXPECT_EQ(differs, manager.LoadedAtt[p] != expected || manager.LoadedS16[p] != expected);
+    }
+    EXPECT_EQ(lines.last().toStdString(), "8 parts cascade loaded");
+
+    // A combination with no files at all: every search fails, and so does the status.
+    process.start(ATT_TOOL_PATH, QStringList{"resolve"} << SetArguments("3", "male", "0", "a").mid(1));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString out = process.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("Head           a30a      none  none  differs")) << out.toStdString();
+    EXPECT_TRUE(out.contains("28 files not found")) << out.toStdString();
+}
+
+TEST_F(AttTool, SheetCellsAreTheSingleRenders)
+{
+    const QStringList view{"--zoom", "150", "--filter", "mitchell", "--emotion", "4", "--spotlite", "--part", "5"};
+    const std::string sheetPath = Out.File("sheet.png");
+    QStringList sheetArgs = DefaultSet();
+    sheetArgs[0] = "sheet";
+    const TRun run = RunTool(sheetArgs << view << "-o" << QString::fromStdString(sheetPath));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const QImage sheet(QString::fromStdString(sheetPath));
+
+    const char* const poses[10] = {"200000000000000", "211111111111111", "222222222222222", "233333333333333",
+                                   "300000000000000", "311111111111111", "322222222222222", "333333333333333",
+                                   "100000000000000", "000000000000000"};
+    std::vector<QImage> cells;
+    int cellWidth = 0, cellHeight = 0;
+    for (const char* pose : poses) {
+        const std::string path = Out.File(std::string(pose) + ".png");
+        ASSERT_EQ(RunTool(DefaultSet() << view << "--pose" << pose << "-o" << QString::fromStdString(path)).Status, 0);
+        cells.emplace_back(QString::fromStdString(path));
+        cellWidth = std::max(cellWidth, cells.back().width());
+        cellHeight = std::max(cellHeight, cells.back().height());
+    }
+    // Four cells a row, three rows; a gap of 4 pixels around each cell and a label
+    // strip of 11 pixels above each picture; the widest label is 16 characters.
+    const int gap = 4, label = 11;
+    cellWidth = std::max(cellWidth, 16 * 6 + 3);
+    ASSERT_EQ(sheet.width(), gap + 4 * (cellWidth + gap));
+    ASSERT_EQ(sheet.height(), gap + 3 * (label + cellHeight + gap));
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(poses[i]);
+        const int x0 = gap + (i % 4) * (cellWidth + gap), y0 = gap + (i / 4) * (label + cellHeight + gap) + label;
+        int mismatches = 0;
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) {
+                const bool inside = x < cells[i].width() && y < cells[i].height();
+                const QRgb want = inside ? cells[i].pixel(x, y) : qRgb(0, 0, 0);
+                mismatches += sheet.pixel(x0 + x, y0 + y) != want;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+}

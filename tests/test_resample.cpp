@@ -1,0 +1,469 @@
+#include "resample/resample.h"
+#include "resample/resampleInternal.h"
+
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Box = 0, Triangle = 1, Hermite = 2, Bell = 3, BSpline = 4, Lanczos3 = 5, Mitchell = 6;
+
+const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Automatic};
+
+std::string PathName(TResamplePath path)
+{
+    return path == TResamplePath::Scalar ? "scalar" : "automatic";
+}
+
+struct TKernelCase {
+    const char* Name;
+    TKernelFunction Kernel;
+    float X;
+    float Expected;
+    float Tolerance; // 0: exactly
+};
+
+TEST(ResampleKernels, ValuesAtChosenPoints)
+{
+    const TKernelCase cases[] = {
+        {"Box", BoxKernel, 0.5f, 1.0f, 0},
+        {"Box", BoxKernel, -0.5f, 0.0f, 0},
+        {"Box", BoxKernel, 0.0f, 1.0f, 0},
+        {"Triangle", TriangleKernel, 0.25f, 0.75f, 0},
+        {"Triangle", TriangleKernel, 1.0f, 0.0f, 0},
+        {"Triangle", TriangleKernel, -1.0f, 0.0f, 0},
+        {"Hermite", HermiteKernel, 0.5f, 0.5f, 0},
+        {"Hermite", HermiteKernel, 0.25f, 0.84375f, 0},
+        {"Hermite", HermiteKernel, 1.0f, 0.0f, 0},
+        {"Bell", BellKernel, 0.0f, 0.75f, 0},
+        {"Bell", BellKernel, 0.5f, 0.5f, 0},
+        {"Bell", BellKernel, 1.0f, 0.125f, 0},
+        {"Bell", BellKernel, 1.5f, 0.0f, 0},
+        {"B-Spline", BSplineKernel, 0.0f, 2.0f / 3.0f, 0},
+        {"B-Spline", BSplineKernel, 1.0f, 1.0f / 6.0f, 0},
+        {"B-Spline", BSplineKernel, 2.0f, 0.0f, 0},
+        {"Mitchell", MitchellKernel, 0.0f, 0.8888889f, 1e-7f},
+        {"Mitchell", MitchellKernel, 1.0f, 0.0555556f, 1e-7f},
+        {"Mitchell", MitchellKernel, 1.5f, -0.0347222f, 1e-7f},
+        {"Mitchell", MitchellKernel, 2.0f, 0.0f, 0},
+        {"Lanczos3", Lanczos3Kernel, 0.0f, 1.0f, 0},
+        {"Lanczos3", Lanczos3Kernel, 0.5f, 0.6079271f, 1e-7f},
+        {"Lanczos3", Lanczos3Kernel, 1.5f, -0.1350949f, 1e-7f},
+        {"Lanczos3", Lanczos3Kernel, 3.0f, 0.0f, 0},
+        {"NormalizedSinc", NormalizedSinc, 0.0f, 1.0f, 0},
+        {"NormalizedSinc", NormalizedSinc, 0.5f, 0.6366198f, 1e-7f},
+    };
+    for (const TKernelCase& c : cases) {
+        const float value = c.Kernel(c.X);
+        if (c.Tolerance == 0) {
+            EXPECT_EQ(value, c.Expected) << c.Name << "(" << c.X << ")";
+        } else {
+            EXPECT_NEAR(value, c.Expected, c.Tolerance) << c.Name << "(" << c.X << ")";
+        }
+    }
+}
+
+// pi * v is rounded to float before the sine, so the zeros of the sinc move off
+// the integers; the resampler keeps these tiny weights.
+TEST(ResampleKernels, Lanczos3IsTinyButNotZeroAtOneAndTwo)
+{
+    for (float x : {1.0f, 2.0f, -1.0f, -2.0f}) {
+        const float value = Lanczos3Kernel(x);
+        EXPECT_NE(value, 0.0f) << x;
+        EXPECT_LT(std::fabs(value), 1e-6f) << x;
+    }
+}
+
+TEST(ResampleKernels, AllButBoxAreEvenAndZeroFromTheirSupport)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(0.0f, 4.0f);
+    for (int row = 0; row < FilterCount; ++row) {
+        const TFilterEntry& filter = FilterTable[row];
+        for (int i = 0; i < 200; ++i) {
+            const float x = spread(random);
+            if (row != Box) {
+                ASSERT_EQ(filter.Kernel(x), filter.Kernel(-x)) << filter.Name << " at " << x;
+            }
+            if (x > filter.Support) {
+                ASSERT_EQ(filter.Kernel(x), 0.0f) << filter.Name << " at " << x;
+            }
+        }
+        if (row != Box) {
+            EXPECT_EQ(filter.Kernel(filter.Support), 0.0f) << filter.Name;
+        }
+        EXPECT_EQ(filter.Kernel(-filter.Support), 0.0f) << filter.Name;
+    }
+}
+
+TEST(ResampleKernels, FilterTableRowsFollowTheResizingMethods)
+{
+    const char* names[] = {"Box", "Triangle", "Hermite", "Bell", "B-Spline", "Lanczos3", "Mitchell"};
+    const TKernelFunction kernels[] = {BoxKernel,     TriangleKernel, HermiteKernel, BellKernel,
+                                       BSplineKernel, Lanczos3Kernel, MitchellKernel};
+    const float supports[] = {0.5f, 1.0f, 1.0f, 1.5f, 2.0f, 3.0f, 2.0f};
+    for (int row = 0; row < FilterCount; ++row) {
+        EXPECT_EQ(FilterTable[row].Name, names[row]);
+        EXPECT_EQ(FilterTable[row].Kernel, kernels[row]) << names[row];
+        EXPECT_EQ(FilterTable[row].Support, supports[row]) << names[row];
+    }
+}
+
+struct TListCase {
+    const char* Name;
+    int Filter;
+    int Source;
+    int Destination;
+    int Position;
+    std::vector<int> Indices;
+    std::vector<float> Weights; // empty: not checked
+};
+
+// The edge rule: the left edge reflects without repeating pixel 0, the right
+// edge repeats the last pixel.
+TEST(ResampleLists, EdgeReflectionAndWeights)
+{
+    const float third = 1.0f / 3.0f;
+    const TListCase cases[] = {
+        {"Bell first", Bell, 4, 7, 0, {1, 0, 1}, {0.125f, 0.75f, 0.125f}},
+        {"Bell last", Bell, 4, 7, 6, {2, 3, 3}, {0.125f, 0.75f, 0.125f}},
+        {"Box 6 to 3 first", Box, 6, 3, 0, {1, 0, 1}, {0.4f, 0.4f, 0.4f}},
+        {"Box 6 to 3 middle", Box, 6, 3, 1, {2, 3}, {0.4f, 0.4f}},
+        {"Box 6 to 3 last", Box, 6, 3, 2, {4, 5, 5}, {0.4f, 0.4f, 0.4f}},
+        {"Box 4 to 2 first", Box, 4, 2, 0, {1, 0, 1}, {third, third, third}},
+        {"Box 4 to 2 last", Box, 4, 2, 1, {2, 3, 3}, {third, third, third}},
+        {"Lanczos3 6 to 11 second", Lanczos3, 6, 11, 1, {2, 1, 0, 1, 2, 3}, {}},
+    };
+    for (const TListCase& c : cases) {
+        TContributionLists lists;
+        const TFilterEntry& filter = FilterTable[c.Filter];
+        BuildContributionLists(lists, c.Destination, PassScale(c.Destination, c.Source), c.Source, filter.Kernel,
+                               filter.Support);
+        const int count = lists.Count[static_cast<std::size_t>(c.Position)];
+        const int* index = lists.Index.data() + c.Position * lists.Room;
+        const float* weight = lists.Weight.data() + c.Position * lists.Room;
+        EXPECT_EQ(std::vector<int>(index, index + count), c.Indices) << c.Name;
+        if (!c.Weights.empty()) {
+            EXPECT_EQ(std::vector<float>(weight, weight + count), c.Weights) << c.Name;
+        }
+    }
+}
+
+TEST(ResampleLists, NeverMoreEntriesThanRoomAndNeverOutsideTheSource)
+{
+    for (int row = 0; row < FilterCount; ++row)
+        for (int source = 1; source <= 12; ++source)
+            for (int destination = 0; destination <= 40; ++destination) {
+                TContributionLists lists;
+                BuildContributionLists(lists, destination, PassScale(destination, source), source,
+                                       FilterTable[row].Kernel, FilterTable[row].Support);
+                for (int i = 0; i < destination; ++i) {
+                    const int count = lists.Count[static_cast<std::size_t>(i)];
+                    ASSERT_LE(count, lists.Room);
+                    for (int k = 0; k < count; ++k) {
+                        const int n = lists.Index[static_cast<std::size_t>(i * lists.Room + k)];
+                        ASSERT_TRUE(n >= 0 && n < source)
+                            << FilterTable[row].Name << " " << source << " to " << destination << " entry " << n;
+                        ASSERT_NE(lists.Weight[static_cast<std::size_t>(i * lists.Room + k)], 0.0f);
+                    }
+                }
+            }
+}
+
+// A picture of `rows` equal rows; each pixel's three channel bytes all hold the
+// row's value.
+TBitmap RowPicture(const std::vector<int>& values, int rows)
+{
+    TBitmap picture(static_cast<int>(values.size()), rows, TPixelFormat::pf24bit);
+    for (int y = 0; y < rows; ++y)
+        for (std::size_t x = 0; x < values.size(); ++x)
+            for (int c = 0; c < 3; ++c)
+                picture.ScanLine(y)[3 * x + c] = static_cast<std::uint8_t>(values[x]);
+    return picture;
+}
+
+// Resamples a 3-row picture to the given width (same height) and returns the
+// row, after checking that every row and channel came out the same.
+std::vector<int> ResampleRow(const std::vector<int>& values, int width, int filter, TResamplePath path)
+{
+    TBitmap source = RowPicture(values, 3);
+    TBitmap destination(width, 3, TPixelFormat::pf24bit);
+    ResampleBitmapWithPath(source, destination, FilterTable[filter].Kernel, FilterTable[filter].Support, path);
+    std::vector<int> row;
+    for (int x = 0; x < width; ++x)
+        row.push_back(destination.ScanLine(0)[3 * x]);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (destination.ScanLine(y)[3 * x + c] != row[static_cast<std::size_t>(x)])
+                    ADD_FAILURE() << "row " << y << " pixel " << x << " channel " << c << " differs from row 0";
+    return row;
+}
+
+struct TRowCase {
+    const char* Name;
+    int Filter;
+    std::vector<int> Source;
+    int Width;
+    std::vector<int> Expected;
+};
+
+TEST(ResampleBitmapRows, SingleRowResults)
+{
+    const TRowCase cases[] = {
+        {"Triangle enlarge", Triangle, {0, 200}, 3, {0, 100, 200}},
+        {"Triangle half rounds down to even", Triangle, {1, 2}, 3, {1, 2, 2}},
+        {"Triangle half rounds up to even", Triangle, {2, 3}, 3, {2, 2, 3}},
+        {"Box enlarge takes the lower pixel at halfway", Box, {10, 20}, 4, {10, 10, 20, 20}},
+        {"Box shrink by 1/3", Box, {10, 20, 30, 40}, 2, {17, 37}},
+        {"Box shrink by 0.4 leaves the middle short", Box, {10, 20, 30, 40, 50, 60}, 3, {20, 28, 68}},
+        {"Lanczos3 step clamps", Lanczos3, {0, 0, 0, 255, 255, 255}, 11, {0, 6, 0, 0, 0, 127, 255, 255, 255, 247, 255}},
+        {"Bell reflects on both edges", Bell, {0, 90, 180, 240}, 7, {22, 45, 90, 135, 176, 210, 232}},
+        // One pixel from a longer line stands for the whole line: with Box the
+        // mean, 27.5 rounding to even.
+        {"Box to one pixel is the mean", Box, {10, 20, 30, 50}, 1, {28}},
+        {"Box to one pixel, odd width", Box, {10, 20, 30, 40, 61}, 1, {32}},
+    };
+    for (const TRowCase& c : cases)
+        for (TResamplePath path : BothPaths)
+            EXPECT_EQ(ResampleRow(c.Source, c.Width, c.Filter, path), c.Expected) << c.Name << ", " << PathName(path);
+}
+
+// A flat line shrunk to one pixel stays near its value with every filter.
+TEST(ResampleBitmapRows, OnePixelFromAFlatLineKeepsItsValue)
+{
+    for (int row = 0; row < FilterCount; ++row)
+        for (int width : {2, 5, 17})
+            for (TResamplePath path : BothPaths) {
+                const std::vector<int> result =
+                    ResampleRow(std::vector<int>(static_cast<std::size_t>(width), 100), 1, row, path);
+                EXPECT_NEAR(result[0], 100, 2) << FilterTable[row].Name << " from " << width;
+            }
+}
+
+TEST(ResampleBitmapRows, EmptyDestinationFromOnePixel)
+{
+    TBitmap source = RowPicture({50}, 1);
+    TBitmap destination(0, 0, TPixelFormat::pf16bit);
+    ResampleBitmap(source, destination, BellKernel, 1.5f);
+    EXPECT_EQ(destination.PixelFormat(), TPixelFormat::pf24bit);
+    EXPECT_EQ(destination.Width(), 0);
+}
+
+TBitmap RandomPicture(int width, int height, std::mt19937& random)
+{
+    TBitmap picture(width, height, TPixelFormat::pf24bit);
+    for (int y = 0; y < height; ++y)
+        for (int i = 0; i < 3 * width; ++i)
+            picture.ScanLine(y)[i] = static_cast<std::uint8_t>(random());
+    return picture;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<std::size_t>(3 * a.Width())) != 0)
+            return false;
+    return true;
+}
+
+TEST(ResampleBitmapSizes, EqualSizeKeepsOrSoftens)
+{
+    std::mt19937 random(11);
+    const TBitmap original = RandomPicture(9, 7, random);
+    for (int row = 0; row < FilterCount; ++row) {
+        if (row == Lanczos3)
+            continue;
+        for (TResamplePath path : BothPaths) {
+            TBitmap source;
+            source.Assign(original);
+            TBitmap destination(9, 7, TPixelFormat::pf24bit);
+            ResampleBitmapWithPath(source, destination, FilterTable[row].Kernel, FilterTable[row].Support, path);
+            const bool exact = row == Box || row == Triangle || row == Hermite;
+            EXPECT_EQ(SamePixels(destination, original), exact) << FilterTable[row].Name << ", " << PathName(path);
+        }
+    }
+}
+
+TEST(ResampleBitmapSizes, OntoItselfReadsTheOriginal)
+{
+    std::mt19937 random(12);
+    const TBitmap original = RandomPicture(6, 5, random);
+    TBitmap picture;
+    picture.Assign(original);
+    ResampleBitmap(picture, picture, BoxKernel, 0.5f);
+    EXPECT_TRUE(SamePixels(picture, original));
+}
+
+TEST(ResampleBitmapSizes, SourceTooSmallChangesNothing)
+{
+    for (auto [width, height] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{0, 0}}) {
+        TBitmap source(width, height, TPixelFormat::pf16bit);
+        TBitmap destination(3, 2, TPixelFormat::pf16bit);
+        destination.Fill(0x123456);
+        const std::vector<std::uint8_t> sourceBefore = source.ToBmp();
+        const std::vector<std::uint8_t> destinationBefore = destination.ToBmp();
+        try {
+            ResampleBitmap(source, destination, TriangleKernel, 1.0f);
+            ADD_FAILURE() << width << " x " << height << " did not fail";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "Source bitmap too small");
+        }
+        EXPECT_EQ(source.PixelFormat(), TPixelFormat::pf16bit);
+        EXPECT_EQ(destination.PixelFormat(), TPixelFormat::pf16bit);
+        EXPECT_EQ(source.ToBmp(), sourceBefore);
+        EXPECT_EQ(destination.ToBmp(), destinationBefore);
+    }
+}
+
+// Only the height changes, so the vertical pass does all the work; each column
+// and channel carries its own line, and must come back in its own place.
+TEST(ResampleBitmapSizes, HeightChangeFiltersEachColumnAndChannel)
+{
+    // Per column, per channel: the two source values and the three expected.
+    struct TLine {
+        int From[2];
+        int To[3];
+    };
+    const TLine lines[2][3] = {
+        {{{0, 200}, {0, 100, 200}}, {{1, 2}, {1, 2, 2}}, {{2, 3}, {2, 2, 3}}},
+        {{{10, 20}, {10, 15, 20}}, {{255, 0}, {255, 128, 0}}, {{7, 7}, {7, 7, 7}}},
+    };
+    for (TResamplePath path : BothPaths) {
+        TBitmap source(2, 2, TPixelFormat::pf24bit);
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                for (int y = 0; y < 2; ++y)
+                    source.ScanLine(y)[3 * x + c] = static_cast<std::uint8_t>(lines[x][c].From[y]);
+        TBitmap destination(2, 3, TPixelFormat::pf24bit);
+        ResampleBitmapWithPath(source, destination, TriangleKernel, 1.0f, path);
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                for (int y = 0; y < 3; ++y)
+                    EXPECT_EQ(destination.ScanLine(y)[3 * x + c], lines[x][c].To[y])
+                        << "column " << x << " channel " << c << " row " << y << ", " << PathName(path);
+    }
+}
+
+// A one-row destination from a taller source: each column's mean with Box.
+TEST(ResampleBitmapSizes, OneRowFromAColumnIsItsMean)
+{
+    const int columns[2][4] = {{10, 20, 30, 50}, {0, 0, 0, 255}};
+    for (TResamplePath path : BothPaths) {
+        TBitmap source(2, 4, TPixelFormat::pf24bit);
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 4; ++y)
+                for (int c = 0; c < 3; ++c)
+                    source.ScanLine(y)[3 * x + c] = static_cast<std::uint8_t>(columns[x][y]);
+        TBitmap destination(2, 1, TPixelFormat::pf24bit);
+        ResampleBitmapWithPath(source, destination, BoxKernel, 0.5f, path);
+        EXPECT_EQ(destination.GetPixel(0, 0), 0x1C1C1Cu) << PathName(path); // 27.5 to even
+        EXPECT_EQ(destination.GetPixel(1, 0), 0x404040u) << PathName(path); // 63.75
+    }
+}
+
+TEST(ResampleBitmapSizes, SixteenBitSourceIsWidenedInPlace)
+{
+    TBitmap source(3, 2, TPixelFormat::pf16bit);
+    const std::uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x808080, 0x102030, 0xFFFFFF};
+    for (int i = 0; i < 6; ++i)
+        source.SetPixel(i % 3, i / 3, colours[i]);
+    TBitmap widened;
+    widened.Assign(source);
+    widened.SetPixelFormat(TPixelFormat::pf24bit);
+
+    TBitmap destination(3, 2, TPixelFormat::pf16bit);
+    ResampleBitmap(source, destination, BoxKernel, 0.5f);
+    EXPECT_EQ(source.PixelFormat(), TPixelFormat::pf24bit);
+    EXPECT_EQ(destination.PixelFormat(), TPixelFormat::pf24bit);
+    EXPECT_TRUE(SamePixels(source, widened));
+    EXPECT_TRUE(SamePixels(destination, widened));
+}
+
+// The vector path must give the scalar path's bytes on any picture, size and filter.
+TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
+{
+    if (!VectorPathAvailable())
+        GTEST_SKIP() << "no AVX2 + FMA on this processor";
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> sourceSize(1, 40), destinationSize(1, 130), filterRow(0, FilterCount - 1);
+    for (int round = 0; round < 300; ++round) {
+        const int sw = sourceSize(random), sh = sourceSize(random);
+        const int dw = destinationSize(random), dh = destinationSize(random);
+        const int row = filterRow(random);
+        TBitmap source = RandomPicture(sw, sh, random);
+        // Flat patches with sharp edges as well as noise.
+        if (round % 2 == 0)
+            for (int y = 0; y < sh; ++y)
+                for (int i = 0; i < 3 * sw; ++i)
+                    source.ScanLine(y)[i] = ((i / 3 + y) / 4) % 2 ? source.ScanLine(0)[i % 3] : 0;
+        TBitmap scalar(dw, dh, TPixelFormat::pf24bit), vector(dw, dh, TPixelFormat::pf24bit);
+        ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
+                               TResamplePath::Scalar);
+        ResampleBitmapWithPath(source, vector, FilterTable[row].Kernel, FilterTable[row].Support,
+                               TResamplePath::Automatic);
+        ASSERT_TRUE(SamePixels(scalar, vector))
+            << FilterTable[row].Name << " " << sw << " x " << sh << " to " << dw << " x " << dh;
+    }
+}
+
+// Lists kept from an earlier call must only serve a call with the same kernel:
+// B-Spline and Mitchell share their support.
+TEST(ResampleBitmapPaths, EveryFilterInTurnOnTheSameSizes)
+{
+    std::mt19937 random(5);
+    TBitmap source = RandomPicture(23, 17, random);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = 0; row < FilterCount; ++row) {
+            TBitmap scalar(41, 9, TPixelFormat::pf24bit), automatic(41, 9, TPixelFormat::pf24bit);
+            ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
+                                   TResamplePath::Scalar);
+            ResampleBitmapWithPath(source, automatic, FilterTable[row].Kernel, FilterTable[row].Support,
+                                   TResamplePath::Automatic);
+            EXPECT_TRUE(SamePixels(scalar, automatic)) << FilterTable[row].Name << ", round " << pass;
+        }
+}
+
+} // namespace
+
+namespace {
+
+// The sinc as the library's long double sine gives it.
+float LibrarySinc(float v)
+{
+    if (v == 0.0f)
+        return 1.0f;
+    const float w = static_cast<float>(3.141592653589793238462643383279502884L * v);
+    return static_cast<float>(std::sin(static_cast<long double>(w)) / w);
+}
+
+// The kernels' own long double sine must give the floats the library's would,
+// over the whole range the Lanczos3 lists use and beyond.
+TEST(ResampleKernels, SincMatchesTheLibrarySine)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> spread(-30.0f, 30.0f);
+    for (int i = 0; i < 300000; ++i) {
+        const float v = i % 3 == 0 ? spread(random) : spread(random) / 10.0f;
+        ASSERT_EQ(NormalizedSinc(v), LibrarySinc(v)) << "at " << v;
+    }
+    // Near the integers, where the sine is smallest.
+    for (int k = -12; k <= 12; ++k)
+        for (float v = static_cast<float>(k), step = 0; step < 64; ++step) {
+            ASSERT_EQ(NormalizedSinc(v), LibrarySinc(v)) << "at " << v;
+            v = std::nextafter(v, 100.0f);
+        }
+    for (float v : {1e6f, -3e7f, 1e30f})
+        EXPECT_EQ(NormalizedSinc(v), LibrarySinc(v)) << "at " << v;
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "partset/unitAttFiles.h"
+
+#include <string>
+#include <vector>
+
+// One combination of the demo part set and which of its files are written.
+// A combination whose part letters leave gaps is loaded with the cascade.
+struct TDemoCombination {
+    std::uint8_t SpeciesSex = 0;
+    std::uint8_t LifeStage = 0;
+    char Variant = 'a';
+    std::string AttParts; // letters of the parts whose ATT file exists
+    std::string S16Parts; // letters of the parts whose S16 file exists
+};
+
+// The combinations that make up the demo part set, the start-up default
+// (species 0, female, life stage 3, variant 'j') first.
+const std::vector<TDemoCombination>& DemoCombinations();
+
+// The key digits of a combination: decimal SpeciesSex, decimal LifeStage, variant.
+std::string DemoKey(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant);
+
+// The drawings and attachment points of one combination's fourteen parts, as a
+// loaded part set would hold them. Sprites are 5-6-5; black is never drawn, so it
+// stays the transparent background of every sprite.
+struct TDemoPartSet {
+    TBodyPoints BodyPoints{};
+    TPartPoints PartPoints{};
+    // Per part, the sprites by index (10 pose slots; 120 for the head).
+    std::array<std::vector<TS16Sprite>, PartCount> Sprites;
+};
+TDemoPartSet DrawDemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant);
+
+// Writes the demo part set: S16 files into folder + "s16/", ATT files into
+// folder + "att/" (both created when missing). Part-set files left in those two
+// folders by an earlier run are removed first, so that missing files stay missing.
+// Raises Exception on failure.
+void WriteDemoSet(const std::string& folder);

@@ -1,0 +1,298 @@
+#include "PartSetCheck.h"
+
+#include "partset/unitAttFiles.h"
+#include "platform/Exception.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const BodyPointNames[BodyPointCount] = {"head link",     "left leg link",  "right leg link",
+                                                    "left arm link", "right arm link", "tail link"};
+const char* const PartPointNames[2] = {"root link", "next link"};
+
+// The head file holds twenty sprites for each of the six emotions.
+constexpr int HeadSprites = 120;
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (!in)
+        throw EInOutError("Cannot read " + path);
+    return out.str();
+}
+
+// Lists the names of the files in folder whose name is a part key with the extension.
+std::vector<std::string> KeyFiles(const std::string& folder, const std::string& extension)
+{
+    std::vector<std::string> keys;
+    try {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == 4 + extension.size() && name.ends_with(extension) && IsPartKey(name.substr(0, 4)) &&
+                entry.is_regular_file())
+                keys.push_back(name.substr(0, 4));
+        }
+    } catch (const fs::filesystem_error&) {
+        throw EInOutError("Cannot list the folder \"" + folder + "\"");
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+class TChecker {
+  public:
+    explicit TChecker(TCheckResult& result) : FResult(result) {}
+
+    void Report(const std::string& file, int line, TSeverity severity, const std::string& message)
+    {
+        FResult.Problems.push_back({file, line, severity, message});
+    }
+
+    // Loads one S16 file with the editor's reader and reports what it finds.
+    // Returns the loaded file when its sprites can be used.
+    std::optional<TS16File> CheckS16(const std::string& path, char letter)
+    {
+        TS16File file;
+        try {
+            file.LoadFromFile(path);
+        } catch (const EInOutError& e) {
+            Report(path, 0, TSeverity::Error, "cut short in the header or the sprite directory: " + e.Message);
+            return std::nullopt;
+        } catch (const Exception& e) {
+            Report(path, 0, TSeverity::Error, e.Message);
+            return std::nullopt;
+        }
+        // The reader never reads past the directory's last block; a file that
+        // ends earlier leaves the last sprites with pixels it did not supply.
+        std::uintmax_t expected = 6 + 8 * std::uintmax_t(file.Count());
+        for (const auto& sprite : file.Sprites)
+            expected += 2 * std::uintmax_t(sprite->Width) * sprite->Height;
+        const std::uintmax_t size = fs::file_size(path);
+        if (size < expected)
+            Report(path, 0, TSeverity::Warning,
+                   "pixel data cut short: " + std::to_string(size) + " of " + std::to_string(expected) +
+                       " bytes; the missing pixels are transparent");
+        const int needed = letter == 'a' ? HeadSprites : PoseSlotCount;
+        if (file.Count() < needed)
+            Report(path, 0, TSeverity::Error,
+                   std::to_string(file.Count()) + " sprites where composing needs " + std::to_string(needed));
+        for (int i = 0; i < file.Count(); ++i) {
+            const TS16Sprite& s = file.GetSprite(i);
+            if (s.Width == 0 || s.Height == 0)
+                Report(path, 0, TSeverity::Error,
+                       "sprite " + std::to_string(i) + " is " + std::to_string(s.Width) + " x " +
+                           std::to_string(s.Height) + " pixels; the editor cannot show it as the part under edit");
+        }
+        return file;
+    }
+
+    // Reads one ATT file with the editor's reader and reports what it finds.
+    void CheckAtt(const std::string& path, char letter, const TS16File* sprites)
+    {
+        const bool body = letter == 'b';
+        const int perLine = body ? 2 * BodyPointCount : 4;
+        std::string bytes;
+        std::vector<std::string> lines; // as the editor splits them
+        try {
+            bytes = ReadBytes(path);
+            TTextFile text;
+            text.Open(path);
+            while (!text.Eof())
+                lines.push_back(text.ReadLine());
+        } catch (const Exception& e) {
+            Report(path, 0, TSeverity::Error, e.Message);
+            return;
+        }
+        // The line (split at CR) of the first LF that follows no CR.
+        int bareLf = 0;
+        for (std::size_t i = 0, crs = 0; i < bytes.size() && !bareLf; ++i) {
+            if (bytes[i] == '\r')
+                ++crs;
+            else if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+                bareLf = int(crs) + 1;
+        }
+
+        // The editor's reader stores each number as soon as it is cut. Reading into
+        // two tables filled with different values shows how many numbers it took
+        // before a failure: an entry that kept its fill value in both was never
+        // reached, since no number can equal both.
+        std::vector<TAttPoint> first, second;
+        std::string failure;
+        ReadAll(path, body, std::numeric_limits<std::int32_t>::min(), first, failure);
+        if (!failure.empty()) {
+            ReadAll(path, body, std::numeric_limits<std::int32_t>::max(), second, failure);
+            std::size_t numbers = 0;
+            for (std::size_t i = 0; i < first.size(); ++i) {
+                const bool x = first[i].X != std::numeric_limits<std::int32_t>::min() ||
+                               second[i].X != std::numeric_limits<std::int32_t>::max();
+                const bool y = first[i].Y != std::numeric_limits<std::int32_t>::min() ||
+                               second[i].Y != std::numeric_limits<std::int32_t>::max();
+                numbers += x + y;
+                if (!y)
+                    break;
+            }
+            const int line = int(numbers) / perLine; // 0-based
+            if (bareLf)
+                Report(path, bareLf, TSeverity::Error,
+                       "the line ends with LF alone; the editor needs CR LF and reads the lines as one");
+            else if (line >= int(lines.size()))
+                Report(path, line + 1, TSeverity::Error,
+                       "fewer than ten lines: the file has " + std::to_string(lines.size()));
+            else
+                Report(path, line + 1, TSeverity::Error, failure);
+            return;
+        }
+
+        if (bareLf)
+            Report(path, bareLf, TSeverity::Warning, "the line ends with LF alone; the editor needs CR LF");
+        for (int i = 0; i < PoseSlotCount && i < int(lines.size()); ++i) {
+            std::string line = lines[i], token;
+            int tokens = 0;
+            for (std::string rest = Trimmed(line); !rest.empty(); ++tokens)
+                NextToken(rest, token);
+            if (tokens > perLine)
+                Report(path, i + 1, TSeverity::Warning,
+                       std::to_string(tokens) + " numbers where the editor reads " + std::to_string(perLine) +
+                           "; it ignores the rest");
+        }
+        for (std::size_t i = PoseSlotCount; i < lines.size(); ++i)
+            if (!Trimmed(lines[i]).empty()) {
+                Report(path, int(i) + 1, TSeverity::Warning, "text after the tenth line; the editor ignores it");
+                break;
+            }
+        if (sprites)
+            CheckPoints(path, letter, first, *sprites);
+    }
+
+  private:
+    static std::string Trimmed(const std::string& text)
+    {
+        std::size_t a = 0, b = text.size();
+        while (a < b && static_cast<unsigned char>(text[a]) <= 32)
+            ++a;
+        while (b > a && static_cast<unsigned char>(text[b - 1]) <= 32)
+            --b;
+        return text.substr(a, b - a);
+    }
+
+    // Reads the file with the editor's reader into points (ten lines of six or two
+    // points, in reading order), every entry filled with fill first. failure gets
+    // the conversion error's message, or stays empty.
+    static void ReadAll(const std::string& path, bool body, std::int32_t fill, std::vector<TAttPoint>& points,
+                        std::string& failure)
+    {
+        failure.clear();
+        TTextFile file;
+        file.Open(path);
+        std::string rest;
+        if (body) {
+            TBodyPoints table;
+            for (auto& slot : table)
+                slot.fill({fill, fill});
+            try {
+                ReadBodyFile(file, table, rest);
+            } catch (const Exception& e) {
+                failure = e.Message;
+            }
+            for (const auto& slot : table)
+                points.insert(points.end(), slot.begin(), slot.end());
+        } else {
+            TPartSlots table;
+            for (auto& slot : table)
+                slot.fill({fill, fill});
+            try {
+                ReadPartFile(file, table, rest);
+            } catch (const Exception& e) {
+                failure = e.Message;
+            }
+            for (const auto& slot : table)
+                points.insert(points.end(), slot.begin(), slot.end());
+        }
+    }
+
+    // Points outside the sprites of their pose slot: the cross drawn there is cut
+    // off, and a part joined there hangs in the air.
+    void CheckPoints(const std::string& path, char letter, const std::vector<TAttPoint>& points,
+                     const TS16File& sprites)
+    {
+        const int perSlot = letter == 'b' ? BodyPointCount : 2;
+        for (int slot = 0; slot < PoseSlotCount; ++slot) {
+            // The head draws a slot with the sprites of every emotion, awake and asleep.
+            std::vector<int> indices{slot};
+            if (letter == 'a')
+                for (int i = slot + 10; i < HeadSprites; i += 10)
+                    indices.push_back(i);
+            for (int k = 0; k < perSlot; ++k) {
+                const TAttPoint p = points[std::size_t(slot * perSlot + k)];
+                for (int index : indices) {
+                    if (index >= sprites.Count())
+                        break;
+                    const TS16Sprite& s = sprites.GetSprite(index);
+                    if (p.X >= 0 && p.Y >= 0 && p.X < s.Width && p.Y < s.Height)
+                        continue;
+                    Report(path, slot + 1, TSeverity::Warning,
+                           std::string(letter == 'b' ? BodyPointNames[k] : PartPointNames[k]) + " (" +
+                               std::to_string(p.X) + ", " + std::to_string(p.Y) + ") lies outside sprite " +
+                               std::to_string(index) + " (" + std::to_string(s.Width) + " x " +
+                               std::to_string(s.Height) + ")");
+                    break;
+                }
+            }
+        }
+    }
+
+    TCheckResult& FResult;
+};
+
+} // namespace
+
+int TCheckResult::Count(TSeverity severity) const
+{
+    return int(
+        std::count_if(Problems.begin(), Problems.end(), [&](const TProblem& p) { return p.Severity == severity; }));
+}
+
+bool IsPartKey(const std::string& text)
+{
+    return text.size() == 4 && text[0] >= 'a' && text[0] <= 'n' && text[1] >= '0' && text[1] <= '7' && text[2] >= '0' &&
+           text[2] <= '6' && text[3] >= 'a' && text[3] <= 'z';
+}
+
+TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder)
+{
+    TCheckResult result;
+    TChecker checker(result);
+    const std::vector<std::string> attKeys = KeyFiles(attFolder, ".att");
+    const std::vector<std::string> s16Keys = KeyFiles(s16Folder, ".s16");
+    result.AttFiles = int(attKeys.size());
+    result.S16Files = int(s16Keys.size());
+
+    std::map<std::string, std::optional<TS16File>> sprites;
+    for (const std::string& key : s16Keys) {
+        sprites[key] = checker.CheckS16(s16Folder + key + ".s16", key[0]);
+        if (!std::binary_search(attKeys.begin(), attKeys.end(), key))
+            checker.Report(s16Folder + key + ".s16", 0, TSeverity::Warning, "no ATT file of the same key");
+    }
+    for (const std::string& key : attKeys) {
+        const auto found = sprites.find(key);
+        const TS16File* s16 = found != sprites.end() && found->second ? &*found->second : nullptr;
+        checker.CheckAtt(attFolder + key + ".att", key[0], s16);
+        if (found == sprites.end())
+            checker.Report(attFolder + key + ".att", 0, TSeverity::Warning, "no S16 file of the same key");
+    }
+    std::stable_sort(result.Problems.begin(), result.Problems.end(), [](const TProblem& a, const TProblem& b) {
+        return a.File != b.File ? a.File < b.File : a.Line < b.Line;
+    });
+    return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class TSeverity { Warning, Error };
+
+// One problem of one file. Line counts from 1 as the editor splits lines (at
+// CR); 0 means the file as a whole.
+struct TProblem {
+    std::string File;
+    int Line = 0;
+    TSeverity Severity = TSeverity::Error;
+    std::string Message;
+};
+
+struct TCheckResult {
+    int AttFiles = 0;
+    int S16Files = 0;
+    // Sorted by file, then line.
+    std::vector<TProblem> Problems;
+
+    int Count(TSeverity severity) const;
+};
+
+// True for a part key: a part letter a-n, a species-and-sex digit 0-7, a life
+// stage 0-6 and a variant letter a-z.
+bool IsPartKey(const std::string& text);
+
+// Reads every ATT file and every S16 file named by a part key in the two folders
+// (taken as given, like the editor's: a file's path is the folder followed by its
+// name) with the editor's own readers, and reports what would fail or be ignored
+// when a part set uses it. Raises Exception when a folder cannot be listed.
+TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder);
