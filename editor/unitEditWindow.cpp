@@ -108,6 +108,16 @@ QScrollArea* MakeScrollBox(QWidget* parent, const char* name, QColor colour)
     return box;
 }
 
+// Readies a picture that the resampler will overwrite completely: 24 bits, the
+// target size, and the storage it already has. A 600 % picture allocated anew on
+// every redraw would cost more in first touches of fresh memory than its filling.
+void SizeForResampler(TBitmap& picture, int width, int height)
+{
+    if (picture.PixelFormat() != TPixelFormat::pf24bit)
+        picture.SetPixelFormat(TPixelFormat::pf24bit);
+    picture.SetSize(width, height);
+}
+
 } // namespace
 
 int ZoomedSize(int side, int percent)
@@ -578,11 +588,12 @@ void TAttEditWindow::PlotWibbet(QObject*)
 
         const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
         TBitmap& thumb = PoseThumb->Picture();
-        thumb.Assign(*m.Composite);
-        if (Zoom->ItemIndex() != FullSizeZoom) {
+        if (Zoom->ItemIndex() == FullSizeZoom) {
+            thumb.Assign(*m.Composite);
+        } else {
             const int percent = ZoomPercent[Zoom->ItemIndex()];
-            thumb.SetHeight(ZoomedSize(m.Composite->Height(), percent));
-            thumb.SetWidth(ZoomedSize(m.Composite->Width(), percent));
+            SizeForResampler(thumb, ZoomedSize(m.Composite->Width(), percent),
+                             ZoomedSize(m.Composite->Height(), percent));
             ResampleBitmap(*m.Composite, thumb, filter.Kernel, filter.Support);
         }
         PoseThumb->Changed();
@@ -618,9 +629,7 @@ void TAttEditWindow::PlotWibbet(QObject*)
             DrawPointCross(FPartBitmap, links[1].X, links[1].Y, NextCrossColour);
         }
         TBitmap& doubled = PartImage->Picture();
-        doubled.Assign(FPartBitmap);
-        doubled.SetHeight(FPartBitmap.Height() * 2);
-        doubled.SetWidth(FPartBitmap.Width() * 2);
+        SizeForResampler(doubled, FPartBitmap.Width() * 2, FPartBitmap.Height() * 2);
         ResampleBitmap(FPartBitmap, doubled, filter.Kernel, filter.Support);
         PartImage->Changed();
         FitPartHolder();

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 TImpureDisplay* ImpureDisplay = nullptr;
 
@@ -73,4 +74,10 @@ void CompareLabels(QLabel* Expected, QLabel* Loaded)
 QColor LabelColour(const QLabel* label)
 {
     return label->palette().color(QPalette::WindowText);
+}
+
+void TImpureDisplay::showEvent(QShowEvent* event)
+{
+    move(screen()->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
 }

@@ -28,6 +28,8 @@ class TImpureDisplay : public QDialog {
     QPushButton* Button1;
 
   protected:
+    // Centred on the screen, not over the main window.
+    void showEvent(QShowEvent* event) override;
     // "Dismiss" is the only way out: Escape does not close the dialog.
     void reject() override {}
 };

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 TQuibWindow* QuibWindow = nullptr;
 
@@ -48,4 +49,10 @@ void TQuibWindow::Button1Click(QObject*)
 {
     setResult(QDialog::Accepted);
     hide();
+}
+
+void TQuibWindow::showEvent(QShowEvent* event)
+{
+    move(screen()->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
 }

@@ -20,6 +20,10 @@ class TQuibWindow : public QDialog {
     QFrame* Bevel1;
     QLabel* Label1;
     QPushButton* Button1;
+
+  protected:
+    // Centred on the screen, not over the main window.
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TQuibWindow* QuibWindow;
