@@ -6,8 +6,16 @@
 #include <QCommandLineParser>
 #include <QLineEdit>
 
+#include <string_view>
+
 int main(int argc, char** argv)
 {
+    // The help text needs no screen: print it also where there is no display.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all")
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
 

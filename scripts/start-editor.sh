@@ -8,7 +8,8 @@ bash scripts/install-deps.sh
 
 build="$PWD/build/release"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DATT_SANITIZE=OFF -DATT_BUILD_TESTS=OFF >/dev/null
-if ! cmake --build "$build" --target help | grep -qw demo-set; then
+targets=$(cmake --build "$build" --target help)
+if ! grep -qw demo-set <<<"$targets"; then
   echo "start-editor: this tree has no 'demo-set' build target, so there is no demo part set to open." >&2
   exit 1
 fi
