@@ -83,10 +83,14 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
 {
     if (format == FFormat)
         return;
-    TBitmap converted(FWidth, FHeight, format);
+    // Converted into the spare buffer, which then changes place with the pixels: a
+    // picture converted on every redraw keeps both buffers instead of touching
+    // fresh memory each time.
+    const std::ptrdiff_t stride = RowBytes(FWidth, format);
+    FSpare.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(FHeight), 0);
     for (int y = 0; y < FHeight; ++y) {
         const std::uint8_t* src = ScanLine(y);
-        std::uint8_t* dst = converted.ScanLine(y);
+        std::uint8_t* dst = FSpare.data() + y * stride;
         for (int x = 0; x < FWidth; ++x) {
             if (format == TPixelFormat::pf24bit) {
                 const std::uint32_t c = ColourFrom565(static_cast<std::uint16_t>(src[2 * x] | (src[2 * x + 1] << 8)));
@@ -101,7 +105,9 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
             }
         }
     }
-    *this = std::move(converted);
+    FPixels.swap(FSpare);
+    FStride = stride;
+    FFormat = format;
 }
 
 std::uint32_t TBitmap::GetPixel(int x, int y) const

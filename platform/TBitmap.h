@@ -57,6 +57,7 @@ private:
     TPixelFormat FFormat = TPixelFormat::pf24bit;
     std::ptrdiff_t FStride = 0;
     std::vector<std::uint8_t> FPixels;
+    std::vector<std::uint8_t> FSpare; // the other buffer of a pixel-format change
 };
 
 // 5-6-5 <-> colour form.

@@ -240,6 +240,16 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
     const QString att = QString::fromStdString(Dir->Path() + "att/");
     const QString key[] = {"--species", "0", "--sex", "female", "--stage", "3", "--variant", "j"};
     const QStringList keyArgs(std::begin(key), std::end(key));
+    // The default set with a head file of ten sprites: it loads, but composing
+    // the head's sprite 68 fails.
+    const std::string broken = Out.Path() + "broken/";
+    std::filesystem::create_directories(broken + "s16");
+    std::filesystem::copy(Dir->Path() + "s16", broken + "s16", std::filesystem::copy_options::recursive);
+    TS16FileSpec tenSprites(1);
+    for (int i = 0; i < 10; ++i)
+        tenSprites.Sprites.push_back(FlatSprite(4, 4, 0xFFFF));
+    WriteS16(broken + "s16/a43j.s16", tenSprites);
+    const QString brokenS16 = QString::fromStdString(broken + "s16/");
     const std::vector<TErrorCase> cases{
         {"no command", {}, 2, {"no command given", "Commands:"}},
         {"unknown command", {"draw"}, 2, {"unknown command \"draw\""}},
@@ -287,6 +297,27 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
          QStringList{"render", "--att-folder", missing, "--s16-folder", missing} << keyArgs << "-o" << out,
          1,
          {"Failure during load of att files. Body File", "Att Load failed on 3b"}},
+        {"compose fails",
+         QStringList{"render", "--att-folder", att, "--s16-folder", brokenS16} << keyArgs << "-o" << out,
+         1,
+         {"List Index Out of Bounds"}},
+        {"sheet compose fails",
+         QStringList{"sheet", "--att-folder", att, "--s16-folder", brokenS16} << keyArgs << "-o" << out,
+         1,
+         {"List Index Out of Bounds"}},
+        {"output folder missing",
+         DefaultSet() << "-o" << QString::fromStdString(Out.File("nowhere/x.png")),
+         1,
+         {"Cannot write"}},
+        {"check without folders", {"check", "--json"}, 2, {"--att-folder is required"}},
+        {"check of a missing folder",
+         {"check", "--att-folder", missing, "--s16-folder", missing},
+         1,
+         {"Cannot list the folder"}},
+        {"resolve of a bad stage",
+         SetArguments("0", "female", "9", "j").replaceInStrings("render", "resolve"),
+         2,
+         {"--stage must be a number from 0 to 6"}},
         {"missing sprite folder",
          QStringList{"render", "--att-folder", att, "--s16-folder", missing} << keyArgs << "-o" << out,
          1,
@@ -311,8 +342,6 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
 }
 
 } // namespace
-
-// ---- check, resolve, sheet -------------------------------------------------------
 
 namespace {
 
@@ -406,7 +435,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     WriteAttText(att + "notes.txt", "broken");
 
     const std::vector<TExpectedProblem> expected{
-        {"att/c00a.att", 3, "error", "'x' is not a valid integer value"},
+        {"att/c00a.att", 3, "error", "'x' is not a valid integer value; left on the line: \"3\""},
         {"att/d00a.att", 10, "error", "fewer than ten lines"},
         {"att/e00a.att", 1, "error", "LF alone"},
         {"att/f00a.att", 2, "warning", "5 numbers where the editor reads 4"},

@@ -233,8 +233,7 @@ class TDrawing {
     std::vector<TPaint> FPaints;
 };
 
-// ---- The creature's look ------------------------------------------------------
-
+// How a combination looks: its size by life stage, its colours by species and variant.
 struct TLook {
     double Scale = 1;
     TRgb Skin;   // by species
@@ -405,8 +404,6 @@ TDrawnBody DrawBody(const TLook& look, int slot)
         body.Points[k] = ToPoint(d.Map(points[k]), rx, ry);
     return body;
 }
-
-// ---- The head -----------------------------------------------------------------
 
 enum TEmotion { emNormal, emVeryHappy, emSad, emAngry, emSurprised, emTired };
 

@@ -32,19 +32,27 @@ std::string ReadBytes(const std::string& path)
     return out.str();
 }
 
-// Lists the names of the files in folder whose name is a part key with the extension.
+// The keys of the files whose path is folder + key + extension. The folder is
+// joined by plain concatenation, as the editor joins it, so a folder given
+// without its trailing separator names files with a prefix in its parent.
 std::vector<std::string> KeyFiles(const std::string& folder, const std::string& extension)
 {
+    const std::size_t slash = folder.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    const std::string prefix = slash == std::string::npos ? folder : folder.substr(slash + 1);
     std::vector<std::string> keys;
     try {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
             const std::string name = entry.path().filename().string();
-            if (name.size() == 4 + extension.size() && name.ends_with(extension) && IsPartKey(name.substr(0, 4)) &&
-                entry.is_regular_file())
-                keys.push_back(name.substr(0, 4));
+            if (name.size() != prefix.size() + 4 + extension.size() || !name.starts_with(prefix) ||
+                !name.ends_with(extension))
+                continue;
+            const std::string key = name.substr(prefix.size(), 4);
+            if (IsPartKey(key) && entry.is_regular_file())
+                keys.push_back(key);
         }
     } catch (const fs::filesystem_error&) {
-        throw EInOutError("Cannot list the folder \"" + folder + "\"");
+        throw EInOutError("Cannot list the folder \"" + directory + "\"");
     }
     std::sort(keys.begin(), keys.end());
     return keys;
@@ -196,28 +204,24 @@ class TChecker {
         TTextFile file;
         file.Open(path);
         std::string rest;
+        auto read = [&](auto& table, auto&& readFile) {
+            for (auto& slot : table)
+                slot.fill({fill, fill});
+            try {
+                readFile(file, table, rest);
+            } catch (const Exception& e) {
+                // The load's warning box shows what was left of the line.
+                failure = e.Message + (rest.empty() ? "" : "; left on the line: \"" + rest + "\"");
+            }
+            for (const auto& slot : table)
+                points.insert(points.end(), slot.begin(), slot.end());
+        };
         if (body) {
             TBodyPoints table;
-            for (auto& slot : table)
-                slot.fill({fill, fill});
-            try {
-                ReadBodyFile(file, table, rest);
-            } catch (const Exception& e) {
-                failure = e.Message;
-            }
-            for (const auto& slot : table)
-                points.insert(points.end(), slot.begin(), slot.end());
+            read(table, ReadBodyFile);
         } else {
             TPartSlots table;
-            for (auto& slot : table)
-                slot.fill({fill, fill});
-            try {
-                ReadPartFile(file, table, rest);
-            } catch (const Exception& e) {
-                failure = e.Message;
-            }
-            for (const auto& slot : table)
-                points.insert(points.end(), slot.begin(), slot.end());
+            read(table, ReadPartFile);
         }
     }
 

@@ -349,8 +349,6 @@ int Resample(const QCommandLineParser& parser)
     return 0;
 }
 
-// ---- check ---------------------------------------------------------------------
-
 void AddCheckOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
@@ -391,8 +389,6 @@ int Check(const QCommandLineParser& parser)
     }
     return errors ? ExitFailed : 0;
 }
-
-// ---- resolve -------------------------------------------------------------------
 
 int Resolve(const QCommandLineParser& parser)
 {
@@ -436,8 +432,6 @@ int Resolve(const QCommandLineParser& parser)
         std::printf("every file under its own key\n");
     return missing ? ExitFailed : 0;
 }
-
-// ---- sheet ---------------------------------------------------------------------
 
 // A 5 x 7 pixel font for the labels of the sheet, so that the picture does not
 // depend on the fonts of the machine.
@@ -566,6 +560,9 @@ const char* const Overview = "att-tool renders part sets and scales pictures wit
                              "\n"
                              "Commands:\n"
                              "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
+                             "  sheet     Render a part set in every pose slot, in one labelled grid.\n"
+                             "  resolve   Show which file the cascade search loads for each part.\n"
+                             "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
                              "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
                              "\n"
                              "Run \"att-tool COMMAND --help\" for the options of a command.\n"
