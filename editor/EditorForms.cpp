@@ -1,0 +1,21 @@
+#include "EditorForms.h"
+
+#include "unitEditWindow.h"
+#include "unitImpureWindow.h"
+#include "unitQuibWindow.h"
+
+TEditorForms::TEditorForms()
+{
+    AttEditWindow = new TAttEditWindow;
+    ImpureDisplay = new TImpureDisplay(AttEditWindow);
+    QuibWindow = new TQuibWindow(AttEditWindow);
+}
+
+TEditorForms::~TEditorForms()
+{
+    // The dialogs are children of the main window and go with it.
+    delete AttEditWindow;
+    AttEditWindow = nullptr;
+    ImpureDisplay = nullptr;
+    QuibWindow = nullptr;
+}

@@ -1,0 +1,65 @@
+// Takes the README's pictures: starts the real window on a part set, lets the
+// start-up timer load it, and grabs each of the four pages from the screen.
+// Usage: att-editor-screenshots OUTDIR ATTFOLDER S16FOLDER
+#include "EditorForms.h"
+#include "platform/qt/Controls.h"
+#include "unitEditWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(25);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ApplicationTitle);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: att-editor-screenshots OUTDIR ATTFOLDER S16FOLDER\n");
+        return 2;
+    }
+    const QDir out(args[1]);
+    TEditorForms forms;
+    TAttEditWindow& w = *AttEditWindow;
+    w.AttFolder->setText(args[2]);
+    w.S16Folder->setText(args[3]);
+    w.show();
+    // The start-up timer loads the part set after one second.
+    while (w.InitialLoad->Enabled()) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    // A larger, smoother creature than the start's 100 %.
+    w.ResizeMethod->SetItemIndex(5);
+    w.Zoom->SetItemIndex(3);
+    const char* names[] = {"page1-species-choice.png", "page2-view-settings.png", "page3-pose-adjuster.png",
+                           "page4-attachment-adjuster.png"};
+    for (int page = 0; page < 4; ++page) {
+        w.Pages->setCurrentIndex(page);
+        Settle();
+        const QPixmap shot = w.screen()->grabWindow(w.winId());
+        if (shot.isNull() || !shot.save(out.filePath(names[page]))) {
+            std::fprintf(stderr, "could not grab or write %s\n", names[page]);
+            return 1;
+        }
+    }
+    return 0;
+}

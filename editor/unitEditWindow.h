@@ -1,0 +1,185 @@
+#pragma once
+
+#include "partset/unitAttFiles.h"
+#include "platform/qt/DialogService.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class TCheckBox;
+class TCheckListBox;
+class TComboBox;
+class TImage;
+class TRadioGroup;
+class TTimer;
+
+// The main window: four pages to choose, view, pose and edit a part set, over the
+// one attachment manager it owns.
+class TAttEditWindow : public QWidget {
+  public:
+    // Builds the controls with their design values, wires their events and runs
+    // FormCreate.
+    explicit TAttEditWindow(QWidget* parent = nullptr);
+    ~TAttEditWindow() override;
+
+    // Start-up and closing.
+    void FormCreate(QObject* Sender);
+    void InitialLoadTimer(QObject* Sender);
+    void CloseButtonClick(QObject* Sender);
+    // Load and save.
+    void LoadClick(QObject* Sender);
+    void SaveClick(QObject* Sender);
+    // The one redraw routine, and the deferred redraw after arrow-button moves.
+    void PlotWibbet(QObject* Sender);
+    void RedrawTimerTimer(QObject* Sender);
+    // Pose page.
+    void SetPoses(QObject* Sender);
+    void PoseStringKeyPress(QObject* Sender, char& Key);
+    void SaveButtonClick(QObject* Sender);
+    // Attachment page.
+    void ChangePart(QObject* Sender);
+    void PointSelectorClick(QObject* Sender);
+    void MovePoint(QObject* Sender);
+    void PartImageMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PartImageDblClick(QObject* Sender);
+    void PartImageClick(QObject* Sender);
+    // First page's picture.
+    void Image1DblClick(QObject* Sender);
+
+    // The window's state. One window exists per run, so these live with it.
+    std::unique_ptr<TAttManager> AttManager;
+    // While set, PlotWibbet and PointSelectorClick do nothing: held from creation
+    // until the first load, and while handlers set controls from code.
+    bool PlotLock = false;
+    // Redraw-timer ticks left until a deferred redraw.
+    std::int32_t RedrawCountdown = 0;
+    std::int32_t MouseDownX = 0;
+    std::int32_t MouseDownY = 0;
+    std::int32_t EggClicks = 0;
+
+    QTabWidget* Pages;
+    QPushButton* CloseButton;
+    TSaveDialogRequest SaveBMP;
+    TTimer* InitialLoad;
+    TTimer* RedrawTimer;
+
+    // "Species Choice"
+    QWidget* OpenSheet;
+    QFrame* Bevel1;
+    TImage* Image1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    TComboBox* Species;
+    QWidget* Panel1;
+    QRadioButton* Male;
+    QRadioButton* Female;
+    QLabel* Label4;
+    TComboBox* LifeStage;
+    QLabel* Label5;
+    TComboBox* Variant;
+    QLabel* Label6;
+    QLineEdit* AttFolder;
+    QLabel* Label7;
+    QLineEdit* S16Folder;
+    QPushButton* Load;
+    QPushButton* Save;
+
+    // "View Settings"
+    QWidget* ViewSettings;
+    QLabel* Label8;
+    TCheckListBox* DisplayParts;
+    QLabel* Label9;
+    TComboBox* Emotion;
+    TRadioGroup* ResizeMethod;
+    TRadioGroup* Zoom;
+    TCheckBox* Awake;
+    TCheckBox* Hilite;
+    TCheckBox* SpotLite;
+
+    // "Pose Adjuster"
+    QWidget* PosePage;
+    QScrollArea* ScrollBox1;
+    TImage* PoseThumb;
+    TRadioGroup* Direction;
+    QGroupBox* GroupBox1;
+    TComboBox* HeadPose;
+    TComboBox* BodyPose;
+    TComboBox* LeftThighPose;
+    TComboBox* LeftShinPose;
+    TComboBox* LeftFootPose;
+    TComboBox* RightThighPose;
+    TComboBox* RightShinPose;
+    TComboBox* RightFootPose;
+    TComboBox* LeftHumerusPose;
+    TComboBox* LeftRadiusPose;
+    TComboBox* RightHumerusPose;
+    TComboBox* RightRadiusPose;
+    TComboBox* TailRootPose;
+    TComboBox* TailTipPose;
+    // The fourteen pose lists in body-part order, which is also their order in
+    // the pose string.
+    std::array<TComboBox*, PartCount> PoseLists{};
+    QLabel* Label18;
+    QLineEdit* PoseString;
+    QPushButton* SaveButton;
+
+    // "Attachment Adjuster"
+    QWidget* EditorPage;
+    QScrollArea* ScrollBox2;
+    TImage* AttitudeImage;
+    QLabel* Label19;
+    TComboBox* CurrentPart;
+    TRadioGroup* ActsOn;
+    QFrame* Panel2;
+    QToolButton* UpButton;
+    QToolButton* LeftButton;
+    QToolButton* DownButton;
+    QToolButton* RightButton;
+    QLabel* UpLabel;
+    QLabel* Label24;
+    QLabel* Label23;
+    QLabel* Label22;
+    QLabel* CenterTwo;
+    QLabel* CenterOne;
+    QScrollArea* ScrollBox3;
+    QWidget* Shape1;
+    TImage* PartImage;
+    TRadioGroup* PointSelector;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildSpeciesPage();
+    void BuildViewPage();
+    void BuildPosePage();
+    void BuildEditorPage();
+    void WireEvents();
+    // Copies the chosen combination and folders into the manager.
+    void CopySelection();
+    // Keeps the hatched shape covering the part picture's box.
+    void FitPartHolder();
+
+    QWidget* FPartHolder = nullptr;
+    // The part under edit before doubling; kept between redraws.
+    TBitmap FPartBitmap;
+};
+
+// The zoomed size of a picture side: side x percent / 100, halves to the even
+// neighbour.
+int ZoomedSize(int side, int percent);
+
+extern TAttEditWindow* AttEditWindow;

@@ -1,0 +1,83 @@
+#include "unitImpureWindow.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+TImpureDisplay* ImpureDisplay = nullptr;
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 0)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    if (w > 0)
+        label->resize(w, 13);
+    else
+        label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TImpureDisplay::TImpureDisplay(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("ImpureDisplay");
+    setWindowTitle("Some or all of the files were impure");
+    // A fixed frame with neither system menu nor close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(250, 301);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+
+    Att = new QGroupBox("Att Files", this);
+    Att->setObjectName("Att");
+    Att->setGeometry(0, 0, 121, 265);
+    Label1 = MakeLabel(Att, "Label1", "Expected:", 16, 16);
+    Label2 = MakeLabel(Att, "Label2", "Loaded:", 72, 16);
+    GroupBox1 = new QGroupBox("S16 Files", this);
+    GroupBox1->setObjectName("GroupBox1");
+    GroupBox1->setGeometry(128, 0, 121, 265);
+    Label3 = MakeLabel(GroupBox1, "Label3", "Expected:", 16, 16);
+    Label4 = MakeLabel(GroupBox1, "Label4", "Loaded:", 72, 16);
+    for (int n = 1; n <= 14; ++n) {
+        const int y = 40 + 16 * (n - 1);
+        const QString row = QString::number(n);
+        // Two of the loaded labels were named with a small t; the names are kept.
+        const QString loadedAtt = (n == 6 || n == 7) ? "Latt" + row : "LAtt" + row;
+        EAtt[n - 1] = MakeLabel(Att, "EAtt" + row, "", 16, y, 34);
+        LAtt[n - 1] = MakeLabel(Att, loadedAtt, "", 72, y, 34);
+        ES16[n - 1] = MakeLabel(GroupBox1, "ES16" + row, "", 16, y, 34);
+        LS16[n - 1] = MakeLabel(GroupBox1, "LS16" + row, "", 72, y, 34);
+    }
+    Button1 = new QPushButton("Dismiss", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(168, 272, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+}
+
+void CompareLabels(QLabel* Expected, QLabel* Loaded)
+{
+    QPalette palette = Loaded->palette();
+    palette.setColor(QPalette::WindowText, Expected->text() == Loaded->text()
+                                               ? QApplication::palette().color(QPalette::WindowText)
+                                               : QColor(255, 0, 0));
+    Loaded->setPalette(palette);
+}
+
+QColor LabelColour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+void TImpureDisplay::showEvent(QShowEvent* event)
+{
+    move(screen()->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// Shows, after a load that needed cascade loading, the key each of the 28 files
+// should have had beside the key really loaded, every difference in red.
+class TImpureDisplay : public QDialog {
+  public:
+    explicit TImpureDisplay(QWidget* parent = nullptr);
+
+    QGroupBox* Att;
+    QLabel* Label1;
+    QLabel* Label2;
+    // Row n - 1 belongs to body part n - 1, from the head to the tail tip.
+    std::array<QLabel*, 14> EAtt{};
+    std::array<QLabel*, 14> LAtt{};
+    QGroupBox* GroupBox1;
+    QLabel* Label3;
+    QLabel* Label4;
+    std::array<QLabel*, 14> ES16{};
+    std::array<QLabel*, 14> LS16{};
+    QPushButton* Button1;
+
+  protected:
+    // Centred on the screen, not over the main window.
+    void showEvent(QShowEvent* event) override;
+    // "Dismiss" is the only way out: Escape does not close the dialog.
+    void reject() override {}
+};
+
+// Colours Loaded red when its text differs from Expected's (case-sensitive), else
+// in the window-text colour.
+void CompareLabels(QLabel* Expected, QLabel* Loaded);
+// The colour a label's text is drawn in.
+QColor LabelColour(const QLabel* label);
+
+extern TImpureDisplay* ImpureDisplay;

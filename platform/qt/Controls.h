@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/TBitmap.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QListWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+// Control wrappers with the event rules the window relies on:
+// - a radio group's and a check box's OnClick come from a user click and from a
+//   changed value set from code (setting the value it already has raises nothing);
+// - a drop-down list's OnChange and a check-box list's OnClickCheck come from the
+//   user only.
+// Events that come from Qt run through the handler guard; events raised by a
+// change from code run inside the caller, whose exceptions pass on to it.
+
+// A group box of radio buttons laid out in columns, filled column by column.
+class TRadioGroup : public QGroupBox {
+  public:
+    TRadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int columns = 1);
+
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int index);
+    int Count() const { return static_cast<int>(FButtons.size()); }
+    QRadioButton* Button(int index) const { return FButtons.at(static_cast<std::size_t>(index)); }
+
+    std::function<void()> OnClick;
+
+  private:
+    QButtonGroup* FGroup;
+    std::vector<QRadioButton*> FButtons;
+    int FItemIndex = -1;
+};
+
+class TCheckBox : public QCheckBox {
+  public:
+    TCheckBox(QWidget* parent, const QString& caption);
+
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked);
+
+    std::function<void()> OnClick;
+};
+
+// A drop-down list without an edit field: only its items can be chosen.
+class TComboBox : public QComboBox {
+  public:
+    TComboBox(QWidget* parent, const QStringList& items);
+
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int index) { setCurrentIndex(index); }
+
+    std::function<void()> OnChange;
+};
+
+// A list of items with check boxes.
+class TCheckListBox : public QListWidget {
+  public:
+    TCheckListBox(QWidget* parent, const QStringList& items);
+
+    bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
+
+    std::function<void()> OnClickCheck;
+
+  private:
+    bool FSettingFromCode = false;
+};
+
+// A picture control: shows its picture pixel for pixel (no smoothing, one picture
+// pixel to one device pixel also on a high-density screen), sizes itself to it
+// and reports mouse positions in picture pixels.
+class TImage : public QWidget {
+  public:
+    explicit TImage(QWidget* parent);
+
+    // The picture the control shows; call Changed() after altering it.
+    TBitmap& Picture() { return FPicture; }
+    const TBitmap& Picture() const { return FPicture; }
+    void Changed();
+    // Shows a fixed picture instead of the bitmap (pictures held in a window).
+    void SetImage(const QImage& image);
+    // What the control shows, as a QImage (a copy).
+    QImage ShownImage() const;
+
+    // A press, and then a double click in place of the second press: the double
+    // click is raised first, then the press of its second click.
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
+    std::function<void()> OnDblClick;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    QImage View() const;
+    QPoint PicturePos(const QMouseEvent* event) const;
+
+    TBitmap FPicture;
+    QImage FImage;
+    bool FUsesImage = false;
+};
+
+// Ticks arrive on the window's thread, also while a modal loop runs.
+class TTimer : public QObject {
+  public:
+    explicit TTimer(QObject* parent, int interval = 1000, bool enabled = true);
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool enabled);
+    int Interval() const { return FTimer.interval(); }
+    void SetInterval(int interval);
+
+    std::function<void()> OnTimer;
+
+  private:
+    QTimer FTimer;
+    bool FEnabled;
+};
+
+// Makes the old platform's font names ("MS Sans Serif", "Comic Sans MS",
+// "Marlett") fall back to fonts of similar width where the machine lacks them, so
+// that captions drawn for the old fonts keep fitting their controls.
+void RegisterFontSubstitutes();
+
+// A QImage that shares the bitmap's pixels: valid while the bitmap is unchanged.
+QImage BitmapView(const TBitmap& bitmap);

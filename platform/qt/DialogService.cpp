@@ -1,0 +1,135 @@
+#include "DialogService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+std::optional<TDialogResponder> Responder;
+TCursor CurrentCursor = crDefault;
+
+QMessageBox::Icon IconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    case TMsgDlgType::mtInformation: break;
+    }
+    return QMessageBox::Information;
+}
+
+QMessageBox::StandardButton ButtonOf(TModalResult result)
+{
+    switch (result) {
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    case mrCancel: return QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+    }
+}
+
+TModalResult ResultOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Ok: return mrOk;
+    default: return mrCancel;
+    }
+}
+
+Qt::CursorShape ShapeOf(TCursor cursor)
+{
+    return cursor == crHourGlass ? Qt::WaitCursor : Qt::BusyCursor;
+}
+
+} // namespace
+
+void SetDialogResponder(std::optional<TDialogResponder> responder)
+{
+    Responder = std::move(responder);
+}
+
+TModalResult MessageDlg(const TMessageRequest& request)
+{
+    if (Responder) {
+        if (!Responder->Message)
+            throw Exception("Unexpected message box: " + request.Text);
+        return Responder->Message(request);
+    }
+    QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption), QString::fromStdString(request.Text),
+                    request.Buttons == TMsgDlgButtons::mbYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setDefaultButton(ButtonOf(request.DefaultButton));
+    return ResultOf(box.exec());
+}
+
+std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request)
+{
+    if (Responder) {
+        if (!Responder->SaveFile)
+            throw Exception("Unexpected save dialog");
+        return Responder->SaveFile(request);
+    }
+    // "Description|pattern" becomes Qt's "Description (pattern)" form; the
+    // description here already names its pattern.
+    const QString filter = QString::fromStdString(request.Filter).section('|', 0, 0);
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+TModalResult ShowModal(QDialog& dialog)
+{
+    if (Responder) {
+        if (!Responder->ShowModal)
+            throw Exception("Unexpected modal window: " + dialog.windowTitle().toStdString());
+        return Responder->ShowModal(dialog);
+    }
+    return dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+void SetScreenCursor(TCursor cursor)
+{
+    if (Responder && Responder->CursorChanged)
+        Responder->CursorChanged(cursor);
+    if (cursor == CurrentCursor)
+        return;
+    // One override cursor at most, replaced in place, as the screen has one cursor.
+    if (cursor == crDefault) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    } else if (CurrentCursor == crDefault) {
+        QApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+    } else {
+        QApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
+    }
+    CurrentCursor = cursor;
+}
+
+TCursor ScreenCursor()
+{
+    return CurrentCursor;
+}
+
+std::string ErrorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        return message + ".";
+    return message;
+}
+
+void ShowErrorBox(const std::string& message)
+{
+    MessageDlg({ErrorBoxText(message), ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+class QDialog;
+
+// The application title: caption of the standard error box.
+inline constexpr const char* ApplicationTitle = "Glimmora2 Attachment File Editor";
+
+// Screen cursors, with the old platform's numbers.
+enum TCursor { crDefault = 0, crHourGlass = -11, crAppStart = -19 };
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+enum class TMsgDlgButtons { mbOK, mbYesNo };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+struct TMessageRequest {
+    std::string Text;
+    std::string Caption;
+    TMsgDlgType Type = TMsgDlgType::mtInformation;
+    TMsgDlgButtons Buttons = TMsgDlgButtons::mbOK;
+    TModalResult DefaultButton = mrOk;
+};
+
+// The settings of a save-file dialog. Filter is "Description|pattern".
+struct TSaveDialogRequest {
+    std::string DefaultExt;
+    std::string Filter;
+    bool OverwritePrompt = true;
+    bool HideReadOnly = true;
+    bool PathMustExist = true;
+};
+
+// What a test puts in place of the real modal windows: each function records what
+// it was shown and answers at once. An empty function makes that kind of dialog a
+// test failure (it raises).
+struct TDialogResponder {
+    std::function<TModalResult(const TMessageRequest&)> Message;
+    std::function<std::optional<std::string>(const TSaveDialogRequest&)> SaveFile;
+    std::function<TModalResult(QDialog&)> ShowModal;
+    std::function<void(TCursor)> CursorChanged;
+};
+
+// Installs a responder (tests); an empty optional restores the real dialogs.
+void SetDialogResponder(std::optional<TDialogResponder> responder);
+
+// Shows a message box and waits for it to close.
+TModalResult MessageDlg(const TMessageRequest& request);
+// The chosen file name, or nothing when the user cancels.
+std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request);
+// Shows a form modally; returns its result.
+TModalResult ShowModal(QDialog& dialog);
+
+void SetScreenCursor(TCursor cursor);
+TCursor ScreenCursor();
+
+// The standard error box's text: a full stop is appended when the last character
+// sorts after '.', so a message ending in a letter or digit reads as a sentence.
+std::string ErrorBoxText(const std::string& message);
+// The standard error box: error icon, OK, the application title as caption.
+void ShowErrorBox(const std::string& message);
+
+// Runs a handler so that no exception leaves it into Qt's event loop: a failure is
+// shown in the standard error box and the window goes on.
+template <class F> void RunGuarded(F&& handler) noexcept
+{
+    try {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            ShowErrorBox(e.what());
+        } catch (...) {
+            ShowErrorBox("Unknown error");
+        }
+    } catch (...) {
+        // The error box itself failed; there is nobody left to tell.
+    }
+}
+
+// Wraps a handler for connecting to a Qt signal or timer. A handler that takes
+// no arguments ignores the signal's (a button's checked state, say).
+template <class F> auto Guarded(F handler)
+{
+    return [handler = std::move(handler)](auto&&... args) {
+        RunGuarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
+    };
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the editor and the demo part set in Release and takes the pictures of the
+# four pages in docs/ from a real window on a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build="$PWD/build/release"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DATT_SANITIZE=OFF -DATT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j 2 --target att-editor-screenshots demo-set
+mkdir -p docs
+xvfb-run -a -s "-screen 0 800x600x24" \
+  "$build/editor/att-editor-screenshots" docs "$build/demo-set/att/" "$build/demo-set/s16/"

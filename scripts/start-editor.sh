@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the editor and the demo part set in Release,
+# and starts the editor on the demo set. Extra arguments go to the editor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build="$PWD/build/release"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DATT_SANITIZE=OFF -DATT_BUILD_TESTS=OFF >/dev/null
+targets=$(cmake --build "$build" --target help)
+if ! grep -qw demo-set <<<"$targets"; then
+  echo "start-editor: this tree has no 'demo-set' build target, so there is no demo part set to open." >&2
+  exit 1
+fi
+cmake --build "$build" -j 2 --target att-editor demo-set
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat >&2 <<MSG
+start-editor: the editor is built, but there is no display to show it on
+(neither DISPLAY nor WAYLAND_DISPLAY is set).
+To try it headless, run it under a virtual X server:
+  xvfb-run -a bash scripts/start-editor.sh
+MSG
+  exit 1
+fi
+
+# The folders end with '/': file names are joined to them by plain concatenation.
+exec "$build/editor/att-editor" --att-folder "$build/demo-set/att/" --s16-folder "$build/demo-set/s16/" "$@"

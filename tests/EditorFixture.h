@@ -1,0 +1,84 @@
+#pragma once
+
+#include "editor/EditorForms.h"
+#include "editor/unitEditWindow.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/DialogService.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A part key's combination.
+struct TKey {
+    int SpeciesSex = 4; // species 0, female
+    int LifeStage = 3;
+    char Variant = 'j';
+    std::string Of(int part) const
+    {
+        return std::string(1, PartLetter(part)) + std::to_string(SpeciesSex) + std::to_string(LifeStage) + Variant;
+    }
+};
+
+// Attachment points of a small, well-formed creature; Shift moves every point so
+// that two sets can be told apart.
+struct TSetPoints {
+    int Shift = 0;
+    TAttPoint Body(int slot, int k) const;
+    TAttPoint Root(int part, int slot) const;
+    TAttPoint Next(int part, int slot) const;
+};
+
+// Sprite sizes of the fixture: the body 10 x 8, every other part 4 x 6.
+inline constexpr int BodyWidth = 10, BodyHeight = 8, LimbWidth = 4, LimbHeight = 6;
+// The 5-6-5 colour every sprite of a part is filled with; never black.
+std::uint16_t PartColour(int part);
+
+void WriteAttFile(const std::string& attFolder, int part, const TKey& key, const TSetPoints& points = {});
+void WriteS16File(const std::string& s16Folder, int part, const TKey& key);
+// All 28 files of a key.
+void WritePartSet(const std::string& attFolder, const std::string& s16Folder, const TKey& key,
+                  const TSetPoints& points = {});
+
+// The real window with its two dialogs, offscreen, every dialog answered through
+// the service seam and an empty registry in a temporary folder.
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Points the folder boxes at the fixture folders.
+    void UseFixtureFolders();
+    // The first tick of the start-up timer, as the loop would deliver it: through
+    // the handler guard.
+    void FirstTick();
+    // Messages shown since the last call, as "caption|text".
+    std::vector<std::string> TakeMessages();
+
+    TAttEditWindow* W = nullptr;
+    TTempDir Registry;
+    TTempDir Files;
+    std::string AttDir, S16Dir;
+    bool InitialLoadWasEnabled = false;
+    int InitialLoadInterval = 0;
+
+    std::vector<TMessageRequest> Messages;
+    std::deque<TModalResult> Answers; // answers to message boxes; OK when empty
+    std::vector<std::string> Modals;  // object names of the dialogs shown modally
+    std::function<void(QDialog&)> OnModal;
+    std::vector<TCursor> Cursors;
+    std::optional<std::string> SaveAnswer;
+    int SaveDialogs = 0;
+
+  private:
+    std::unique_ptr<TEditorForms> FForms;
+};
+
+// A real double click as a user makes it: press, release, then the double click,
+// which stands in for the second press.
+void DoubleClickAt(QWidget* widget, QPoint point);

@@ -1,0 +1,404 @@
+// Load, save and the preview on part sets written by the test.
+#include "EditorFixture.h"
+
+#include "editor/unitImpureWindow.h"
+#include "platform/qt/Controls.h"
+#include "resample/resample.h"
+
+#include "S16Writer.h"
+#include "platform/SafeSave.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+struct TImpureRow {
+    std::string Expected, Loaded;
+    bool Red;
+};
+
+// What the impure-files dialog shows while it is open.
+struct TImpureSnapshot {
+    std::vector<TImpureRow> Att, S16;
+};
+
+TImpureSnapshot Snapshot()
+{
+    TImpureSnapshot s;
+    const QColor red(255, 0, 0);
+    for (int n = 0; n < PartCount; ++n) {
+        s.Att.push_back({ImpureDisplay->EAtt[n]->text().toStdString(), ImpureDisplay->LAtt[n]->text().toStdString(),
+                         LabelColour(ImpureDisplay->LAtt[n]) == red});
+        s.S16.push_back({ImpureDisplay->ES16[n]->text().toStdString(), ImpureDisplay->LS16[n]->text().toStdString(),
+                         LabelColour(ImpureDisplay->LS16[n]) == red});
+    }
+    return s;
+}
+
+std::string Bytes(const std::string& path)
+{
+    return ReadFileBytes(path);
+}
+
+} // namespace
+
+class EditorLoad : public EditorTest {
+  protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        UseFixtureFolders();
+        OnModal = [this](QDialog& dialog) {
+            if (&dialog == ImpureDisplay)
+                Impure.push_back(Snapshot());
+        };
+    }
+    int Redraws() const { return static_cast<int>(std::count(Cursors.begin(), Cursors.end(), crHourGlass)); }
+    void Choose(const TKey& key)
+    {
+        W->Species->SetItemIndex(key.SpeciesSex % 4);
+        (key.SpeciesSex >= 4 ? W->Female : W->Male)->setChecked(true);
+        W->LifeStage->SetItemIndex(key.LifeStage);
+        W->Variant->SetItemIndex(key.Variant - 'a');
+    }
+    std::vector<TImpureSnapshot> Impure;
+};
+
+TEST_F(EditorLoad, FirstTickLoadsTheDefaultSetAndDraws)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    EXPECT_FALSE(W->InitialLoad->Enabled());
+    EXPECT_TRUE(W->Pages->isEnabled());
+    EXPECT_FALSE(W->PlotLock);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Modals.empty());
+    const TAttManager& m = *W->AttManager;
+    EXPECT_TRUE(m.Pure);
+    EXPECT_EQ(m.SpeciesSex, 4);
+    EXPECT_EQ(m.LifeStage, 3);
+    EXPECT_EQ(m.Variant, 'j');
+    EXPECT_EQ(m.AttFolder, AttDir);
+    for (int part = 0; part < PartCount; ++part) {
+        EXPECT_EQ(m.LoadedAtt[part], TKey{}.Of(part));
+        EXPECT_EQ(m.LoadedS16[part], TKey{}.Of(part));
+    }
+    EXPECT_EQ(m.PoseString, "241000330022333");
+    EXPECT_EQ(m.PartPose[0], 8); // head facing the camera
+    EXPECT_EQ(m.Emotion, 3);
+    EXPECT_EQ(m.SpriteIndex[0], 68);
+    // Cursor: hourglass for the ATT files, app-start for the sprites, then the redraw.
+    EXPECT_EQ(Cursors, (std::vector<TCursor>{crAppStart, crHourGlass, crAppStart, crDefault, crHourGlass, crDefault}));
+
+    // At "100% (Full Size)" both creature pictures are the composite itself.
+    ASSERT_GT(m.Composite->Width(), 0);
+    EXPECT_EQ(W->PoseThumb->Picture().ToBmp(), m.Composite->ToBmp());
+    EXPECT_EQ(W->AttitudeImage->Picture().ToBmp(), m.Composite->ToBmp());
+    EXPECT_EQ(W->PoseThumb->size(), QSize(m.Composite->Width(), m.Composite->Height()));
+    // The head alone at twice its size, its crosses drawn in.
+    EXPECT_EQ(W->PartImage->Picture().Width(), 2 * LimbWidth);
+    EXPECT_EQ(W->PartImage->Picture().Height(), 2 * LimbHeight);
+}
+
+TEST_F(EditorLoad, ZoomLevelsAndThePartPicture)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->ViewSettings);
+    W->show();
+    const int w = W->AttManager->Composite->Width(), h = W->AttManager->Composite->Height();
+    const int percent[] = {50, 0, 150, 200, 400, 600};
+    for (int zoom = 0; zoom < 6; ++zoom) {
+        QTest::mouseClick(W->Zoom->Button(zoom), Qt::LeftButton);
+        const TBitmap& thumb = W->PoseThumb->Picture();
+        if (zoom == 1) {
+            EXPECT_EQ(thumb.PixelFormat(), TPixelFormat::pf16bit);
+            EXPECT_EQ(thumb.Width(), w);
+        } else {
+            EXPECT_EQ(thumb.PixelFormat(), TPixelFormat::pf24bit);
+            EXPECT_EQ(thumb.Width(), ZoomedSize(w, percent[zoom])) << zoom;
+            EXPECT_EQ(thumb.Height(), ZoomedSize(h, percent[zoom])) << zoom;
+        }
+        EXPECT_EQ(W->AttitudeImage->Picture().ToBmp(), thumb.ToBmp());
+        // The part picture ignores the zoom.
+        EXPECT_EQ(W->PartImage->Picture().Width(), 2 * LimbWidth) << zoom;
+        EXPECT_EQ(W->PartImage->Picture().Height(), 2 * LimbHeight) << zoom;
+    }
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(EditorLoad, BodyPictureShowsSixCyanCrossesWhateverSpotLiteSays)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->show();
+    W->SpotLite->SetChecked(false);
+    W->CurrentPart->SetItemIndex(BodyPart);
+    W->ChangePart(W->CurrentPart);
+    const TAttManager& m = *W->AttManager;
+    const TBitmap& doubled = W->PartImage->Picture();
+    ASSERT_EQ(doubled.Width(), 2 * BodyWidth);
+    // Box filter at exactly twice the size: each sprite pixel becomes a 2 x 2 block.
+    for (int k = 0; k < BodyPointCount; ++k) {
+        const TAttPoint p = m.BodyPoints[m.PartPose[BodyPart]][k];
+        for (const TAttPoint arm : {TAttPoint{p.X - 1, p.Y}, TAttPoint{p.X + 1, p.Y}, TAttPoint{p.X, p.Y - 1}}) {
+            if (arm.X < 0 || arm.Y < 0 || arm.X >= BodyWidth || arm.Y >= BodyHeight)
+                continue;
+            EXPECT_EQ(doubled.GetPixel(2 * arm.X, 2 * arm.Y), 0xFFFF00u) << "point " << k;
+        }
+    }
+}
+
+TEST_F(EditorLoad, DirectionTowardTheCameraBuildsOneAndZeros)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    QTest::mouseClick(W->Direction->Button(1), Qt::LeftButton);
+    EXPECT_EQ(W->PoseString->text(), "100000000000000");
+    EXPECT_EQ(W->AttManager->PoseString, "100000000000000");
+    EXPECT_EQ(W->BodyPose->ItemIndex(), 1); // the lists keep their values
+    EXPECT_FALSE(W->BodyPose->isEnabled());
+    QTest::mouseClick(W->Direction->Button(2), Qt::LeftButton);
+    EXPECT_EQ(W->PoseString->text(), "241000330022333");
+}
+
+TEST_F(EditorLoad, EnterWithAFacingChangeShowsTheTypedPose)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    W->PoseString->setText("302113200133210");
+    QTest::keyClick(W->PoseString, Qt::Key_Return);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(W->Direction->ItemIndex(), 3);
+    EXPECT_EQ(W->PoseString->text(), "302113200133210");
+    EXPECT_EQ(W->AttManager->PoseString, "302113200133210");
+    EXPECT_EQ(W->AttManager->PartPose[1], 6); // body "Straight" facing left
+
+    // Toward the camera: the edit keeps the typed text until the next redraw.
+    W->PoseString->setText("123012301230123");
+    QTest::keyClick(W->PoseString, Qt::Key_Return);
+    EXPECT_EQ(W->PoseString->text(), "123012301230123");
+    EXPECT_EQ(W->AttManager->PoseString, "100000000000000");
+    EXPECT_EQ(W->BodyPose->ItemIndex(), 3);
+    W->Awake->click();
+    EXPECT_EQ(W->PoseString->text(), "100000000000000");
+}
+
+TEST_F(EditorLoad, CascadeLoadWarnsAndShowsOneRedS16Label)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    // The left foot's sprites exist only under variant 'a'.
+    std::filesystem::remove(S16Dir + "e43j.s16");
+    WriteS16File(S16Dir, 4, TKey{4, 3, 'a'});
+    FirstTick();
+    EXPECT_FALSE(W->AttManager->Pure);
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Glimmora2 Attachment Editor|Warning, some or all of the attachment or sprite files for "
+                        "this Creature/Gender/LifeStage/Variant combination had to be cascade loaded.");
+    EXPECT_EQ(Messages.size(), 0u);
+    EXPECT_EQ(Modals, std::vector<std::string>{"ImpureDisplay"});
+    ASSERT_EQ(Impure.size(), 1u);
+    for (int part = 0; part < PartCount; ++part) {
+        const TImpureRow& att = Impure[0].Att[part];
+        const TImpureRow& s16 = Impure[0].S16[part];
+        EXPECT_EQ(att.Expected, TKey{}.Of(part));
+        EXPECT_EQ(s16.Expected, TKey{}.Of(part));
+        EXPECT_EQ(att.Loaded, TKey{}.Of(part));
+        EXPECT_FALSE(att.Red) << part;
+        EXPECT_EQ(s16.Loaded, part == 4 ? "e43a" : TKey{}.Of(part));
+        EXPECT_EQ(s16.Red, part == 4) << part;
+    }
+    // The picture was drawn before the warning.
+    EXPECT_GT(W->PoseThumb->Picture().Width(), 0);
+}
+
+TEST_F(EditorLoad, WholeSetFromVariantAShowsEveryRowRed)
+{
+    WritePartSet(AttDir, S16Dir, TKey{4, 3, 'a'});
+    FirstTick();
+    ASSERT_EQ(Impure.size(), 1u);
+    for (int part = 0; part < PartCount; ++part)
+        for (const TImpureRow& row : {Impure[0].Att[part], Impure[0].S16[part]}) {
+            EXPECT_EQ(row.Expected, TKey{}.Of(part));
+            EXPECT_EQ(row.Loaded, (TKey{4, 3, 'a'}.Of(part)));
+            EXPECT_TRUE(row.Red);
+        }
+
+    // A later pure load shows nothing; the dialog keeps the old texts.
+    WritePartSet(AttDir, S16Dir, TKey{});
+    Messages.clear();
+    Modals.clear();
+    QTest::mouseClick(W->Load, Qt::LeftButton);
+    EXPECT_TRUE(W->AttManager->Pure);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Modals.empty());
+    EXPECT_EQ(ImpureDisplay->LAtt[0]->text(), "a43a");
+}
+
+TEST_F(EditorLoad, SelectionTakesEffectOnlyOnLoad)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    const std::vector<std::uint8_t> before = W->PoseThumb->Picture().ToBmp();
+    W->show();
+    QTest::keyClick(W->Species, Qt::Key_Down);
+    QTest::keyClick(W->Variant, Qt::Key_Up);
+    W->Male->click();
+    W->AttFolder->setText("/nowhere/");
+    EXPECT_EQ(W->AttManager->SpeciesSex, 4);
+    EXPECT_EQ(W->AttManager->Variant, 'j');
+    EXPECT_EQ(W->AttManager->AttFolder, AttDir);
+    EXPECT_EQ(W->PoseThumb->Picture().ToBmp(), before);
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(EditorLoad, SaveAsksOnlyWhenTheHeadFileExistsAndNoWritesNothing)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->show();
+    // Key B = species 1, male, stage 2, variant c: only its head file exists.
+    const TKey b{1, 2, 'c'};
+    WriteAttFile(AttDir, 0, b, TSetPoints{7});
+    const std::string headBefore = Bytes(AttDir + "a12c.att");
+    Choose(b);
+    Answers = {mrNo};
+    QTest::mouseClick(W->Save, Qt::LeftButton);
+    const std::vector<std::string> asked = TakeMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Glimmora2 Attachment Editor|Warning, there are already Attachment files in that "
+                        "Creature/Gender/LifeStage/Variant slot. Are you sure you want to save them in this "
+                        "slot?");
+    EXPECT_EQ(W->AttManager->SpeciesSex, 1); // the key was copied all the same
+    EXPECT_EQ(Bytes(AttDir + "a12c.att"), headBefore);
+    EXPECT_FALSE(FileExists(AttDir + "b12c.att"));
+
+    // Yes writes all fourteen.
+    Answers = {mrYes};
+    QTest::mouseClick(W->Save, Qt::LeftButton);
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    for (int part = 0; part < PartCount; ++part)
+        EXPECT_TRUE(FileExists(AttDir + b.Of(part) + ".att")) << part;
+    EXPECT_EQ(Bytes(AttDir + "a12c.att"), Bytes(AttDir + "a43j.att"));
+
+    // A key without its head file is written without a question, even if other
+    // parts' files exist under it.
+    const TKey c{2, 0, 'z'};
+    WriteAttFile(AttDir, 5, c, TSetPoints{9});
+    Choose(c);
+    QTest::mouseClick(W->Save, Qt::LeftButton);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(Bytes(AttDir + "f20z.att"), Bytes(AttDir + "f43j.att"));
+    EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+TEST_F(EditorLoad, SavedUnderAnotherKeyLoadsPure)
+{
+    WritePartSet(AttDir, S16Dir, TKey{}, TSetPoints{3});
+    FirstTick();
+    const TKey b{5, 1, 'b'};
+    for (int part = 0; part < PartCount; ++part)
+        WriteS16File(S16Dir, part, b);
+    Choose(b);
+    W->SaveClick(W->Save);
+    const TBodyPoints saved = W->AttManager->BodyPoints;
+    W->LoadClick(W->Load);
+    EXPECT_TRUE(W->AttManager->Pure);
+    EXPECT_EQ(W->AttManager->BodyPoints, saved);
+    EXPECT_TRUE(Modals.empty());
+}
+
+TEST_F(EditorLoad, FailedLoadLeavesTheManagerAsItWas)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    const TAttManager& m = *W->AttManager;
+    const TBodyPoints body = m.BodyPoints;
+    const TPartPoints parts = m.PartPoints;
+    const auto loadedAtt = m.LoadedAtt;
+    const auto loadedS16 = m.LoadedS16;
+    const std::vector<std::uint8_t> thumb = W->PoseThumb->Picture().ToBmp();
+
+    // Key B has all its ATT files (other points) but no right shin sprites at all.
+    const TKey b{1, 3, 'j'};
+    WritePartSet(AttDir, S16Dir, b, TSetPoints{5});
+    std::filesystem::remove(S16Dir + b.Of(6) + ".s16");
+    Choose(b);
+    Cursors.clear();
+    QTest::mouseClick(W->Load, Qt::LeftButton);
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Glimmora2 Attachment File Editor|S16 Load failed on 3g.");
+    EXPECT_EQ(m.BodyPoints, body);
+    EXPECT_EQ(m.PartPoints, parts);
+    EXPECT_EQ(m.LoadedAtt, loadedAtt);
+    EXPECT_EQ(m.LoadedS16, loadedS16);
+    EXPECT_EQ(m.SpriteFiles[6]->Count(), PoseSlotCount);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_EQ(std::count(Cursors.begin(), Cursors.end(), crHourGlass), 1); // no redraw
+    EXPECT_EQ(W->PoseThumb->Picture().ToBmp(), thumb);
+    EXPECT_TRUE(Modals.empty());
+
+    // Saving now writes the old set's points, never a mixture.
+    W->SaveClick(W->Save);
+    EXPECT_EQ(Bytes(AttDir + b.Of(1) + ".att"), Bytes(AttDir + TKey{}.Of(1) + ".att"));
+}
+
+TEST_F(EditorLoad, ErrorInTheRedrawIsShownAndTheWindowStaysUsable)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    // A head file with a single sprite: the default pose needs sprite 68.
+    WriteS16(S16Dir + "a43j.s16", TS16FileSpec(1, {FlatSprite(4, 6, 0xFFFF)}));
+    FirstTick();
+    std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Glimmora2 Attachment File Editor|List Index Out of Bounds.");
+    EXPECT_FALSE(W->PlotLock);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+
+    // Facing away from the camera needs sprite 69 of the head: still failing.
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    QTest::mouseClick(W->Direction->Button(0), Qt::LeftButton);
+    shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    // A good head file and a new load mend it.
+    W->Pages->setCurrentWidget(W->OpenSheet);
+    WriteS16File(S16Dir, 0, TKey{});
+    QTest::mouseClick(W->Load, Qt::LeftButton);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_GT(W->PoseThumb->Picture().Width(), 0);
+}
+
+TEST_F(EditorLoad, SaveImageWritesThePreviewOrNothingOnCancel)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    const std::string file = Files.Path() + "creature.bmp";
+    SaveAnswer.reset();
+    QTest::mouseClick(W->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(SaveDialogs, 1);
+    EXPECT_FALSE(FileExists(file));
+
+    SaveAnswer = file;
+    for (int zoom : {1, 3}) {
+        W->Zoom->SetItemIndex(zoom);
+        QTest::mouseClick(W->SaveButton, Qt::LeftButton);
+        const std::vector<std::uint8_t> expected = W->PoseThumb->Picture().ToBmp();
+        EXPECT_EQ(Bytes(file), std::string(expected.begin(), expected.end())) << zoom;
+    }
+    EXPECT_TRUE(Messages.empty());
+}

@@ -1,0 +1,345 @@
+// The main window from creation to the first tick: controls, defaults, the pose
+// string, the easter egg, and errors in handlers. No part set is loaded here.
+#include "EditorFixture.h"
+
+#include "editor/unitImpureWindow.h"
+#include "editor/unitQuibWindow.h"
+#include "platform/qt/Controls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QStringList Items(const TComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+QStringList Items(const TRadioGroup* group)
+{
+    QStringList items;
+    for (int i = 0; i < group->Count(); ++i)
+        items << group->Button(i)->text();
+    return items;
+}
+
+std::vector<int> ListIndices(const TAttEditWindow* w)
+{
+    std::vector<int> out;
+    for (const TComboBox* list : w->PoseLists)
+        out.push_back(list->ItemIndex());
+    return out;
+}
+
+} // namespace
+
+using EditorWindow = EditorTest;
+
+TEST_F(EditorWindow, StartStateAfterFormCreate)
+{
+    EXPECT_EQ(W->windowTitle(), "Glimmora2 Attachment File Editor");
+    EXPECT_EQ(W->size(), QSize(488, 398));
+    EXPECT_EQ(W->Pages->count(), 4);
+    EXPECT_EQ(W->Pages->tabText(0), "Species Choice");
+    EXPECT_EQ(W->Pages->tabText(1), "View Settings");
+    EXPECT_EQ(W->Pages->tabText(2), "Pose Adjuster");
+    EXPECT_EQ(W->Pages->tabText(3), "Attachment Adjuster");
+    EXPECT_EQ(W->Pages->currentIndex(), 0);
+    EXPECT_FALSE(W->Pages->isEnabled());
+    EXPECT_EQ(W->CloseButton->text(), "Close Editor");
+    EXPECT_TRUE(W->PlotLock);
+    EXPECT_EQ(W->RedrawCountdown, 0);
+    EXPECT_EQ(W->EggClicks, 0);
+    ASSERT_FALSE(Cursors.empty());
+    EXPECT_EQ(Cursors.front(), crAppStart);
+    EXPECT_EQ(ScreenCursor(), crAppStart);
+    EXPECT_TRUE(InitialLoadWasEnabled);
+    EXPECT_EQ(InitialLoadInterval, 1000);
+    EXPECT_TRUE(W->RedrawTimer->Enabled());
+    EXPECT_EQ(W->RedrawTimer->Interval(), 10);
+
+    // Species Choice
+    EXPECT_EQ(Items(W->Species), (QStringList{"Wibbet", "Skrav", "Drevik", "Ulvani"}));
+    EXPECT_EQ(W->Species->ItemIndex(), 0);
+    EXPECT_FALSE(W->Male->isChecked());
+    EXPECT_TRUE(W->Female->isChecked());
+    EXPECT_EQ(Items(W->LifeStage), (QStringList{"Baby", "Child", "Adolescent", "Youth", "Adult", "Old", "Senile"}));
+    EXPECT_EQ(W->LifeStage->ItemIndex(), 3);
+    EXPECT_EQ(W->Variant->count(), 26);
+    EXPECT_EQ(W->Variant->ItemIndex(), 9);
+    EXPECT_EQ(W->Variant->currentText(), "j");
+    EXPECT_EQ(W->AttFolder->text(), ""); // no registry entry
+    EXPECT_EQ(W->S16Folder->text(), "");
+    EXPECT_EQ(W->Label1->text(), "Glimmora2 Attachment File Editor.");
+    EXPECT_EQ(W->Image1->ShownImage().size(), QSize(115, 106));
+
+    // View Settings
+    for (int i = 0; i < PartCount; ++i)
+        EXPECT_TRUE(W->DisplayParts->Checked(i)) << i;
+    EXPECT_EQ(W->DisplayParts->item(12)->text(), "Tail Root");
+    EXPECT_EQ(Items(W->Emotion), (QStringList{"Normal", "Very Happy", "Sad", "Angry", "Surprised", "Tired"}));
+    EXPECT_EQ(W->Emotion->ItemIndex(), 3);
+    EXPECT_EQ(Items(W->ResizeMethod), (QStringList{"Box (Plain) (default)", "Bilinear ", "Hermite", "Bell", "B-Spline",
+                                                   "Lanczos3", "Mitchell"}));
+    EXPECT_EQ(W->ResizeMethod->ItemIndex(), 0);
+    EXPECT_EQ(W->ResizeMethod->title(), "Resizing Method");
+    EXPECT_EQ(Items(W->Zoom), (QStringList{"50%", "100% (Full Size)", "150%", "200%", "400%", "600%"}));
+    EXPECT_EQ(W->Zoom->ItemIndex(), 1);
+    EXPECT_TRUE(W->Awake->Checked());
+    EXPECT_FALSE(W->Hilite->Checked());
+    EXPECT_TRUE(W->SpotLite->Checked());
+    EXPECT_EQ(W->Hilite->text(), "Hilite part under consideration?");
+
+    // Pose Adjuster
+    EXPECT_EQ(Items(W->Direction),
+              (QStringList{"Away From The Camera", "Toward The Camera", "To the right", "To the left"}));
+    EXPECT_EQ(W->Direction->ItemIndex(), 2);
+    EXPECT_EQ(ListIndices(W), (std::vector<int>{4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3}));
+    for (const TComboBox* list : W->PoseLists)
+        EXPECT_TRUE(list->isEnabledTo(W->Pages)) << list->objectName().toStdString();
+    EXPECT_EQ(Items(W->HeadPose),
+              (QStringList{"Far Down", "Down", "Straight", "Far Up", "Facing the Camera", "Away from the Camera"}));
+    EXPECT_EQ(Items(W->TailTipPose), (QStringList{"Far Down", "Down", "Straight", "Far Up"}));
+    EXPECT_EQ(W->PoseString->text(), "241000330022333");
+    EXPECT_EQ(W->SaveButton->text(), "Save Image");
+    EXPECT_EQ(W->SaveBMP.DefaultExt, "bmp");
+    EXPECT_EQ(W->SaveBMP.Filter, "Bitmap Images (*.bmp)|*.bmp");
+
+    // Attachment Adjuster
+    EXPECT_EQ(W->CurrentPart->ItemIndex(), 0);
+    EXPECT_EQ(W->CurrentPart->currentText(), "Head");
+    EXPECT_EQ(W->ActsOn->ItemIndex(), 0);
+    EXPECT_EQ(Items(W->ActsOn), (QStringList{"Limb on Body", "Link to previous part", "Link to next part"}));
+    EXPECT_EQ(W->PointSelector->ItemIndex(), 0);
+    EXPECT_EQ(W->PointSelector->Button(7)->text(), "Tail Link");
+    for (QToolButton* b : {W->UpButton, W->DownButton, W->LeftButton, W->RightButton})
+        EXPECT_TRUE(b->isEnabledTo(W->Pages));
+    EXPECT_EQ(W->UpButton->property("Tag").toInt(), 0);
+    EXPECT_EQ(W->DownButton->property("Tag").toInt(), 1);
+    EXPECT_EQ(W->LeftButton->property("Tag").toInt(), 2);
+    EXPECT_EQ(W->RightButton->property("Tag").toInt(), 3);
+
+    // Nothing is drawn and nothing is loaded.
+    EXPECT_EQ(W->PoseThumb->Picture().Width(), 0);
+    EXPECT_EQ(W->AttitudeImage->Picture().Width(), 0);
+    EXPECT_EQ(W->PartImage->Picture().Width(), 0);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Modals.empty());
+    EXPECT_EQ(ImpureDisplay->windowTitle(), "Some or all of the files were impure");
+    EXPECT_EQ(QuibWindow->windowTitle(), "Att File Editor Easter Egg");
+    EXPECT_EQ(QuibWindow->Image1->ShownImage().size(), QSize(79, 104));
+    EXPECT_EQ(QuibWindow->Image1->ShownImage().format(), QImage::Format_Indexed8);
+}
+
+TEST_F(EditorWindow, FoldersComeFromTheRegistry)
+{
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, "Vortigen Technology", "Glimmora 2");
+        settings.beginGroup("1.0");
+        settings.setValue("Body Data Directory", "/games/g2/Body Data/");
+        settings.setValue("Images Directory", "/games/g2/Images/");
+    }
+    TearDown();
+    SetUp();
+    EXPECT_EQ(W->AttFolder->text(), "/games/g2/Body Data/");
+    EXPECT_EQ(W->S16Folder->text(), "/games/g2/Images/");
+}
+
+TEST_F(EditorWindow, ViewChangesBeforeTheFirstLoadDrawNothing)
+{
+    W->Pages->setEnabled(true);
+    W->Pages->setCurrentWidget(W->ViewSettings);
+    W->show();
+    QTest::mouseClick(W->Zoom->Button(5), Qt::LeftButton);
+    W->Awake->click();
+    W->Direction->SetItemIndex(1);
+    QTest::keyClick(W->Emotion, Qt::Key_Down);
+    EXPECT_EQ(W->Zoom->ItemIndex(), 5);
+    EXPECT_EQ(W->Emotion->ItemIndex(), 4);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(W->PoseThumb->Picture().Width(), 0);
+    // The edit is not rewritten either: no redraw ran.
+    EXPECT_EQ(W->PoseString->text(), "241000330022333");
+}
+
+TEST_F(EditorWindow, PoseStringChecksInTheirOrder)
+{
+    W->Pages->setEnabled(true);
+    W->Pages->setCurrentWidget(W->PosePage);
+    const struct {
+        const char* Text;
+        const char* Message;
+    } cases[] = {
+        {"24100033002233", "Pose strings must be 15 chars in length."},
+        {"2410003300223330", "Pose strings must be 15 chars in length."},
+        {"xxxxxxxxxxxxxxx", "Part Poses are between zero and three."},
+        {"241000330022334", "Part Poses are between zero and three."},
+        {"441000330022333", "Directions are between zero and three."},
+        {"4x1000330022333", "Directions are between zero and three."},
+        {"441040330022333", "Part Poses are between zero and three."}, // positions 3..15 first
+        {"2x1000330022333", "Head poses are between zero and five."},
+        {"261000330022333", "Head poses are between zero and five."},
+        {"2\xc3\xa9"
+         "1000330022333",
+         "Head poses are between zero and five."},
+    };
+    W->show();
+    for (const auto& c : cases) {
+        W->PoseString->setText(QString::fromUtf8(c.Text));
+        QTest::keyClick(W->PoseString, Qt::Key_Return);
+        ASSERT_EQ(Messages.size(), 1u) << c.Text;
+        EXPECT_EQ(Messages[0].Text, c.Message) << c.Text;
+        EXPECT_EQ(Messages[0].Caption, "Glimmora2 Attachment File Editor");
+        EXPECT_EQ(Messages[0].Type, TMsgDlgType::mtError);
+        Messages.clear();
+        // Nothing changed, and the wrong text stays for the user to correct.
+        EXPECT_EQ(W->Direction->ItemIndex(), 2);
+        EXPECT_EQ(ListIndices(W), (std::vector<int>{4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3}));
+        EXPECT_EQ(W->PoseString->text(), QString::fromUtf8(c.Text));
+    }
+    // Head digit 5 ("Away from the Camera") is accepted, and the window goes on.
+    W->PoseString->setText("251000330022333");
+    QTest::keyClick(W->PoseString, Qt::Key_Return);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(W->HeadPose->ItemIndex(), 5);
+}
+
+TEST_F(EditorWindow, OtherKeysOnlyEditTheText)
+{
+    W->Pages->setEnabled(true);
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    W->PoseString->setText("24100033002233");
+    QTest::keyClick(W->PoseString, Qt::Key_End);
+    QTest::keyClicks(W->PoseString, "1x");
+    EXPECT_EQ(W->PoseString->text(), "241000330022331x");
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(W->BodyPose->ItemIndex(), 1);
+}
+
+TEST_F(EditorWindow, EnterAppliesTheTypedStringAndIsConsumed)
+{
+    W->Pages->setEnabled(true);
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    // Toward the camera: the lists are disabled but take the typed digits.
+    W->PoseString->setText("123012301230123");
+    QTest::keyClick(W->PoseString, Qt::Key_Return);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(W->Direction->ItemIndex(), 1);
+    EXPECT_EQ(ListIndices(W), (std::vector<int>{2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}));
+    for (const TComboBox* list : W->PoseLists)
+        EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(W->PoseString->text(), "123012301230123");
+
+    // Facing left with every digit changed.
+    W->PoseString->setText("302113200133210");
+    QTest::keyClick(W->PoseString, Qt::Key_Enter);
+    EXPECT_EQ(W->Direction->ItemIndex(), 3);
+    EXPECT_EQ(ListIndices(W), (std::vector<int>{0, 2, 1, 1, 3, 2, 0, 0, 1, 3, 3, 2, 1, 0}));
+    for (const TComboBox* list : W->PoseLists)
+        EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(EditorWindow, EasterEggOnTheFifthAndSixthDoubleClickOnly)
+{
+    W->Pages->setEnabled(true);
+    W->show();
+    std::vector<int> shownAt;
+    for (int click = 1; click <= 8; ++click) {
+        Modals.clear();
+        QTest::mouseDClick(W->Image1, Qt::LeftButton, {}, QPoint(50, 50));
+        if (!Modals.empty()) {
+            EXPECT_EQ(Modals, std::vector<std::string>{"QuibWindow"});
+            shownAt.push_back(click);
+        }
+    }
+    EXPECT_EQ(shownAt, (std::vector<int>{5, 6}));
+    EXPECT_EQ(W->EggClicks, 8);
+}
+
+TEST_F(EditorWindow, EasterEggButtonHidesItWithResultOk)
+{
+    QuibWindow->show();
+    QuibWindow->Button1->click();
+    EXPECT_FALSE(QuibWindow->isVisible());
+    EXPECT_EQ(QuibWindow->result(), QDialog::Accepted);
+    EXPECT_EQ(QuibWindow->Label1->text().left(5), "Ozzo!");
+    EXPECT_EQ(QuibWindow->Button1->text(), "::sigh:: Go _AWAY_ Quib!!!");
+}
+
+TEST_F(EditorWindow, ImpureDialogLabelsAndCompareLabels)
+{
+    EXPECT_EQ(ImpureDisplay->LAtt[5]->objectName(), "Latt6");
+    EXPECT_EQ(ImpureDisplay->LAtt[7]->objectName(), "LAtt8");
+    EXPECT_EQ(ImpureDisplay->LS16[13]->objectName(), "LS1614");
+    EXPECT_EQ(ImpureDisplay->EAtt[13]->y(), 248);
+    EXPECT_EQ(ImpureDisplay->Button1->text(), "Dismiss");
+    EXPECT_FALSE(ImpureDisplay->windowFlags() & Qt::WindowCloseButtonHint);
+
+    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    const struct {
+        const char* Expected;
+        const char* Loaded;
+        bool Red;
+    } cases[] = {{"a43j", "a43j", false}, {"a43j", "a43a", true}, {"a43j", "A43j", true}, {"a43j", "", true}};
+    for (const auto& c : cases) {
+        ImpureDisplay->EAtt[0]->setText(c.Expected);
+        ImpureDisplay->LAtt[0]->setText(c.Loaded);
+        CompareLabels(ImpureDisplay->EAtt[0], ImpureDisplay->LAtt[0]);
+        EXPECT_EQ(LabelColour(ImpureDisplay->LAtt[0]), c.Red ? QColor(255, 0, 0) : windowText) << c.Loaded;
+        EXPECT_EQ(LabelColour(ImpureDisplay->EAtt[0]), windowText);
+    }
+    // Escape does not close it: "Dismiss" is the only way out.
+    ImpureDisplay->show();
+    QTest::keyClick(ImpureDisplay, Qt::Key_Escape);
+    EXPECT_TRUE(ImpureDisplay->isVisible());
+    ImpureDisplay->Button1->click();
+    EXPECT_FALSE(ImpureDisplay->isVisible());
+}
+
+TEST_F(EditorWindow, FirstTickWithoutFilesFailsAndEnablesThePages)
+{
+    FirstTick();
+    EXPECT_FALSE(W->InitialLoad->Enabled());
+    EXPECT_TRUE(W->Pages->isEnabled());
+    EXPECT_TRUE(W->PlotLock);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_EQ(W->PoseThumb->Picture().Width(), 0);
+}
+
+TEST_F(EditorWindow, ErrorFromTheStartUpTimerIsShownInTheErrorBox)
+{
+    // The timer's tick goes through the guard like every other event.
+    W->InitialLoad->SetInterval(1);
+    W->InitialLoad->SetEnabled(true);
+    for (int i = 0; i < 200 && W->InitialLoad->Enabled(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(W->InitialLoad->Enabled());
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Att File Manager|Failure during load of att files. Body File");
+    EXPECT_EQ(shown[1], "Glimmora2 Attachment File Editor|Att Load failed on 3b.");
+    EXPECT_TRUE(W->Pages->isEnabled());
+}
+
+TEST(ZoomedSize, HalvesGoToTheEvenNeighbour)
+{
+    const struct {
+        int Side, Percent, Expected;
+    } cases[] = {{75, 50, 38}, {101, 50, 50}, {75, 150, 112}, {101, 150, 152}, {3, 50, 2},
+                 {3, 150, 4},  {5, 50, 2},    {5, 150, 8},    {1, 50, 0},      {40, 600, 240}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZoomedSize(c.Side, c.Percent), c.Expected) << c.Side << " at " << c.Percent;
+}

@@ -1,0 +1,315 @@
+#include "platform/qt/Controls.h"
+#include "platform/qt/DialogService.h"
+#include "platform/qt/Registry.h"
+
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records every message box and answers OK.
+struct TMessageRecorder {
+    std::vector<TMessageRequest> Shown;
+    TMessageRecorder()
+    {
+        TDialogResponder responder;
+        responder.Message = [this](const TMessageRequest& request) {
+            Shown.push_back(request);
+            return mrOk;
+        };
+        SetDialogResponder(responder);
+    }
+    ~TMessageRecorder() { SetDialogResponder(std::nullopt); }
+};
+
+} // namespace
+
+TEST(ControlEvents, RadioGroupClicksOnUserClickAndOnChangedValueFromCode)
+{
+    TRadioGroup group(nullptr, "Zoom Level", {"50%", "100%", "150%"}, 2);
+    group.resize(200, 100);
+    group.show();
+    int clicks = 0;
+    group.OnClick = [&] { ++clicks; };
+
+    group.SetItemIndex(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(group.Button(1)->isChecked());
+    group.SetItemIndex(1); // same value: nothing
+    EXPECT_EQ(clicks, 1);
+
+    QTest::mouseClick(group.Button(2), Qt::LeftButton);
+    EXPECT_EQ(group.ItemIndex(), 2);
+    EXPECT_EQ(clicks, 2);
+    QTest::mouseClick(group.Button(2), Qt::LeftButton); // already chosen
+    EXPECT_EQ(clicks, 2);
+
+    group.SetItemIndex(-1);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_FALSE(group.Button(2)->isChecked());
+}
+
+TEST(ControlEvents, RadioGroupHandlerMaySetTheGroupAgain)
+{
+    // A handler that corrects the choice runs again for the corrected value.
+    TRadioGroup group(nullptr, "PointSelector", {"a", "b", "c"});
+    std::vector<int> seen;
+    group.OnClick = [&] {
+        seen.push_back(group.ItemIndex());
+        if (group.ItemIndex() == 0)
+            group.SetItemIndex(2);
+    };
+    group.SetItemIndex(0);
+    EXPECT_EQ(seen, (std::vector<int>{0, 2}));
+    EXPECT_EQ(group.ItemIndex(), 2);
+    EXPECT_TRUE(group.Button(2)->isChecked());
+}
+
+TEST(ControlEvents, CheckBoxClicksOnUserToggleAndOnChangedValueFromCode)
+{
+    TCheckBox box(nullptr, "Awake?");
+    box.show();
+    int clicks = 0;
+    box.OnClick = [&] { ++clicks; };
+    box.SetChecked(true);
+    EXPECT_EQ(clicks, 1);
+    box.SetChecked(true);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, box.height() / 2));
+    EXPECT_FALSE(box.Checked());
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(ControlEvents, DropDownListChangesOnUserChoiceOnly)
+{
+    TComboBox combo(nullptr, {"Normal", "Very Happy", "Sad"});
+    combo.show();
+    int changes = 0;
+    combo.OnChange = [&] { ++changes; };
+    combo.SetItemIndex(2);
+    EXPECT_EQ(combo.ItemIndex(), 2);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(combo.isEditable());
+
+    QTest::keyClick(&combo, Qt::Key_Up);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ControlEvents, CheckListRaisesOnUserToggleOnly)
+{
+    TCheckListBox list(nullptr, {"Head", "Body"});
+    list.resize(150, 100);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    int checks = 0;
+    list.OnClickCheck = [&] { ++checks; };
+    list.SetChecked(1, true);
+    EXPECT_TRUE(list.Checked(1));
+    EXPECT_EQ(checks, 0);
+
+    // The user clicks the check box of the first item.
+    const QRect rect = list.visualItemRect(list.item(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    EXPECT_TRUE(list.Checked(0));
+    EXPECT_EQ(checks, 1);
+}
+
+TEST(HandlerGuard, ErrorFromUserEventIsShownAndCodeChangeLetsItPass)
+{
+    TMessageRecorder recorder;
+    TRadioGroup group(nullptr, "Facing...", {"a", "b"});
+    group.show();
+    group.OnClick = [] { throw Exception("Directions are between zero and three"); };
+
+    QTest::mouseClick(group.Button(1), Qt::LeftButton);
+    ASSERT_EQ(recorder.Shown.size(), 1u);
+    EXPECT_EQ(recorder.Shown[0].Text, "Directions are between zero and three.");
+    EXPECT_EQ(recorder.Shown[0].Caption, "Glimmora2 Attachment File Editor");
+    EXPECT_EQ(recorder.Shown[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(recorder.Shown[0].Buttons, TMsgDlgButtons::mbOK);
+
+    // A change made by a handler's own code passes the error on to that handler.
+    EXPECT_THROW(group.SetItemIndex(0), Exception);
+    EXPECT_EQ(recorder.Shown.size(), 1u);
+
+    // The control goes on working.
+    group.OnClick = nullptr;
+    QTest::mouseClick(group.Button(1), Qt::LeftButton);
+    EXPECT_EQ(group.ItemIndex(), 1);
+}
+
+TEST(HandlerGuard, FullStopRule)
+{
+    const struct {
+        const char* Message;
+        const char* Shown;
+    } cases[] = {
+        {"List Index Out of Bounds", "List Index Out of Bounds."},
+        {"Att Load failed on 3b", "Att Load failed on 3b."},
+        {"Already a sentence.", "Already a sentence."},
+        {"Ends in a bracket)", "Ends in a bracket)"}, // ')' sorts before '.'
+        {"Ends in a slash/", "Ends in a slash/."},    // '/' sorts after '.'
+        {"Two!!!", "Two!!!"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.Message), c.Shown) << c.Message;
+}
+
+TEST(HandlerGuard, GuardedWrapperCatchesStandardExceptions)
+{
+    TMessageRecorder recorder;
+    auto handler = Guarded([](int v) {
+        if (v > 0)
+            throw std::runtime_error("Bad value");
+    });
+    handler(0);
+    EXPECT_TRUE(recorder.Shown.empty());
+    handler(1);
+    ASSERT_EQ(recorder.Shown.size(), 1u);
+    EXPECT_EQ(recorder.Shown[0].Text, "Bad value.");
+}
+
+TEST(DialogService, SeamAnswersAndUnexpectedDialogsFail)
+{
+    std::vector<std::string> asked;
+    TDialogResponder responder;
+    responder.Message = [&](const TMessageRequest& r) {
+        asked.push_back(r.Caption);
+        return mrNo;
+    };
+    responder.SaveFile = [](const TSaveDialogRequest& r) { return std::optional<std::string>("x." + r.DefaultExt); };
+    SetDialogResponder(responder);
+    EXPECT_EQ(MessageDlg({"Sure?", "Caption", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}), mrNo);
+    EXPECT_EQ(asked, std::vector<std::string>{"Caption"});
+    EXPECT_EQ(ExecuteSaveDialog({"bmp", "Bitmap Images (*.bmp)|*.bmp"}), std::optional<std::string>("x.bmp"));
+    QDialog dialog;
+    EXPECT_THROW(ShowModal(dialog), Exception);
+    SetDialogResponder(std::nullopt);
+}
+
+TEST(DialogService, ScreenCursorMapsToQtCursors)
+{
+    std::vector<TCursor> seen;
+    TDialogResponder responder;
+    responder.CursorChanged = [&](TCursor c) { seen.push_back(c); };
+    SetDialogResponder(responder);
+    SetScreenCursor(crAppStart);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    SetScreenCursor(crHourGlass);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(ScreenCursor(), crHourGlass);
+    SetScreenCursor(crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(seen, (std::vector<TCursor>{crAppStart, crHourGlass, crDefault}));
+    SetDialogResponder(std::nullopt);
+}
+
+namespace {
+
+TBitmap Checker(TPixelFormat format)
+{
+    TBitmap bitmap(3, 2, format);
+    const std::uint32_t colours[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0xFFFFFF, 0x000000, 0xFF00FF}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            bitmap.SetPixel(x, y, colours[y][x]);
+    return bitmap;
+}
+
+} // namespace
+
+TEST(Picture, ShowsItsBitmapPixelForPixelAndSizesItself)
+{
+    for (TPixelFormat format : {TPixelFormat::pf16bit, TPixelFormat::pf24bit}) {
+        TImage image(nullptr);
+        image.Picture().Assign(Checker(format));
+        image.Changed();
+        EXPECT_EQ(image.size(), QSize(3, 2));
+        image.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+        const QImage grabbed = image.grab().toImage();
+        ASSERT_EQ(grabbed.size(), QSize(3, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const QRgb c = grabbed.pixel(x, y);
+                const std::uint32_t expected = image.Picture().GetPixel(x, y);
+                EXPECT_EQ(static_cast<std::uint32_t>(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16), expected)
+                    << "pixel " << x << "," << y;
+            }
+    }
+}
+
+TEST(Picture, ReportsPressThenDoubleClickThenSecondPress)
+{
+    TImage image(nullptr);
+    image.Picture().SetSize(40, 40);
+    image.Changed();
+    image.show();
+    std::vector<std::string> events;
+    image.OnMouseDown = [&](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        events.push_back("down " + std::to_string(button == Qt::RightButton) + " " + std::to_string(x) + "," +
+                         std::to_string(y));
+    };
+    image.OnDblClick = [&] { events.push_back("dblclick"); };
+    QTest::mouseDClick(&image, Qt::LeftButton, {}, QPoint(21, 33));
+    QTest::mousePress(&image, Qt::RightButton, {}, QPoint(3, 4));
+    EXPECT_EQ(events, (std::vector<std::string>{"dblclick", "down 0 21,33", "down 1 3,4"}));
+}
+
+TEST(Timer, TicksAlsoInsideAModalLoopAndStopsWhenDisabled)
+{
+    QDialog dialog;
+    TTimer timer(nullptr, 10, true);
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        if (++ticks == 3)
+            dialog.accept();
+    };
+    dialog.exec(); // a real modal loop, closed by the third tick
+    EXPECT_EQ(ticks, 3);
+    timer.SetEnabled(false);
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, 3);
+}
+
+class Registry : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString(Dir.Path()));
+    }
+    void Write(const QString& name, const QVariant& value)
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, RegistryOrganization, RegistryApplication);
+        settings.beginGroup(RegistryGroup);
+        settings.setValue(name, value);
+    }
+    TTempDir Dir;
+};
+
+TEST_F(Registry, ReadsTheFolderValuesAndGivesEmptyForMissingOnes)
+{
+    EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), ""); // no key at all
+    Write("Body Data Directory", "/games/g2/Body Data/");
+    EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), "/games/g2/Body Data/");
+    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), ""); // key without the value
+}
+
+TEST_F(Registry, NonStringValuesGiveTheirTextFormOrEmpty)
+{
+    Write("Images Directory", 42);
+    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "42");
+    Write("Images Directory", QStringList{"/data/a", "b/"});
+    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "/data/a, b/");
+    Write("Images Directory", QRect(1, 2, 3, 4));
+    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "");
+}
