@@ -592,8 +592,11 @@ void TAttEditWindow::PlotWibbet(QObject*)
             thumb.Assign(*m.Composite);
         } else {
             const int percent = ZoomPercent[Zoom->ItemIndex()];
-            SizeForResampler(thumb, ZoomedSize(m.Composite->Width(), percent),
-                             ZoomedSize(m.Composite->Height(), percent));
+            const int width = ZoomedSize(m.Composite->Width(), percent);
+            const int height = ZoomedSize(m.Composite->Height(), percent);
+            // Refused before the picture changes, so the last one stays on show.
+            CheckScaledSize(m.Composite->Width(), m.Composite->Height(), width, height);
+            SizeForResampler(thumb, width, height);
             ResampleBitmap(*m.Composite, thumb, filter.Kernel, filter.Support);
         }
         PoseThumb->Changed();
@@ -605,6 +608,7 @@ void TAttEditWindow::PlotWibbet(QObject*)
         const int part = m.CurrentPart;
         const TS16Sprite& sprite =
             m.SpriteFiles[static_cast<std::size_t>(part)]->GetSprite(m.SpriteIndex[static_cast<std::size_t>(part)]);
+        CheckScaledSize(sprite.Width, sprite.Height, 2 * sprite.Width, 2 * sprite.Height);
         FPartBitmap.SetPixelFormat(TPixelFormat::pf16bit);
         FPartBitmap.SetSize(sprite.Width, sprite.Height);
         for (int y = 0; y < sprite.Height; ++y) {

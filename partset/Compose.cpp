@@ -20,7 +20,13 @@ constexpr std::size_t PoseStringLength = 15;
 // A real creature is a few hundred pixels across. Attachment points that spread
 // it wider come from a damaged file, and a canvas of their size could exhaust
 // memory.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 constexpr std::int64_t MaxCanvasSide = 8192;
+#else
+// The fuzz build refuses earlier, so that the fuzzer spends its time on layouts
+// and not on clearing large pictures; the refusal itself is the same code.
+constexpr std::int64_t MaxCanvasSide = 1024;
+#endif
 
 constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t OutlineColour = 0xFF00FF;   // magenta

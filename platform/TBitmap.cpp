@@ -46,6 +46,15 @@ std::uint32_t ColourFrom565(std::uint16_t pixel)
     return r | (g << 8) | (b << 16);
 }
 
+void CheckScaledSize(int width, int height, int scaledWidth, int scaledHeight)
+{
+    if (std::int64_t{scaledWidth} * scaledHeight <= MaxScaledPixels)
+        return;
+    throw Exception("The picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels would be " + std::to_string(scaledWidth) + " x " + std::to_string(scaledHeight) +
+                    " pixels when scaled, more than the 4096 x 4096 a scaled picture may have");
+}
+
 TBitmap::TBitmap(int width, int height, TPixelFormat format) { Reshape(width, height, format); }
 
 void TBitmap::Reshape(int width, int height, TPixelFormat format)

@@ -60,6 +60,16 @@ private:
     std::vector<std::uint8_t> FSpare; // the other buffer of a pixel-format change
 };
 
+// A picture made by scaling another for display (the zoomed creature, the doubled
+// part under edit) holds at most this many pixels: 4096 x 4096, several times a
+// real creature at "600%". A larger one comes from damaged files, and filling it
+// would take much of the machine's memory and minutes of work.
+inline constexpr std::int64_t MaxScaledPixels = std::int64_t{4096} * 4096;
+// Raises Exception, naming both sizes, when a width x height picture scaled to
+// scaledWidth x scaledHeight would hold more than MaxScaledPixels. Called before
+// the scaled picture is sized, so nothing is allocated for a refused size.
+void CheckScaledSize(int width, int height, int scaledWidth, int scaledHeight);
+
 // 5-6-5 <-> colour form.
 std::uint16_t ColourTo565(std::uint32_t colour);
 std::uint32_t ColourFrom565(std::uint16_t pixel);

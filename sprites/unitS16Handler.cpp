@@ -1,5 +1,6 @@
 #include "sprites/unitS16Handler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,12 +26,21 @@ public:
     }
 
     // Fills as many of the pixels as the file still holds; the rest stay as they are.
+    // Reads through a small buffer, so that a file declaring a large sprite costs no
+    // second buffer of that size on top of the sprite's own.
     void ReadPixels(std::vector<std::uint16_t>& pixels)
     {
-        std::vector<unsigned char> bytes(pixels.size() * 2);
-        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), FFile);
-        for (std::size_t i = 0; i + 1 < got; i += 2)
-            pixels[i / 2] = static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8));
+        unsigned char bytes[64 * 1024];
+        std::size_t done = 0;
+        while (done < pixels.size()) {
+            const std::size_t want = std::min(sizeof bytes / 2, pixels.size() - done);
+            const std::size_t got = std::fread(bytes, 1, want * 2, FFile) / 2;
+            for (std::size_t i = 0; i < got; ++i)
+                pixels[done + i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            done += got;
+            if (got < want)
+                return;
+        }
     }
 
 private:

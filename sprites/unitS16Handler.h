@@ -65,7 +65,13 @@ public:
 // The sum of the pixel bytes that one file's directory may declare. A real sprite
 // file is a few hundred KiB; a directory asking for more is damaged or hostile,
 // and is refused before its buffers are allocated.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 inline constexpr std::uint64_t MaxS16PixelBytes = 256ull * 1024 * 1024;
+#else
+// The fuzz build refuses earlier, so that the fuzzer spends its time on parsing and
+// not on zeroing buffers of a few bytes' asking; the refusal itself is the same code.
+inline constexpr std::uint64_t MaxS16PixelBytes = 256ull * 1024;
+#endif
 
 std::uint16_t ConvertTo565(std::uint16_t p);
 std::uint16_t ConvertTo555(std::uint16_t p);

@@ -1,6 +1,7 @@
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
 
+#include "ReadOnlyFolder.h"
 #include "TempDir.h"
 
 #include <filesystem>
@@ -44,6 +45,23 @@ TEST(SaveFiles, AFailureChangesNothing)
     EXPECT_EQ(ReadFileBytes(dir.File("a")), "old a");
     EXPECT_EQ(ReadFileBytes(dir.File("c")), "old c");
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(SaveFiles, AFolderThatRefusesNewFilesChangesNothing)
+{
+    TTempDir dir;
+    WriteFileBytes(dir.File("a"), "old a");
+    TReadOnlyFolder readOnly(dir.Path());
+    if (!readOnly.Active())
+        GTEST_SKIP() << "this file system lets the superuser write into any folder";
+    try {
+        SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}});
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message.find(dir.File("a")), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("a")), "old a");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a"}));
 }
 
 // Regression: replacing by rename went past a read-only file's protection.

@@ -122,3 +122,30 @@ TEST(TBitmap, SaveIntoMissingFolderFailsWithFileName)
         EXPECT_NE(e.Message.find("/nonexistent-folder/x.bmp"), std::string::npos) << e.Message;
     }
 }
+
+TEST(TBitmap, ScaledPicturesHaveABudget)
+{
+    struct Case { int Width, Height, ScaledWidth, ScaledHeight; bool Refused; };
+    const Case cases[] = {
+        {683, 683, 4098, 4098, true},            // "600%" of a composite just too large
+        {682, 682, 4092, 4092, false},           // and of one just small enough
+        {4096, 4096, 4096, 4096, false},         // exactly at the budget
+        {2048, 2049, 4096, 4098, true},          // a doubled part one row over
+        {8192, 8192, 49152, 49152, true},        // the largest composite at "600%"
+        {1 << 30, 1, 2147483647, 2, true},       // sizes whose product needs 64 bits
+    };
+    for (const Case& c : cases) {
+        if (!c.Refused) {
+            EXPECT_NO_THROW(CheckScaledSize(c.Width, c.Height, c.ScaledWidth, c.ScaledHeight)) << c.ScaledWidth;
+            continue;
+        }
+        try {
+            CheckScaledSize(c.Width, c.Height, c.ScaledWidth, c.ScaledHeight);
+            ADD_FAILURE() << "no error for " << c.ScaledWidth << " x " << c.ScaledHeight;
+        } catch (const Exception& e) {
+            const std::string sizes = std::to_string(c.ScaledWidth) + " x " + std::to_string(c.ScaledHeight);
+            EXPECT_NE(e.Message.find(sizes), std::string::npos) << e.Message;
+            EXPECT_NE(e.Message.find("4096 x 4096"), std::string::npos) << e.Message;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // called directly.
 #include "AttWriter.h"
 #include "DemoSet.h"
+#include "PictureFile.h"
 #include "S16Writer.h"
 #include "TempDir.h"
 #include "resample/resample.h"
@@ -576,4 +577,57 @@ TEST_F(AttTool, SheetCellsAreTheSingleRenders)
             }
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+// Attachment points that spread a creature over 706 x 706 pixels: at "600%" the
+// picture would need 4236 x 4236, over the budget of a scaled picture, and is
+// refused before it is allocated; "400%" still renders.
+TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)
+{
+    const std::string att = Out.File("att/"), s16 = Out.File("s16/");
+    std::filesystem::create_directories(att);
+    std::filesystem::create_directories(s16);
+    TBodyPoints body{};
+    for (auto& slot : body)
+        slot[0] = {700, 700}; // the head hangs far from the body
+    WriteAttSet(att, "43j", body, TPartPoints{});
+    for (int part = 0; part < PartCount; ++part)
+        WriteS16(s16 + PartLetter(part) + "43j.s16",
+                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(part == 0 ? 120 : PoseSlotCount, FlatSprite(5, 5, 0xFFFF))));
+    const QStringList set{"render",  "--att-folder", QString::fromStdString(att), "--s16-folder",
+                          QString::fromStdString(s16), "--species", "0", "--sex", "female", "--stage", "3",
+                          "--variant", "j"};
+    const std::string bmp = Out.File("big.bmp");
+    const TRun refused = RunTool(QStringList(set) << "--zoom" << "600" << "-o" << QString::fromStdString(bmp));
+    EXPECT_EQ(refused.Status, 1) << refused.Err;
+    EXPECT_NE(refused.Err.find("706 x 706"), std::string::npos) << refused.Err;
+    EXPECT_NE(refused.Err.find("4236 x 4236"), std::string::npos) << refused.Err;
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+    const TRun rendered = RunTool(QStringList(set) << "--zoom" << "400" << "-o" << QString::fromStdString(bmp));
+    ASSERT_EQ(rendered.Status, 0) << rendered.Err;
+    QImage image(QString::fromStdString(bmp));
+    EXPECT_EQ(image.width(), 2824);
+}
+
+// Found by fuzzing: 90 bytes of BMP header declaring one column of 2752513 rows.
+// Shrinking it took contribution lists of 16 million entries (seconds, and memory
+// in proportion to the rows); such a picture is now refused before decoding.
+TEST_F(AttTool, ResampleRefusesAPictureLargerThanItScales)
+{
+    const std::string in = std::string(ATT_FUZZ_INPUTS) + "/Picture/one-column-of-2752513-rows.bmp";
+    const std::string out = Out.File("out.bmp");
+    const TRun run = RunTool({"resample", "--filter", "mitchell", "--size", "1x3", QString::fromStdString(in),
+                              QString::fromStdString(out)});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find("is 1 x 2752513 pixels, more than att-tool scales"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // A picture of the largest side still scales: 16384 x 1.
+    TBitmap wide(MaxPictureSide, 1, TPixelFormat::pf24bit);
+    wide.Fill(0x102030);
+    wide.SaveToFile(Out.File("wide.bmp"));
+    const TRun scaled = RunTool({"resample", "--filter", "box", "--size", "4x1",
+                                 QString::fromStdString(Out.File("wide.bmp")), QString::fromStdString(out)});
+    ASSERT_EQ(scaled.Status, 0) << scaled.Err;
+    EXPECT_EQ(QImage(QString::fromStdString(out)).pixel(3, 0), qRgb(0x30, 0x20, 0x10));
 }

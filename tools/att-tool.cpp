@@ -1,6 +1,7 @@
 // att-tool: renders part sets and scales pictures without a window, with the
 // editor's own loader, compositor and resampler.
 #include "PartSetCheck.h"
+#include "PictureFile.h"
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
 #include "resample/resample.h"
@@ -278,8 +279,11 @@ TBitmap Picture(TAttManager& manager, const TView& view, const std::string& pose
         picture.Assign(composite);
         return picture;
     }
-    picture.SetHeight(ZoomedExtent(composite.Height(), view.Zoom));
-    picture.SetWidth(ZoomedExtent(composite.Width(), view.Zoom));
+    const int width = ZoomedExtent(composite.Width(), view.Zoom);
+    const int height = ZoomedExtent(composite.Height(), view.Zoom);
+    CheckScaledSize(composite.Width(), composite.Height(), width, height);
+    picture.SetHeight(height);
+    picture.SetWidth(width);
     ResampleBitmap(composite, picture, view.Filter->Kernel, view.Filter->Support);
     return picture;
 }
@@ -328,19 +332,7 @@ int Resample(const QCommandLineParser& parser)
     if (!EndsWith(files[1], ".bmp"))
         throw TUsageError{"the output must be a .bmp file, not \"" + files[1] + "\""};
 
-    QImage image;
-    if (!image.load(files[0]))
-        throw TFailure{"Cannot read the picture " + files[0]};
-    if (image.hasAlphaChannel() || image.depth() > 32)
-        throw TFailure{files[0] + " has an alpha channel or more than 8 bits per channel; only pictures of at "
-                                  "most 24 bits per pixel are scaled"};
-    image.convertTo(QImage::Format_RGB888);
-    TBitmap source(image.width(), image.height(), TPixelFormat::pf24bit);
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            source.SetPixel(x, y, row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
-    }
+    TBitmap source = ReadPicture(files[0].toStdString());
     TBitmap destination;
     destination.SetHeight(height);
     destination.SetWidth(width);

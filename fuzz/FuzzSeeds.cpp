@@ -1,0 +1,199 @@
+#include "FuzzSeeds.h"
+
+#include "AttWriter.h"
+#include "FuzzCompose.h"
+#include "FuzzPartSet.h"
+#include "FuzzTargets.h"
+#include "S16Writer.h"
+
+namespace {
+
+using TSeed = TFuzzSeed;
+
+std::vector<TSeed> S16Seeds()
+{
+    TS16FileSpec plain(1, {FlatSprite(3, 2, 0xF800), FlatSprite(1, 4, 0x07E0)});
+    TS16FileSpec form555(0, {FlatSprite(2, 2, 0x7FFF), FlatSprite(2, 1, 0x8000)});
+    TS16FileSpec shortPixels(1, {FlatSprite(4, 4, 0x1234), FlatSprite(4, 4, 0x4321)});
+    shortPixels.CutAt = 6 + 16 + 20;
+    TS16FileSpec shortDirectory(1, {FlatSprite(2, 2, 1), FlatSprite(2, 2, 2)});
+    shortDirectory.CutAt = 6 + 8 + 3;
+    TS16FileSpec countTooLarge(1, {FlatSprite(2, 2, 5)});
+    countTooLarge.Count = 9;
+    TS16FileSpec zeroSized(1, {FlatSprite(0, 5, 0), FlatSprite(5, 0, 0), FlatSprite(1, 1, 0xFFFF)});
+    TS16FileSpec mixed(0xFFFFFFFE, {});
+    for (std::uint16_t i = 0; i < 10; ++i)
+        mixed.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(1 + i % 3), 2,
+                                           static_cast<std::uint16_t>(i * 0x1111)));
+    return {
+        {"plain565.s16", BuildS16(plain)},
+        {"form555.s16", BuildS16(form555)},
+        {"empty.s16", BuildS16(TS16FileSpec(1, {}))},
+        {"short-pixels.s16", BuildS16(shortPixels)},
+        {"short-directory.s16", BuildS16(shortDirectory)},
+        {"count-too-large.s16", BuildS16(countTooLarge)},
+        {"zero-sized.s16", BuildS16(zeroSized)},
+        {"ten-sprites.s16", BuildS16(mixed)},
+    };
+}
+
+TBodyPoints SampleBody()
+{
+    TBodyPoints body{};
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        for (int k = 0; k < BodyPointCount; ++k)
+            body[static_cast<std::size_t>(slot)][static_cast<std::size_t>(k)] = {3 + k * 2 - slot, 1 + k + slot % 3};
+    return body;
+}
+
+TPartPoints SampleParts()
+{
+    TPartPoints parts{};
+    for (int part = 0; part < PartCount; ++part)
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            parts[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)] = {
+                TAttPoint{1, part % 3}, TAttPoint{2 - slot % 2, 3 + part % 4}};
+    return parts;
+}
+
+std::vector<TSeed> ComposeSeeds()
+{
+    TAttManager m;
+    m.PoseString = "241000330022333";
+    m.Emotion = 3;
+    m.Awake = true;
+    m.Hilite = true;
+    m.SpotLite = true;
+    m.CurrentPart = 2;
+    m.DisplayParts.fill(true);
+    m.BodyPoints = SampleBody();
+    m.PartPoints = SampleParts();
+    std::array<TComposeSprites, PartCount> sprites{};
+    for (int part = 0; part < PartCount; ++part)
+        sprites[static_cast<std::size_t>(part)] = {part == 0 ? 120 : 10, 4 + part % 3, 5 + part % 2, 1, 2};
+
+    std::vector<TSeed> seeds{{"default-pose.bin", EncodeCompose(m, sprites)}};
+    m.PoseString = "352123012301230";
+    m.CurrentPart = 1;
+    m.Awake = false;
+    m.DisplayParts[4] = false;
+    seeds.push_back({"left-facing-asleep.bin", EncodeCompose(m, sprites)});
+    m.PoseString = "000000000000000";
+    m.Emotion = 5;
+    seeds.push_back({"away.bin", EncodeCompose(m, sprites)});
+    m.PoseString = "100000000000000";
+    sprites[0].Count = 100; // no sprite 8 + 20 x 5 in a head of 100
+    seeds.push_back({"missing-head-sprite.bin", EncodeCompose(m, sprites)});
+    sprites[0].Count = 120;
+    m.PoseString = "241000330022333";
+    m.BodyPoints[1][0] = {-500, 500};
+    m.BodyPoints[1][5] = {500, -500};
+    seeds.push_back({"near-the-bound.bin", EncodeCompose(m, sprites)});
+    m.PartPoints[12][3][1] = {2147483647, -2147483647 - 1};
+    m.PartPoints[13][3][0] = {-2147483647 - 1, 2147483647};
+    seeds.push_back({"extreme-points.bin", EncodeCompose(m, sprites)});
+    return seeds;
+}
+
+std::vector<TSeed> AttSeeds()
+{
+    const TBodyPoints body = SampleBody();
+    TPartPoints parts = SampleParts();
+    parts[3][4] = {TAttPoint{-3, -12}, TAttPoint{2147483647, -2147483647 - 1}};
+    const std::string part = BuildPartAtt(parts[3]);
+    std::string spaced = part;
+    spaced.replace(0, 1, "  \t1   ");
+    return {
+        {"body.att", BuildBodyAtt(body)},
+        {"part.att", part},
+        {"extra-numbers-and-lines.att", BuildBodyAtt(body) + "1 2 3 4 5\r\nmore\r\n"},
+        {"odd-spaces.att", spaced},
+        {"tab-separated.att", "1\t2 3 4\r\n" + part},
+        {"lf-only.att", "1 2 3 4\n5 6 7 8\n"},
+        {"too-few-numbers.att", AttPartLine({TAttPoint{1, 2}, TAttPoint{3, 4}}) + "\r\n1 2 3\r\n"},
+        {"short.att", AttPartLine({TAttPoint{1, 2}, TAttPoint{3, 4}}) + "\r\n"},
+        {"no-final-line-end.att", part.substr(0, part.size() - 2)},
+        {"plus-and-hex.att", "+1 0x10 3 4\r\n"},
+    };
+}
+
+// One part set: every part's S16 and ATT file under the key of set, small sprites,
+// a head of six emotions by twenty drawings.
+void AddWholeSet(TFuzzPartSet& set, int stage, char variant, bool otherSex)
+{
+    const TBodyPoints body = SampleBody();
+    const TPartPoints parts = SampleParts();
+    for (int part = 0; part < PartCount; ++part) {
+        TFuzzFile att{part, false, otherSex, stage, variant,
+                      part == BodyPart ? BuildBodyAtt(body) : BuildPartAtt(parts[static_cast<std::size_t>(part)])};
+        TS16FileSpec spec(part % 2 ? 1 : 0, {});
+        const int sprites = part == 0 ? 120 : PoseSlotCount;
+        for (int i = 0; i < sprites; ++i)
+            spec.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(2 + part % 3), static_cast<std::uint16_t>(3 + i % 2),
+                                              static_cast<std::uint16_t>(0x1234 * (part + 1) + i)));
+        TFuzzFile s16{part, true, otherSex, stage, variant, BuildS16(spec)};
+        set.Files.push_back(std::move(att));
+        set.Files.push_back(std::move(s16));
+    }
+}
+
+std::vector<TSeed> PartSetSeeds()
+{
+    TFuzzPartSet whole;
+    whole.SpeciesSex = 4;
+    whole.LifeStage = 3;
+    whole.Variant = 'j';
+    whole.Hilite = true;
+    whole.SpotLite = true;
+    whole.CurrentPart = 2;
+    AddWholeSet(whole, 3, 'j', false);
+
+    // Found only by the cascade: a younger stage of variant a, and the other sex.
+    TFuzzPartSet cascade = whole;
+    cascade.Files.clear();
+    cascade.PoseString = "352123012301230";
+    AddWholeSet(cascade, 1, 'a', false);
+    cascade.Files.erase(cascade.Files.begin(), cascade.Files.begin() + 6);
+    TFuzzPartSet otherSex;
+    AddWholeSet(otherSex, 3, 'j', true);
+    cascade.Files.insert(cascade.Files.end(), otherSex.Files.begin(), otherSex.Files.begin() + 6);
+
+    TFuzzPartSet facingCamera = whole;
+    facingCamera.PoseString = "100000000000000";
+    facingCamera.Awake = false;
+    facingCamera.Emotion = 5;
+
+    // A body whose points throw the parts far apart: a canvas near its bound.
+    TFuzzPartSet farApart = whole;
+    TBodyPoints body = SampleBody();
+    body[1][0] = {-500, 500};
+    body[1][5] = {500, -500};
+    farApart.Files[2].Bytes = BuildBodyAtt(body);
+
+    return {
+        {"whole.set", EncodePartSet(whole)},
+        {"cascade.set", EncodePartSet(cascade)},
+        {"facing-camera.set", EncodePartSet(facingCamera)},
+        {"far-apart.set", EncodePartSet(farApart)},
+    };
+}
+
+} // namespace
+
+#ifdef ATT_FUZZ_PICTURE
+std::vector<TFuzzSeed> PictureSeeds(); // in FuzzPicture.cpp, with the Qt it needs
+#endif
+
+const std::vector<TFuzzTarget>& FuzzTargetTable()
+{
+    static const std::vector<TFuzzTarget> table = {
+        {"S16Reader", FuzzS16Reader, S16Seeds},
+        {"Compose", FuzzCompose, ComposeSeeds},
+        {"AttReader", FuzzAttReader, AttSeeds},
+        {"PartSet", FuzzPartSet, PartSetSeeds},
+#ifdef ATT_FUZZ_PICTURE
+        {"Picture", FuzzPicture, PictureSeeds},
+#endif
+    };
+    return table;
+}

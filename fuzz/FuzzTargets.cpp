@@ -1,0 +1,207 @@
+#include "FuzzTargets.h"
+
+#include "FuzzCompose.h"
+#include "FuzzPartSet.h"
+#include "FuzzScratch.h"
+#include "partset/unitAttFiles.h"
+#include "platform/TextFile.h"
+#include "sprites/unitS16Handler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Above this many pixels in one file only the border of each sprite is read. A fuzz
+// input is far smaller than this, so every pixel a file supplies is still read; the
+// rest of a large sprite is the same zeroed buffer, and walking it would only slow
+// the fuzzer down.
+constexpr std::uint64_t FullWalkPixels = std::uint64_t{1} << 13;
+
+void ExpectSpriteError(const TS16Sprite& sprite, std::int32_t x, std::int32_t y)
+{
+    try {
+        sprite.GetPixel(x, y);
+    } catch (const ESpriteError&) {
+        return;
+    }
+    std::abort(); // a pixel outside the sprite was handed out
+}
+
+void ReadAllPixels(const TS16File& file)
+{
+    std::uint64_t total = 0;
+    for (const auto& sprite : file.Sprites)
+        total += std::uint64_t{sprite->Width} * sprite->Height;
+    const bool full = total <= FullWalkPixels;
+    volatile std::int32_t sink = 0;
+    for (std::int32_t i = 0; i < file.Count(); ++i) {
+        const TS16Sprite& sprite = file.GetSprite(i);
+        if (sprite.Pixels.size() != std::size_t{sprite.Width} * sprite.Height)
+            std::abort();
+        const std::int32_t w = sprite.Width;
+        const std::int32_t h = sprite.Height;
+        for (std::int32_t y = 0; y < h; ++y) {
+            const bool wholeRow = full || y == 0 || y == h - 1;
+            const std::int32_t step = wholeRow ? 1 : std::max(w - 1, 1);
+            for (std::int32_t x = 0; x < w; x += step)
+                sink = sink + sprite.GetPixel(x, y);
+        }
+        ExpectSpriteError(sprite, w, 0);
+        ExpectSpriteError(sprite, 0, h);
+        ExpectSpriteError(sprite, -1, 0);
+        ExpectSpriteError(sprite, 0, -1);
+    }
+}
+
+} // namespace
+
+void FuzzS16Reader(std::string_view bytes)
+{
+    const std::string path = FuzzScratch().Write("fuzz.s16", bytes);
+    TS16File file;
+    try {
+        file.LoadFromFile(path);
+    } catch (const EInOutError&) {
+        // Cut short in the header or directory, or over the pixel budget. The sprites
+        // appended before the failure stay in the list and must still be usable.
+    }
+    for (bool to555 : {false, true, false}) {
+        file.SetFormat(to555);
+        ReadAllPixels(file);
+    }
+    try {
+        file.GetSprite(file.Count());
+        std::abort();
+    } catch (const ESpriteError&) {
+    }
+}
+
+namespace {
+
+// The canvas bound of the fuzz build (see partset/Compose.cpp).
+constexpr int MaxCanvasSide = 1024;
+
+// A composed picture holds every part, hidden ones included, with one spare row and
+// column beyond them for the outline's far edges.
+void CheckLayout(const TAttManager& manager)
+{
+    const TBitmap& canvas = *manager.Composite;
+    if (canvas.Width() < 1 || canvas.Height() < 1 || canvas.Width() > MaxCanvasSide || canvas.Height() > MaxCanvasSide ||
+        canvas.PixelFormat() != TPixelFormat::pf16bit)
+        std::abort();
+    for (int i = 0; i < PartCount; ++i) {
+        const TAttPoint pos = manager.PartPos[static_cast<std::size_t>(i)];
+        const TS16Sprite& sprite =
+            manager.SpriteFiles[static_cast<std::size_t>(i)]->GetSprite(manager.SpriteIndex[static_cast<std::size_t>(i)]);
+        if (pos.X < 0 || pos.Y < 0 || std::int64_t{pos.X} + sprite.Width > canvas.Width() - 1 ||
+            std::int64_t{pos.Y} + sprite.Height > canvas.Height() - 1)
+            std::abort();
+    }
+}
+
+} // namespace
+
+void FuzzCompose(std::string_view bytes)
+{
+    TAttManager manager;
+    DecodeCompose(bytes, manager);
+    try {
+        manager.Compose();
+    } catch (const Exception&) {
+        return; // a missing sprite, a bad pose string or part, a canvas over its bound
+    }
+    CheckLayout(manager);
+}
+
+void FuzzAttReader(std::string_view bytes)
+{
+    TFuzzScratch& scratch = FuzzScratch();
+    scratch.Empty();
+    const std::string path = scratch.Write("fuzz.att", bytes);
+
+    TBodyPoints body{};
+    TPartPoints parts{};
+    std::string line;
+    bool bodyRead = true;
+    bool partRead = true;
+    TTextFile file;
+    file.Open(path);
+    try {
+        ReadBodyFile(file, body, line);
+    } catch (const EConvertError&) {
+        bodyRead = false;
+    }
+    file.Close();
+    file.Open(path);
+    try {
+        ReadPartFile(file, parts[0], line);
+    } catch (const EConvertError&) {
+        partRead = false;
+    }
+    file.Close();
+    if (!bodyRead && !partRead)
+        return;
+
+    // What was read survives the editor's own save and a second read unchanged.
+    TAttManager manager;
+    manager.AttFolder = scratch.Path();
+    manager.SpeciesSex = 6;
+    manager.LifeStage = 3;
+    manager.Variant = 'b';
+    manager.BodyPoints = body;
+    manager.PartPoints = parts;
+    manager.SaveAttachments();
+    TBodyPoints bodyAgain{};
+    TPartPoints partsAgain{};
+    file.Open(scratch.Path() + "b63b.att");
+    ReadBodyFile(file, bodyAgain, line);
+    file.Close();
+    file.Open(scratch.Path() + "a63b.att");
+    ReadPartFile(file, partsAgain[0], line);
+    file.Close();
+    if (bodyAgain != body || partsAgain[0] != parts[0])
+        std::abort();
+}
+
+void FuzzPartSet(std::string_view bytes)
+{
+    const TFuzzPartSet set = DecodePartSet(bytes);
+    TFuzzScratch& scratch = FuzzScratch();
+    scratch.Empty();
+    for (const TFuzzFile& file : set.Files)
+        scratch.Write(set.FileName(file), file.Bytes);
+
+    TAttManager manager;
+    manager.OnWarning = [](const std::string&, const std::string&) {};
+    manager.AttFolder = scratch.Path();
+    manager.S16Folder = scratch.Path();
+    manager.SpeciesSex = set.SpeciesSex;
+    manager.LifeStage = set.LifeStage;
+    manager.Variant = set.Variant;
+    try {
+        manager.LoadAttachments();
+    } catch (const Exception&) {
+        // A missing or damaged file: the tables keep what was read; go on, the
+        // window would still redraw with them after loading its sprites.
+    }
+    try {
+        manager.LoadSprites();
+    } catch (const Exception&) {
+    }
+    manager.Emotion = set.Emotion;
+    manager.Awake = set.Awake;
+    manager.Hilite = set.Hilite;
+    manager.SpotLite = set.SpotLite;
+    manager.CurrentPart = set.CurrentPart;
+    for (int i = 0; i < PartCount; ++i)
+        manager.DisplayParts[static_cast<std::size_t>(i)] = (set.DisplayParts >> i & 1) != 0;
+    manager.PoseString = set.PoseString;
+    try {
+        manager.Compose();
+    } catch (const Exception&) {
+        return; // a missing sprite, a bad pose string or a canvas over its bound
+    }
+    CheckLayout(manager);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+// The bodies of the fuzz targets. libFuzzer calls them through the thin programs in
+// this folder; the regression test calls them again with every input that once broke
+// one of them, under the same sanitizers. Each returns normally for any bytes: the
+// errors a reader may raise on a damaged file are caught here, everything else (a
+// crash, an overflow, a leak, another exception type) is a finding.
+
+// The bytes as an S16 file: load, convert to each pixel form, read every pixel.
+void FuzzS16Reader(std::string_view bytes);
+
+// The bytes as the manager's view state, sprite sizes and attachment tables (layout
+// in FuzzCompose.h), then Compose.
+void FuzzCompose(std::string_view bytes);
+
+// The bytes as an ATT file, read as a body file and as a part file; what reads
+// without error is saved by the manager and must read back the same.
+void FuzzAttReader(std::string_view bytes);
+
+// The bytes as a part set (layout in FuzzPartSet.h): its files are written into a
+// folder, the set is loaded with the cascade search and composed.
+void FuzzPartSet(std::string_view bytes);
+
+// The bytes as a picture file for att-tool: ReadPicture, then the resampler.
+// Built with Qt only (ATT_FUZZ_PICTURE).
+void FuzzPicture(std::string_view bytes);

@@ -1,0 +1,24 @@
+// The fuzz targets' bodies in the sanitizer build of the suite: every seed, and
+// every input that once broke a target (kept under tests/fuzz-inputs/<target>/),
+// must run through its target cleanly. The bodies check their own invariants and
+// abort on a breach, so a regression shows here as a crash or a sanitizer report.
+#include "FuzzSeeds.h"
+
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+TEST(FuzzTargets, EverySeedAndEveryStoredFindingRunsCleanly)
+{
+    const std::filesystem::path stored = ATT_FUZZ_INPUTS;
+    for (const TFuzzTarget& target : FuzzTargetTable()) {
+        std::vector<TFuzzSeed> inputs = target.Seeds();
+        EXPECT_FALSE(inputs.empty()) << target.Name;
+        if (std::filesystem::is_directory(stored / target.Name))
+            for (const auto& entry : std::filesystem::directory_iterator(stored / target.Name))
+                inputs.push_back({entry.path().filename().string(), ReadFileBytes(entry.path().string())});
+        for (const TFuzzSeed& input : inputs)
+            EXPECT_NO_THROW(target.Body(input.Bytes)) << target.Name << ": " << input.Name;
+    }
+}

@@ -1,0 +1,355 @@
+// A seeded soak of the window: a long, reproducible run of random user actions,
+// after each of which the window must still respond, the manager's tables must
+// equal a model kept here, and saved files must hold exactly those tables.
+//
+// The run's length and seed come from the environment; the suite's default run
+// takes seconds. A longer run:
+//   ATT_SOAK_ACTIONS=20000 ATT_SOAK_SEED=7 build/test/tests/test_editor_soak
+#include "EditorFixture.h"
+
+#include "AttWriter.h"
+#include "platform/SafeSave.h"
+#include "platform/qt/Controls.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+
+namespace {
+
+struct TTables {
+    TBodyPoints Body{};
+    TPartPoints Parts{};
+    friend bool operator==(const TTables&, const TTables&) = default;
+};
+
+TTables TablesOf(const TSetPoints& points)
+{
+    TTables t;
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        for (int k = 0; k < BodyPointCount; ++k)
+            t.Body[slot][k] = points.Body(slot, k);
+        for (int part = 0; part < PartCount; ++part)
+            if (part != BodyPart)
+                t.Parts[part][slot] = {points.Root(part, slot), points.Next(part, slot)};
+    }
+    return t;
+}
+
+std::string KeyText(const TKey& key) { return std::to_string(key.SpeciesSex) + std::to_string(key.LifeStage) + key.Variant; }
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+// The body point that "Limb on Body" moves for each part under edit.
+constexpr int LimbOnBody[PartCount] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5};
+
+// What the window should hold, kept from the actions alone.
+struct TModel {
+    TTables Tables;
+    // ATT files on disk, by key; S16 files exist for every key of the pool.
+    std::map<std::string, TTables> Disk;
+    std::vector<std::string> S16Keys;
+    int Facing = 2;
+    std::array<int, PartCount> Lists{};
+    int Part = 0;
+    int Selector = 0;
+
+    // The pose slot each part has in the picture (the pose string's decoding).
+    int Slot(int part) const
+    {
+        if (Facing < 2)
+            return Facing == 0 ? 9 : 8;
+        const int base = Facing == 3 ? 4 : 0;
+        const int digit = Lists[part];
+        if (part == 0 && digit >= 4)
+            return digit == 4 ? 8 : 9;
+        return base + digit;
+    }
+
+    // The cascade search at the level of whole sets, which is all the soak writes.
+    std::optional<std::string> Find(const TKey& key, bool s16) const
+    {
+        for (int sex : {key.SpeciesSex, key.SpeciesSex ^ 4})
+            for (char v = key.Variant; v >= 'a'; --v)
+                for (int stage = key.LifeStage; stage >= 0; --stage) {
+                    const std::string k = std::to_string(sex) + std::to_string(stage) + v;
+                    const bool present = s16 ? std::find(S16Keys.begin(), S16Keys.end(), k) != S16Keys.end()
+                                             : Disk.count(k) > 0;
+                    if (present)
+                        return k;
+                }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+class EditorSoak : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        UseFixtureFolders();
+        W->show();
+        W->Pages->setCurrentWidget(W->EditorPage);
+    }
+
+    void Choose(const TKey& key)
+    {
+        W->Species->SetItemIndex(key.SpeciesSex % 4);
+        (key.SpeciesSex >= 4 ? W->Female : W->Male)->setChecked(true);
+        W->LifeStage->SetItemIndex(key.LifeStage);
+        W->Variant->SetItemIndex(key.Variant - 'a');
+    }
+
+    // A choice in a drop-down list as the user makes it.
+    static void UserChoose(TComboBox* list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    std::string Describe(const TModel& model) const
+    {
+        std::ostringstream s;
+        s << "facing " << model.Facing << ", part " << model.Part << ", selector " << model.Selector << ", lists";
+        for (int d : model.Lists)
+            s << ' ' << d;
+        return s.str();
+    }
+};
+
+TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
+{
+    const int actions = EnvInt("ATT_SOAK_ACTIONS", 250);
+    const unsigned seed = static_cast<unsigned>(EnvInt("ATT_SOAK_SEED", 1));
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+
+    // The pool of combinations: three complete sets, keys that only the cascade
+    // finds, and one (species 3) that nothing can load.
+    const std::vector<std::pair<TKey, int>> sets = {{TKey{}, 0}, {TKey{1, 2, 'c'}, 5}, {TKey{6, 0, 'a'}, 9}};
+    const std::vector<TKey> pool = {TKey{},         TKey{1, 2, 'c'}, TKey{6, 0, 'a'}, TKey{4, 5, 'k'},
+                                    TKey{5, 2, 'c'}, TKey{2, 6, 'b'}, TKey{3, 6, 'z'}};
+    TModel model;
+    for (const auto& [key, shift] : sets) {
+        WritePartSet(AttDir, S16Dir, key, TSetPoints{shift});
+        model.Disk[KeyText(key)] = TablesOf(TSetPoints{shift});
+    }
+    for (const TKey& key : pool)
+        if (key.SpeciesSex % 4 != 3) {
+            for (int part = 0; part < PartCount; ++part)
+                WriteS16File(S16Dir, part, key);
+            model.S16Keys.push_back(KeyText(key));
+        }
+
+    FirstTick();
+    ASSERT_TRUE(TakeMessages().empty());
+    model.Tables = model.Disk["43j"];
+    // The start pose "241000330022333".
+    model.Lists = {4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3};
+    const TAttManager& m = *W->AttManager;
+
+    for (int step = 0; step < actions; ++step) {
+        std::string action;
+        bool errorExpected = false;
+        const int kind = pick(11);
+        switch (kind) {
+        case 0: { // Load an existing, a cascaded or a missing combination.
+            const TKey key = pool[static_cast<std::size_t>(pick(static_cast<int>(pool.size())))];
+            action = "load " + KeyText(key);
+            Choose(key);
+            QTest::mouseClick(W->Load, Qt::LeftButton);
+            const auto att = model.Find(key, false);
+            const auto s16 = model.Find(key, true);
+            if (att && s16) {
+                model.Tables = model.Disk[*att];
+            } else {
+                errorExpected = true; // the tables stay as they were
+            }
+            break;
+        }
+        case 1: { // Facing.
+            const int facing = pick(4);
+            action = "facing " + std::to_string(facing);
+            W->Direction->Button(facing)->click();
+            model.Facing = facing;
+            break;
+        }
+        case 2: { // One pose list, when the lists are enabled.
+            const int part = pick(PartCount);
+            const int index = pick(part == 0 ? 6 : 4);
+            action = "pose list " + std::to_string(part) + " to " + std::to_string(index);
+            if (W->PoseLists[part]->isEnabled()) {
+                UserChoose(W->PoseLists[part], index);
+                model.Lists[part] = index;
+            }
+            break;
+        }
+        case 3: { // A typed pose string, good or bad.
+            std::string text;
+            const bool good = pick(2) == 0;
+            text.push_back(static_cast<char>('0' + pick(4)));
+            text.push_back(static_cast<char>('0' + pick(6)));
+            for (int i = 2; i < 15; ++i)
+                text.push_back(static_cast<char>('0' + pick(4)));
+            if (!good) {
+                switch (pick(4)) {
+                case 0: text.resize(static_cast<std::size_t>(pick(2) == 0 ? 14 : 16), '1'); break;
+                case 1: text[static_cast<std::size_t>(2 + pick(13))] = static_cast<char>('4' + pick(6)); break;
+                case 2: text[0] = static_cast<char>('4' + pick(6)); break;
+                default: text[1] = pick(2) == 0 ? 'x' : static_cast<char>('6' + pick(4)); break;
+                }
+            }
+            action = "pose string " + text;
+            W->PoseString->setText(QString::fromStdString(text));
+            QTest::keyClick(W->PoseString, Qt::Key_Return);
+            if (good) {
+                model.Facing = text[0] - '0';
+                for (int part = 0; part < PartCount; ++part)
+                    model.Lists[part] = text[static_cast<std::size_t>(part) + 1] - '0';
+            } else {
+                errorExpected = true;
+            }
+            break;
+        }
+        case 4: { // Zoom and filter.
+            const int zoom = pick(6), filter = pick(7);
+            action = "zoom " + std::to_string(zoom) + " filter " + std::to_string(filter);
+            W->Zoom->Button(zoom)->click();
+            W->ResizeMethod->Button(filter)->click();
+            break;
+        }
+        case 5: { // The part under edit.
+            const int part = pick(PartCount);
+            action = "part " + std::to_string(part);
+            UserChoose(W->CurrentPart, part);
+            model.Part = part;
+            model.Selector = part == BodyPart ? 2 : 0;
+            break;
+        }
+        case 6:
+        case 7: { // A double click anywhere on the part picture.
+            const TBitmap& picture = W->PartImage->Picture();
+            int x = pick(std::max(1, picture.Width())), y = pick(std::max(1, picture.Height()));
+            if (x == 0 && y == 0)
+                x = 1; // QTest reads the point (0, 0) as "the widget's centre"
+            action = "double click at " + std::to_string(x) + "," + std::to_string(y);
+            DoubleClickAt(W->PartImage, QPoint(x, y));
+            const TAttPoint at{x / 2, y / 2};
+            if (model.Part == BodyPart) {
+                model.Tables.Body[model.Slot(BodyPart)][model.Selector - 2] = at;
+                model.Selector = model.Selector == 7 ? 2 : model.Selector + 1;
+            } else {
+                model.Tables.Parts[model.Part][model.Slot(model.Part)][model.Selector] = at;
+                model.Selector = model.Selector == 0 ? 1 : 0;
+            }
+            break;
+        }
+        case 8: { // An arrow click, for the point that ActsOn chooses.
+            const int actsOn = pick(3), direction = pick(4);
+            action = "acts on " + std::to_string(actsOn) + ", arrow " + std::to_string(direction);
+            W->ActsOn->Button(actsOn)->click();
+            QToolButton* buttons[] = {W->UpButton, W->DownButton, W->LeftButton, W->RightButton};
+            buttons[direction]->click(); // does nothing while the pad is disabled
+            if (model.Part != BodyPart) {
+                TAttPoint& p = actsOn == 0 ? model.Tables.Body[model.Slot(BodyPart)][LimbOnBody[model.Part]]
+                                           : model.Tables.Parts[model.Part][model.Slot(model.Part)][actsOn - 1];
+                const int dx[] = {0, 0, -1, 1}, dy[] = {-1, 1, 0, 0};
+                p.X += dx[direction];
+                p.Y += dy[direction];
+            }
+            // Sometimes let the deferred redraw come, sometimes keep clicking.
+            if (pick(2) == 0)
+                for (int tick = 0; tick < 5; ++tick)
+                    W->RedrawTimerTimer(W->RedrawTimer);
+            break;
+        }
+        case 9: { // Save into the test's folder, answering the question either way.
+            const TKey key = pool[static_cast<std::size_t>(pick(static_cast<int>(pool.size())))];
+            const std::string text = KeyText(key);
+            const bool asked = FileExists(AttDir + key.Of(0) + ".att");
+            const bool yes = pick(3) != 0;
+            action = "save " + text + (asked ? (yes ? " (yes)" : " (no)") : "");
+            std::vector<std::string> before;
+            for (int part = 0; part < PartCount; ++part)
+                before.push_back(FileExists(AttDir + key.Of(part) + ".att") ? ReadFileBytes(AttDir + key.Of(part) + ".att")
+                                                                           : std::string());
+            Choose(key);
+            Answers = {yes ? mrYes : mrNo};
+            QTest::mouseClick(W->Save, Qt::LeftButton);
+            const std::vector<std::string> shown = TakeMessages();
+            ASSERT_EQ(shown.size(), asked ? 1u : 0u) << "step " << step << ": " << action;
+            Answers.clear();
+            const bool written = !asked || yes;
+            if (written)
+                model.Disk[text] = model.Tables;
+            for (int part = 0; part < PartCount; ++part) {
+                const std::string path = AttDir + key.Of(part) + ".att";
+                const std::string expected = !written ? before[static_cast<std::size_t>(part)]
+                                             : part == BodyPart ? BuildBodyAtt(model.Tables.Body)
+                                                                : BuildPartAtt(model.Tables.Parts[part]);
+                ASSERT_EQ(FileExists(path) ? ReadFileBytes(path) : std::string(), expected)
+                    << "step " << step << ": " << action << ", part " << part;
+            }
+            break;
+        }
+        default: { // A view setting.
+            const int which = pick(5);
+            action = "view setting " + std::to_string(which);
+            switch (which) {
+            case 0: UserChoose(W->Emotion, pick(6)); break;
+            case 1: W->Awake->click(); break;
+            case 2: W->Hilite->click(); break;
+            case 3: W->SpotLite->click(); break;
+            default: {
+                QListWidgetItem* item = W->DisplayParts->item(pick(PartCount));
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                break;
+            }
+            }
+            break;
+        }
+        }
+        QApplication::processEvents();
+
+        const std::string where = "step " + std::to_string(step) + " (seed " + std::to_string(seed) + "): " + action +
+                                  "; " + Describe(model);
+        // The window still responds: no redraw left half done, no busy cursor, and
+        // an error box exactly when the action was one that must fail.
+        const std::vector<std::string> shown = TakeMessages();
+        ASSERT_FALSE(W->PlotLock) << where;
+        ASSERT_EQ(ScreenCursor(), crDefault) << where;
+        if (kind != 9 && !errorExpected) {
+            for (const std::string& message : shown)
+                ASSERT_EQ(message.rfind("Glimmora2 Attachment Editor|Warning, some or all", 0), 0u)
+                    << where << ": " << message;
+        }
+        if (errorExpected) {
+            ASSERT_FALSE(shown.empty()) << where;
+        }
+        // The tables equal the model, and so does the pose of the last redraw.
+        ASSERT_TRUE(m.BodyPoints == model.Tables.Body) << where;
+        ASSERT_TRUE(m.PartPoints == model.Tables.Parts) << where;
+        ASSERT_EQ(W->PointSelector->ItemIndex(), model.Selector) << where;
+        ASSERT_EQ(W->CurrentPart->ItemIndex(), model.Part) << where;
+        for (int part = 0; part < PartCount; ++part)
+            ASSERT_EQ(m.PartPose[part], model.Slot(part)) << where << ", part " << part;
+        // A redraw still works.
+        const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
+        ASSERT_EQ(W->PartImage->Picture().Width(), 2 * sprite.Width) << where;
+    }
+}
