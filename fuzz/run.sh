@@ -19,18 +19,7 @@ usage() { sed -n '6,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 target=$1; shift
 
 # clang and its libFuzzer runtime, from Debian's packages when missing.
-missing=()
-for p in cmake make clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh clang-14 libclang-rt-14-dev
 
 build=build/fuzz
 mkdir -p build

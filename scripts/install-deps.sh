@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages the build needs, and any named as arguments, when
+# any is missing.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth)
+          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,19 +7,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace {
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
 TEST(SaveFiles, WritesEveryFileAndLeavesNoTemporaryFile)
 {
     TTempDir dir;
@@ -27,7 +14,7 @@ TEST(SaveFiles, WritesEveryFileAndLeavesNoTemporaryFile)
     SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}});
     EXPECT_EQ(ReadFileBytes(dir.File("a")), "new a");
     EXPECT_EQ(ReadFileBytes(dir.File("b")), "new b");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(SaveFiles, AFailureChangesNothing)
@@ -44,7 +31,7 @@ TEST(SaveFiles, AFailureChangesNothing)
     }
     EXPECT_EQ(ReadFileBytes(dir.File("a")), "old a");
     EXPECT_EQ(ReadFileBytes(dir.File("c")), "old c");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(SaveFiles, AFolderThatRefusesNewFilesChangesNothing)
@@ -61,7 +48,7 @@ TEST(SaveFiles, AFolderThatRefusesNewFilesChangesNothing)
         EXPECT_NE(e.Message.find(dir.File("a")), std::string::npos) << e.Message;
     }
     EXPECT_EQ(ReadFileBytes(dir.File("a")), "old a");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"a"}));
 }
 
 // Regression: replacing by rename went past a read-only file's protection.
@@ -80,7 +67,7 @@ TEST(SaveFiles, AReadOnlyFileIsNotReplaced)
     }
     EXPECT_EQ(ReadFileBytes(dir.File("a")), "old a");
     EXPECT_EQ(ReadFileBytes(dir.File("b")), "old b");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(SaveFiles, AReplacedFileKeepsItsPermissions)

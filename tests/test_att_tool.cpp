@@ -2,6 +2,7 @@
 // called directly.
 #include "AttWriter.h"
 #include "DemoSet.h"
+#include "DemoSetTest.h"
 #include "PictureFile.h"
 #include "S16Writer.h"
 #include "TempDir.h"
@@ -39,19 +40,8 @@ std::vector<std::uint8_t> FileBytes(const std::string& path)
     return {bytes.begin(), bytes.end()};
 }
 
-class AttTool : public ::testing::Test {
+class AttTool : public TDemoSetTest {
   protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new TTempDir;
-        WriteDemoSet(Dir->Path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete Dir;
-        Dir = nullptr;
-    }
-
     static QStringList SetArguments(const char* species, const char* sex, const char* stage, const char* variant)
     {
         return {"render",
@@ -87,10 +77,8 @@ class AttTool : public ::testing::Test {
         manager.CurrentPart = 0;
     }
 
-    static TTempDir* Dir;
     TTempDir Out;
 };
-TTempDir* AttTool::Dir = nullptr;
 
 TEST_F(AttTool, RenderAtFullSizeWritesTheComposite)
 {

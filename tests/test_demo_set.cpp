@@ -1,4 +1,5 @@
 #include "DemoSet.h"
+#include "DemoSetTest.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,7 @@ std::string SpriteCell(const TS16Sprite& s, TAttPoint p)
     return s.Pixels[std::size_t(p.Y) * s.Width + p.X] == 0 ? "transparent" : "drawn";
 }
 
-class DemoSetFiles : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new TTempDir;
-        WriteDemoSet(Dir->Path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete Dir;
-        Dir = nullptr;
-    }
-    static TTempDir* Dir;
-};
-TTempDir* DemoSetFiles::Dir = nullptr;
+class DemoSetFiles : public TDemoSetTest {};
 
 TEST_F(DemoSetFiles, DefaultCombinationLoadsPureWithEveryPose)
 {

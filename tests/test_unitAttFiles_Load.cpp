@@ -90,15 +90,6 @@ TTables WriteSet(const TTempDir& dir, int speciesSex, int stage, char variant, u
     return t;
 }
 
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> AttNames(const std::string& key)
 {
     std::vector<std::string> names;
@@ -323,7 +314,7 @@ TEST(SaveAttachments, WritesFourteenFilesUnderTheSelectedKeyLineByLine)
 
     std::vector<std::string> expected = AttNames("63b");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Names(dir.Path()), expected);
+    EXPECT_EQ(FileNames(dir.Path()), expected);
     std::string zeroBody, zeroPart;
     for (int i = 1; i < PoseSlotCount; ++i) {
         zeroBody += "0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
@@ -404,7 +395,7 @@ TEST(SaveAttachments, AFailedNinthFileLeavesEveryFileAsItWas)
         if (!diskFull)
             std::filesystem::permissions(dir.File("i63b.att"), std::filesystem::perms::owner_read);
         std::map<std::string, std::string> before;
-        for (const std::string& name : Names(dir.Path()))
+        for (const std::string& name : FileNames(dir.Path()))
             before[name] = ReadFileBytes(dir.File(name));
         ASSERT_EQ(before.size(), 14u);
 
@@ -423,7 +414,7 @@ TEST(SaveAttachments, AFailedNinthFileLeavesEveryFileAsItWas)
             EXPECT_NE(e.Message.find(dir.File("i63b.att")), std::string::npos) << e.Message;
         }
         std::map<std::string, std::string> after;
-        for (const std::string& name : Names(dir.Path()))
+        for (const std::string& name : FileNames(dir.Path()))
             after[name] = ReadFileBytes(dir.File(name));
         EXPECT_EQ(after, before); // no file changed, none added
     }

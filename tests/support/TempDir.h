@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with its contents
 // when the object goes. Path() ends with a '/', ready to have a file name appended.
@@ -21,3 +22,5 @@ private:
 // The whole content of a file; raises std::runtime_error when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FileNames(const std::string& folder);
