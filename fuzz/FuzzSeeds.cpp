@@ -12,23 +12,23 @@ using TSeed = TFuzzSeed;
 
 std::vector<TSeed> S16Seeds()
 {
-    TS16FileSpec plain(1, {FlatSprite(3, 2, 0xF800), FlatSprite(1, 4, 0x07E0)});
-    TS16FileSpec form555(0, {FlatSprite(2, 2, 0x7FFF), FlatSprite(2, 1, 0x8000)});
-    TS16FileSpec shortPixels(1, {FlatSprite(4, 4, 0x1234), FlatSprite(4, 4, 0x4321)});
+    TS16FileLayout plain(1, {FlatSprite(3, 2, 0xF800), FlatSprite(1, 4, 0x07E0)});
+    TS16FileLayout form555(0, {FlatSprite(2, 2, 0x7FFF), FlatSprite(2, 1, 0x8000)});
+    TS16FileLayout shortPixels(1, {FlatSprite(4, 4, 0x1234), FlatSprite(4, 4, 0x4321)});
     shortPixels.CutAt = 6 + 16 + 20;
-    TS16FileSpec shortDirectory(1, {FlatSprite(2, 2, 1), FlatSprite(2, 2, 2)});
+    TS16FileLayout shortDirectory(1, {FlatSprite(2, 2, 1), FlatSprite(2, 2, 2)});
     shortDirectory.CutAt = 6 + 8 + 3;
-    TS16FileSpec countTooLarge(1, {FlatSprite(2, 2, 5)});
+    TS16FileLayout countTooLarge(1, {FlatSprite(2, 2, 5)});
     countTooLarge.Count = 9;
-    TS16FileSpec zeroSized(1, {FlatSprite(0, 5, 0), FlatSprite(5, 0, 0), FlatSprite(1, 1, 0xFFFF)});
-    TS16FileSpec mixed(0xFFFFFFFE, {});
+    TS16FileLayout zeroSized(1, {FlatSprite(0, 5, 0), FlatSprite(5, 0, 0), FlatSprite(1, 1, 0xFFFF)});
+    TS16FileLayout mixed(0xFFFFFFFE, {});
     for (std::uint16_t i = 0; i < 10; ++i)
         mixed.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(1 + i % 3), 2,
                                            static_cast<std::uint16_t>(i * 0x1111)));
     return {
         {"plain565.s16", BuildS16(plain)},
         {"form555.s16", BuildS16(form555)},
-        {"empty.s16", BuildS16(TS16FileSpec(1, {}))},
+        {"empty.s16", BuildS16(TS16FileLayout(1, {}))},
         {"short-pixels.s16", BuildS16(shortPixels)},
         {"short-directory.s16", BuildS16(shortDirectory)},
         {"count-too-large.s16", BuildS16(countTooLarge)},
@@ -126,12 +126,12 @@ void AddWholeSet(TFuzzPartSet& set, int stage, char variant, bool otherSex)
     for (int part = 0; part < PartCount; ++part) {
         TFuzzFile att{part, false, otherSex, stage, variant,
                       part == BodyPart ? BuildBodyAtt(body) : BuildPartAtt(parts[static_cast<std::size_t>(part)])};
-        TS16FileSpec spec(part % 2 ? 1 : 0, {});
+        TS16FileLayout layout(part % 2 ? 1 : 0, {});
         const int sprites = part == 0 ? 120 : PoseSlotCount;
         for (int i = 0; i < sprites; ++i)
-            spec.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(2 + part % 3), static_cast<std::uint16_t>(3 + i % 2),
+            layout.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(2 + part % 3), static_cast<std::uint16_t>(3 + i % 2),
                                               static_cast<std::uint16_t>(0x1234 * (part + 1) + i)));
-        TFuzzFile s16{part, true, otherSex, stage, variant, BuildS16(spec)};
+        TFuzzFile s16{part, true, otherSex, stage, variant, BuildS16(layout)};
         set.Files.push_back(std::move(att));
         set.Files.push_back(std::move(s16));
     }

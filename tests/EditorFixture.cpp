@@ -57,10 +57,10 @@ void WriteS16File(const std::string& s16Folder, int part, const TKey& key)
     const bool body = part == BodyPart;
     // The head holds twenty sprites for each of the six emotions.
     const int count = part == 0 ? 120 : PoseSlotCount;
-    std::vector<TS16SpriteSpec> sprites;
+    std::vector<TS16SpriteLayout> sprites;
     for (int i = 0; i < count; ++i)
         sprites.push_back(FlatSprite(body ? BodyWidth : LimbWidth, body ? BodyHeight : LimbHeight, PartColour(part)));
-    WriteS16(s16Folder + key.Of(part) + ".s16", TS16FileSpec(1, sprites));
+    WriteS16(s16Folder + key.Of(part) + ".s16", TS16FileLayout(1, sprites));
 }
 
 void WritePartSet(const std::string& attFolder, const std::string& s16Folder, const TKey& key, const TSetPoints& points)

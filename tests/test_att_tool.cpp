@@ -234,7 +234,7 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
     const std::string broken = Out.Path() + "broken/";
     std::filesystem::create_directories(broken + "s16");
     std::filesystem::copy(Dir->Path() + "s16", broken + "s16", std::filesystem::copy_options::recursive);
-    TS16FileSpec tenSprites(1);
+    TS16FileLayout tenSprites(1);
     for (int i = 0; i < 10; ++i)
         tenSprites.Sprites.push_back(FlatSprite(4, 4, 0xFFFF));
     WriteS16(broken + "s16/a43j.s16", tenSprites);
@@ -343,12 +343,12 @@ std::string PartLines(int x, int y, int lines = PoseSlotCount)
     return text;
 }
 
-TS16FileSpec Sprites(int count, std::uint16_t size = 10)
+TS16FileLayout Sprites(int count, std::uint16_t size = 10)
 {
-    TS16FileSpec spec(1);
+    TS16FileLayout layout(1);
     for (int i = 0; i < count; ++i)
-        spec.Sprites.push_back(FlatSprite(size, size, 0xFFFF));
-    return spec;
+        layout.Sprites.push_back(FlatSprite(size, size, 0xFFFF));
+    return layout;
 }
 
 struct TExpectedProblem {
@@ -406,15 +406,15 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     WriteAttText(att + "h00a.att", outside);
     WriteAttText(att + "m00a.att", good); // no S16 file
 
-    TS16FileSpec directoryCut = Sprites(10);
+    TS16FileLayout directoryCut = Sprites(10);
     directoryCut.CutAt = 6 + 8 * 4;
     WriteS16(s16 + "i00a.s16", directoryCut);
-    TS16FileSpec pixelsCut = Sprites(10);
+    TS16FileLayout pixelsCut = Sprites(10);
     pixelsCut.CutAt = BuildS16(pixelsCut).size() - 10;
     WriteS16(s16 + "j00a.s16", pixelsCut);
     WriteS16(s16 + "a00a.s16", Sprites(10)); // a head needs 120
     WriteS16(s16 + "k00a.s16", Sprites(9));
-    TS16FileSpec empty = Sprites(10);
+    TS16FileLayout empty = Sprites(10);
     empty.Sprites[2] = FlatSprite(0, 5, 0);
     WriteS16(s16 + "l00a.s16", empty);
     WriteS16(s16 + "n00a.s16", Sprites(10)); // no ATT file
@@ -581,7 +581,7 @@ TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)
     WriteAttSet(att, "43j", body, TPartPoints{});
     for (int part = 0; part < PartCount; ++part)
         WriteS16(s16 + PartLetter(part) + "43j.s16",
-                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(part == 0 ? 120 : PoseSlotCount, FlatSprite(5, 5, 0xFFFF))));
+                 TS16FileLayout(1, std::vector<TS16SpriteLayout>(part == 0 ? 120 : PoseSlotCount, FlatSprite(5, 5, 0xFFFF))));
     const QStringList set{"render",  "--att-folder", QString::fromStdString(att), "--s16-folder",
                           QString::fromStdString(s16), "--species", "0", "--sex", "female", "--stage", "3",
                           "--variant", "j"};

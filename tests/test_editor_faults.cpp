@@ -183,8 +183,8 @@ TEST_F(EditorFaults, PicturesTooLargeToScaleAreRefusedBeforeAllocating)
     EXPECT_EQ(W->PoseThumb->Picture().Width(), ZoomedSize(width, 400));
 
     // A left foot of 2049 x 2048 pixels would double to 4098 x 4096.
-    std::vector<TS16SpriteSpec> big(PoseSlotCount, FlatSprite(2049, 2048, 0xFFFF));
-    WriteS16(S16Dir + far.Of(4) + ".s16", TS16FileSpec(1, big));
+    std::vector<TS16SpriteLayout> big(PoseSlotCount, FlatSprite(2049, 2048, 0xFFFF));
+    WriteS16(S16Dir + far.Of(4) + ".s16", TS16FileLayout(1, big));
     W->Zoom->Button(1)->click();
     QTest::mouseClick(W->Load, Qt::LeftButton);
     ASSERT_TRUE(TakeMessages().empty());

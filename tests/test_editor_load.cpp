@@ -359,7 +359,7 @@ TEST_F(EditorLoad, ErrorInTheRedrawIsShownAndTheWindowStaysUsable)
 {
     WritePartSet(AttDir, S16Dir, TKey{});
     // A head file with a single sprite: the default pose needs sprite 68.
-    WriteS16(S16Dir + "a43j.s16", TS16FileSpec(1, {FlatSprite(4, 6, 0xFFFF)}));
+    WriteS16(S16Dir + "a43j.s16", TS16FileLayout(1, {FlatSprite(4, 6, 0xFFFF)}));
     FirstTick();
     std::vector<std::string> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);

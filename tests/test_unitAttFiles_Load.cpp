@@ -86,7 +86,7 @@ TTables WriteSet(const TTempDir& dir, int speciesSex, int stage, char variant, u
     WriteAttSet(dir.Path(), Key(speciesSex, stage, variant), t.Body, t.Parts);
     for (int part = 0; part < PartCount; ++part)
         WriteS16(dir.File(OwnKey(part, speciesSex, stage, variant) + ".s16"),
-                 TS16FileSpec(0, {FlatSprite(2, 3, SetPixel(seed, part))}));
+                 TS16FileLayout(0, {FlatSprite(2, 3, SetPixel(seed, part))}));
     return t;
 }
 
@@ -443,7 +443,7 @@ void WriteMarked(const TTempDir& dir, TKind kind, const std::string& key)
         WriteAttText(dir.File(key + ".att"), key + "\r\n");
     else
         WriteS16(dir.File(key + ".s16"),
-                 TS16FileSpec(1, std::vector<TS16SpriteSpec>(CandidateNumber(key) + 1, FlatSprite(1, 1, 5))));
+                 TS16FileLayout(1, std::vector<TS16SpriteLayout>(CandidateNumber(key) + 1, FlatSprite(1, 1, 5))));
 }
 
 // Opens part 'd' and says which of the marked files was found.
@@ -627,10 +627,10 @@ TEST(LoadSprites, SkipsAnOwnFileShorterThanItsDirectory)
 {
     TTempDir dir;
     WriteSet(dir, 1, 2, 'b', 41);
-    TS16FileSpec cut(1, {FlatSprite(2, 2, 1), FlatSprite(2, 2, 1)});
+    TS16FileLayout cut(1, {FlatSprite(2, 2, 1), FlatSprite(2, 2, 1)});
     cut.CutAt = 12; // inside the directory
     WriteS16(dir.File("d12b.s16"), cut);
-    WriteS16(dir.File("d11b.s16"), TS16FileSpec(1, {FlatSprite(4, 4, 0x1234)}));
+    WriteS16(dir.File("d11b.s16"), TS16FileLayout(1, {FlatSprite(4, 4, 0x1234)}));
     TAttManager m;
     Select(m, dir, 1, 2, 'b');
     m.Pure = true;
@@ -651,7 +651,7 @@ TEST(LoadSprites, AFailureAtTheRightShinChangesNothing)
     WriteSet(dir, 1, 2, 'b', 52);
     std::filesystem::remove(dir.File("g12b.s16"));
     // The one candidate left for 'g' exists but its header is cut short.
-    TS16FileSpec cut(1, {FlatSprite(2, 2, 1)});
+    TS16FileLayout cut(1, {FlatSprite(2, 2, 1)});
     cut.CutAt = 3;
     WriteS16(dir.File("g10a.s16"), cut);
 

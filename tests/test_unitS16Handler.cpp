@@ -17,9 +17,9 @@ std::string MessageOf(const std::function<void()>& action)
     return "(no error)";
 }
 
-TS16File Load(const TTempDir& dir, const TS16FileSpec& spec)
+TS16File Load(const TTempDir& dir, const TS16FileLayout& layout)
 {
-    WriteS16(dir.File("f.s16"), spec);
+    WriteS16(dir.File("f.s16"), layout);
     TS16File file;
     file.LoadFromFile(dir.File("f.s16"));
     return file;
@@ -94,8 +94,8 @@ TEST(S16File, LoadsSpritesAndFormatFromFlags)
     TTempDir dir;
     struct Case { std::uint32_t flags; bool is555; };
     for (Case c : {Case{0x00000001, false}, Case{0x00000000, true}, Case{0xFFFFFFFE, true}}) {
-        TS16FileSpec spec{c.flags, {{2, 1, {0x1234, 0x4321}, 0}, FlatSprite(3, 2, 0x7FFF)}};
-        TS16File file = Load(dir, spec);
+        TS16FileLayout layout{c.flags, {{2, 1, {0x1234, 0x4321}, 0}, FlatSprite(3, 2, 0x7FFF)}};
+        TS16File file = Load(dir, layout);
         ASSERT_EQ(file.Count(), 2);
         EXPECT_EQ(file.Is555, c.is555) << std::hex << c.flags;
         EXPECT_EQ(file.GetSprite(1).Is555, c.is555);
@@ -108,10 +108,10 @@ TEST(S16File, LoadsSpritesAndFormatFromFlags)
 TEST(S16File, SkippedDirectoryValuesDoNotMatter)
 {
     TTempDir dir;
-    TS16FileSpec spec{1, {{1, 1, {0xAAAA}, 0}, {1, 1, {0xBBBB}, 0}}};
-    spec.Sprites[0].Offset = 0xDEADBEEF;
-    spec.Sprites[1].Offset = 1;
-    TS16File file = Load(dir, spec);
+    TS16FileLayout layout{1, {{1, 1, {0xAAAA}, 0}, {1, 1, {0xBBBB}, 0}}};
+    layout.Sprites[0].Offset = 0xDEADBEEF;
+    layout.Sprites[1].Offset = 1;
+    TS16File file = Load(dir, layout);
     EXPECT_EQ(file.GetSprite(0).Pixels[0], 0xAAAA);
     EXPECT_EQ(file.GetSprite(1).Pixels[0], 0xBBBB);
 }
@@ -119,10 +119,10 @@ TEST(S16File, SkippedDirectoryValuesDoNotMatter)
 TEST(S16File, GetSpriteBounds)
 {
     TTempDir dir;
-    TS16File none = Load(dir, TS16FileSpec{1, {}});
+    TS16File none = Load(dir, TS16FileLayout{1, {}});
     EXPECT_EQ(none.Count(), 0);
     EXPECT_EQ(MessageOf([&] { none.GetSprite(0); }), "List Index Out of Bounds");
-    TS16File two = Load(dir, TS16FileSpec{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 2)}});
+    TS16File two = Load(dir, TS16FileLayout{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 2)}});
     for (int index : {-1, 2, 1000})
         EXPECT_EQ(MessageOf([&] { two.GetSprite(index); }), "List Index Out of Bounds") << index;
 }
@@ -130,10 +130,10 @@ TEST(S16File, GetSpriteBounds)
 TEST(S16File, CutShortInPixelDataLoadsWithMissingPixelsBlack)
 {
     TTempDir dir;
-    TS16FileSpec spec{1, {FlatSprite(2, 2, 0xFFFF), FlatSprite(2, 1, 0xFFFF)}};
+    TS16FileLayout layout{1, {FlatSprite(2, 2, 0xFFFF), FlatSprite(2, 1, 0xFFFF)}};
     const std::size_t header = 6 + 2 * 8;
-    spec.CutAt = header + 3 * 2 + 1; // three pixels and one stray byte
-    TS16File file = Load(dir, spec);
+    layout.CutAt = header + 3 * 2 + 1; // three pixels and one stray byte
+    TS16File file = Load(dir, layout);
     ASSERT_EQ(file.Count(), 2);
     EXPECT_EQ(file.GetSprite(0).Pixels, (std::vector<std::uint16_t>{0xFFFF, 0xFFFF, 0xFFFF, 0}));
     EXPECT_EQ(file.GetSprite(1).Pixels, (std::vector<std::uint16_t>{0, 0}));
@@ -144,9 +144,9 @@ TEST(S16File, CutShortInHeaderOrDirectoryIsAnIOError)
 {
     TTempDir dir;
     for (std::size_t cut : {0, 3, 5, 6 + 7, 6 + 8 + 4}) {
-        TS16FileSpec spec{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}};
-        spec.CutAt = cut;
-        WriteS16(dir.File("f.s16"), spec);
+        TS16FileLayout layout{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}};
+        layout.CutAt = cut;
+        WriteS16(dir.File("f.s16"), layout);
         TS16File file;
         EXPECT_THROW(file.LoadFromFile(dir.File("f.s16")), EInOutError) << "cut at " << cut;
     }
@@ -162,9 +162,9 @@ TEST(S16File, HostileSizesAreRefusedBeforeAllocating)
 {
     TTempDir dir;
     // 20 bytes: a directory of 65535 sprites of 65535 x 65535, two of them spelled out.
-    TS16FileSpec spec{1, {{65535, 65535, {}, 0}, {65535, 65535, {}, 0}}};
-    spec.Count = 65535;
-    const std::string bytes = BuildS16(spec).substr(0, 20);
+    TS16FileLayout layout{1, {{65535, 65535, {}, 0}, {65535, 65535, {}, 0}}};
+    layout.Count = 65535;
+    const std::string bytes = BuildS16(layout).substr(0, 20);
     ASSERT_EQ(bytes.size(), 20u);
     WriteFileBytes(dir.File("f.s16"), bytes);
     TS16File file;
@@ -180,7 +180,7 @@ TEST(S16File, HostileSizesAreRefusedBeforeAllocating)
 TEST(S16File, SetFormatConvertsOnceAnd555WhiteBecomesGreen251)
 {
     TTempDir dir;
-    TS16File file = Load(dir, TS16FileSpec{0, {FlatSprite(1, 1, 0x7FFF)}});
+    TS16File file = Load(dir, TS16FileLayout{0, {FlatSprite(1, 1, 0x7FFF)}});
     EXPECT_EQ(file.GetSprite(0).GetPixel(0, 0), 0xFFFFFF);
     file.SetFormat(false);
     EXPECT_FALSE(file.Is555);
@@ -193,8 +193,8 @@ TEST(S16File, SetFormatConvertsOnceAnd555WhiteBecomesGreen251)
 TEST(S16File, ASecondLoadReplacesTheFirst)
 {
     TTempDir dir;
-    WriteS16(dir.File("a.s16"), TS16FileSpec{0, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}});
-    WriteS16(dir.File("b.s16"), TS16FileSpec{1, {FlatSprite(2, 2, 2)}});
+    WriteS16(dir.File("a.s16"), TS16FileLayout{0, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}});
+    WriteS16(dir.File("b.s16"), TS16FileLayout{1, {FlatSprite(2, 2, 2)}});
     TS16File file;
     file.LoadFromFile(dir.File("a.s16"));
     file.LoadFromFile(dir.File("b.s16"));

@@ -596,12 +596,12 @@ void WriteDemoSet(const std::string& folder)
     for (const TDemoCombination& c : DemoCombinations()) {
         const TDemoPartSet set = DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant);
         for (char letter : c.S16Parts) {
-            TS16FileSpec spec(1);
+            TS16FileLayout layout(1);
             for (const TS16Sprite& s : set.Sprites[letter - 'a'])
-                spec.Sprites.push_back({s.Width, s.Height, s.Pixels, 0});
+                layout.Sprites.push_back({s.Width, s.Height, s.Pixels, 0});
             const std::string path = s16Folder + SpriteKey(letter, c) + ".s16";
             try {
-                WriteS16(path, spec);
+                WriteS16(path, layout);
             } catch (const std::runtime_error&) {
                 throw EInOutError("Cannot write " + path);
             }

@@ -19,36 +19,36 @@ void PutLE32(std::string& out, std::uint32_t v)
 
 } // namespace
 
-std::string BuildS16(const TS16FileSpec& spec)
+std::string BuildS16(const TS16FileLayout& layout)
 {
     std::string out;
-    PutLE32(out, spec.Flags);
-    PutLE16(out, spec.Count.value_or(static_cast<std::uint16_t>(spec.Sprites.size())));
-    std::uint32_t offset = 6 + 8 * static_cast<std::uint32_t>(spec.Sprites.size());
-    for (const TS16SpriteSpec& sprite : spec.Sprites) {
+    PutLE32(out, layout.Flags);
+    PutLE16(out, layout.Count.value_or(static_cast<std::uint16_t>(layout.Sprites.size())));
+    std::uint32_t offset = 6 + 8 * static_cast<std::uint32_t>(layout.Sprites.size());
+    for (const TS16SpriteLayout& sprite : layout.Sprites) {
         PutLE32(out, sprite.Offset ? sprite.Offset : offset);
         PutLE16(out, sprite.Width);
         PutLE16(out, sprite.Height);
         offset += 2u * sprite.Width * sprite.Height;
     }
-    for (const TS16SpriteSpec& sprite : spec.Sprites)
+    for (const TS16SpriteLayout& sprite : layout.Sprites)
         for (std::uint16_t p : sprite.Pixels)
             PutLE16(out, p);
-    if (spec.CutAt && *spec.CutAt < out.size())
-        out.resize(*spec.CutAt);
+    if (layout.CutAt && *layout.CutAt < out.size())
+        out.resize(*layout.CutAt);
     return out;
 }
 
-void WriteS16(const std::string& path, const TS16FileSpec& spec)
+void WriteS16(const std::string& path, const TS16FileLayout& layout)
 {
-    const std::string bytes = BuildS16(spec);
+    const std::string bytes = BuildS16(layout);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
 
-TS16SpriteSpec FlatSprite(std::uint16_t width, std::uint16_t height, std::uint16_t pixel)
+TS16SpriteLayout FlatSprite(std::uint16_t width, std::uint16_t height, std::uint16_t pixel)
 {
     return {width, height, std::vector<std::uint16_t>(std::size_t{width} * height, pixel), 0};
 }
