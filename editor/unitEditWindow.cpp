@@ -29,16 +29,14 @@ namespace {
 constexpr int ZoomPercent[] = {50, 0, 150, 200, 400, 600};
 constexpr int FullSizeZoom = 1;
 
-// The body point that "Limb on Body" moves, by part under edit.
-constexpr int LimbOnBody[PartCount] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5};
-
 // Cross colours of the part picture, chosen to stand out from the composite's.
 constexpr std::uint32_t BodyCrossColour = 0xFFFF00; // cyan
 constexpr std::uint32_t RootCrossColour = 0xFF00FF; // magenta
 constexpr std::uint32_t NextCrossColour = 0x00FFFF; // yellow
 // Body points in the order their crosses are drawn: head, tail, left leg, left
 // arm, right leg, right arm.
-constexpr int BodyCrossOrder[BodyPointCount] = {0, 5, 1, 3, 2, 4};
+constexpr TBodyLink BodyCrossOrder[BodyPointCount] = {HeadLink,    TailLink,     LeftLegLink,
+                                                      LeftArmLink, RightLegLink, RightArmLink};
 
 constexpr int PointSelectorRoot = 0;
 constexpr int PointSelectorHead = 2;
@@ -95,7 +93,7 @@ void TAttEditWindow::FormCreate(QObject*)
     Awake->SetChecked(true);
     Direction->SetItemIndex(2);
     SetPoses(this);
-    CurrentPart->SetItemIndex(0);
+    CurrentPart->SetItemIndex(Head);
     for (TComboBox* list : PoseLists)
         list->SetItemIndex(0);
     PoseString->setText("241000330022333");
@@ -162,8 +160,7 @@ void TAttEditWindow::LoadClick(QObject*)
                 "Creature/Gender/LifeStage/Variant combination had to be cascade loaded.",
                 "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
     for (int part = 0; part < PartCount; ++part) {
-        const std::string expected = std::string(1, PartLetter(part)) + std::to_string(AttManager->SpeciesSex) +
-                                     std::to_string(AttManager->LifeStage) + AttManager->Variant;
+        const std::string expected = AttManager->SelectedKey(part);
         ImpureDisplay->EAtt[part]->setText(QString::fromStdString(expected));
         ImpureDisplay->ES16[part]->setText(ImpureDisplay->EAtt[part]->text());
         ImpureDisplay->LAtt[part]->setText(QString::fromStdString(AttManager->LoadedAtt[part]));
@@ -179,8 +176,7 @@ void TAttEditWindow::LoadClick(QObject*)
 void TAttEditWindow::SaveClick(QObject*)
 {
     CopySelection();
-    const std::string headFile = AttFolder->text().toStdString() + "a" + std::to_string(AttManager->SpeciesSex) +
-                                 std::to_string(AttManager->LifeStage) + AttManager->Variant + ".att";
+    const std::string headFile = AttFolder->text().toStdString() + AttManager->SelectedKey(Head) + ".att";
     if (FileExists(headFile) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
@@ -262,15 +258,15 @@ void TAttEditWindow::PlotWibbet(QObject*)
             }
         }
         const int slot = m.PartPose[static_cast<std::size_t>(part)];
-        if (part == BodyPart) {
-            for (int k : BodyCrossOrder) {
-                const TAttPoint& point = m.BodyPoints[static_cast<std::size_t>(slot)][static_cast<std::size_t>(k)];
+        if (part == Body) {
+            for (const TBodyLink k : BodyCrossOrder) {
+                const TAttPoint& point = m.BodyPoints[static_cast<std::size_t>(slot)][k];
                 DrawPointCross(FPartBitmap, point.X, point.Y, BodyCrossColour);
             }
         } else {
             const auto& links = m.PartPoints[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)];
-            DrawPointCross(FPartBitmap, links[0].X, links[0].Y, RootCrossColour);
-            DrawPointCross(FPartBitmap, links[1].X, links[1].Y, NextCrossColour);
+            DrawPointCross(FPartBitmap, links[RootLink].X, links[RootLink].Y, RootCrossColour);
+            DrawPointCross(FPartBitmap, links[NextLink].X, links[NextLink].Y, NextCrossColour);
         }
         TBitmap& doubled = PartImage->Picture();
         SizeForResampler(doubled, FPartBitmap.Width() * 2, FPartBitmap.Height() * 2);
@@ -343,7 +339,7 @@ void TAttEditWindow::SaveButtonClick(QObject*)
 void TAttEditWindow::ChangePart(QObject*)
 {
     PlotLock = true;
-    const bool notBody = CurrentPart->ItemIndex() != BodyPart;
+    const bool notBody = CurrentPart->ItemIndex() != Body;
     UpButton->setEnabled(notBody);
     for (QWidget* control : std::initializer_list<QWidget*>{DownButton, LeftButton, RightButton, CenterTwo, CenterOne})
         control->setEnabled(OwnEnabled(UpButton));
@@ -356,12 +352,12 @@ void TAttEditWindow::PointSelectorClick(QObject*)
 {
     if (PlotLock)
         return;
-    if (AttManager->CurrentPart == BodyPart && PointSelector->ItemIndex() < PointSelectorHead) {
+    if (AttManager->CurrentPart == Body && PointSelector->ItemIndex() < PointSelectorHead) {
         MessageDlg({"When editing the Body points, Root and Next have no meaning.", ApplicationTitle,
                     TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
         PointSelector->SetItemIndex(PointSelectorHead);
     }
-    if (AttManager->CurrentPart != BodyPart && PointSelector->ItemIndex() > 1) {
+    if (AttManager->CurrentPart != Body && PointSelector->ItemIndex() > 1) {
         MessageDlg({"Unless you are editing the body points, the only items which are relevant are the Root and "
                     "Next Links",
                     ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
@@ -375,9 +371,9 @@ void TAttEditWindow::MovePoint(QObject* Sender)
     const int part = m.CurrentPart;
     TAttPoint* point = nullptr;
     switch (ActsOn->ItemIndex()) {
-    case 0: point = &m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(LimbOnBody[part])]; break;
-    case 1: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][0]; break;
-    case 2: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][1]; break;
+    case 0: point = &m.BodyPoints[m.PartPose[Body]][LimbBodyLink[static_cast<std::size_t>(part)]]; break;
+    case 1: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][RootLink]; break;
+    case 2: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][NextLink]; break;
     default: break;
     }
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
@@ -409,12 +405,12 @@ void TAttEditWindow::PartImageClick(QObject*)
     TAttManager& m = *AttManager;
     const TAttPoint pixel{MouseDownX / 2, MouseDownY / 2};
     const int selected = PointSelector->ItemIndex();
-    if (CurrentPart->ItemIndex() == BodyPart) {
+    if (CurrentPart->ItemIndex() == Body) {
         // Only the six body links belong to the body; any other item places nothing.
         const int k = selected - PointSelectorHead;
         if (k < 0 || k >= BodyPointCount)
             return;
-        m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(k)] = pixel;
+        m.BodyPoints[m.PartPose[Body]][static_cast<std::size_t>(k)] = pixel;
         PointSelector->SetItemIndex(selected == PointSelectorTail ? PointSelectorHead : selected + 1);
     } else {
         if (selected != 0 && selected != 1)
