@@ -5,6 +5,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Registry.h"
 #include "resample/resample.h"
+#include "view/Zoom.h"
 #include "unitImpureWindow.h"
 #include "unitQuibWindow.h"
 
@@ -25,19 +26,6 @@ TAttEditWindow* AttEditWindow = nullptr;
 
 namespace {
 
-// The scale of each "Zoom Level" item in percent; 0 means shown unscaled.
-constexpr int ZoomPercent[] = {50, 0, 150, 200, 400, 600};
-constexpr int FullSizeZoom = 1;
-
-// Cross colours of the part picture, chosen to stand out from the composite's.
-constexpr std::uint32_t BodyCrossColour = 0xFFFF00; // cyan
-constexpr std::uint32_t RootCrossColour = 0xFF00FF; // magenta
-constexpr std::uint32_t NextCrossColour = 0x00FFFF; // yellow
-// Body points in the order their crosses are drawn: head, tail, left leg, left
-// arm, right leg, right arm.
-constexpr TBodyLink BodyCrossOrder[BodyPointCount] = {HeadLink,    TailLink,     LeftLegLink,
-                                                      LeftArmLink, RightLegLink, RightArmLink};
-
 constexpr int PointSelectorRoot = 0;
 constexpr int PointSelectorHead = 2;
 constexpr int PointSelectorTail = 7;
@@ -49,27 +37,7 @@ bool OwnEnabled(const QWidget* widget)
     return !widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
-// Readies a picture that the resampler will overwrite completely: 24 bits, the
-// target size, and the storage it already has. A 600 % picture allocated anew on
-// every redraw would cost more in first touches of fresh memory than its filling.
-void SizeForResampler(TBitmap& picture, int width, int height)
-{
-    if (picture.PixelFormat() != TPixelFormat::pf24bit)
-        picture.SetPixelFormat(TPixelFormat::pf24bit);
-    picture.SetSize(width, height);
-}
-
 } // namespace
-
-int ZoomedSize(int side, int percent)
-{
-    const std::int64_t n = std::int64_t{side} * percent;
-    std::int64_t q = n / 100;
-    const std::int64_t r = n % 100;
-    if (r > 50 || (r == 50 && q % 2 != 0))
-        ++q;
-    return static_cast<int>(q);
-}
 
 void TAttEditWindow::FormCreate(QObject*)
 {
@@ -222,55 +190,15 @@ void TAttEditWindow::PlotWibbet(QObject*)
 
         m.Compose();
 
+        // Each picture refuses an oversized scale before it changes, so the
+        // last one stays on show.
         const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
-        TBitmap& thumb = PoseThumb->Picture();
-        if (Zoom->ItemIndex() == FullSizeZoom) {
-            thumb.Assign(*m.Composite);
-        } else {
-            const int percent = ZoomPercent[Zoom->ItemIndex()];
-            const int width = ZoomedSize(m.Composite->Width(), percent);
-            const int height = ZoomedSize(m.Composite->Height(), percent);
-            // Refused before the picture changes, so the last one stays on show.
-            CheckScaledSize(m.Composite->Width(), m.Composite->Height(), width, height);
-            SizeForResampler(thumb, width, height);
-            ResampleBitmap(*m.Composite, thumb, filter.Kernel, filter.Support);
-        }
+        FCreaturePicture.Draw(*m.Composite, ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())], filter,
+                              PoseThumb->Picture());
         PoseThumb->Changed();
-        AttitudeImage->Picture().Assign(thumb);
+        AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
-
-        // The part under edit alone, every pixel opaque, with its points marked
-        // whatever "Hilite Attachment Points?" says.
-        const int part = m.CurrentPart;
-        const TS16Sprite& sprite =
-            m.SpriteFiles[static_cast<std::size_t>(part)]->GetSprite(m.SpriteIndex[static_cast<std::size_t>(part)]);
-        CheckScaledSize(sprite.Width, sprite.Height, 2 * sprite.Width, 2 * sprite.Height);
-        FPartBitmap.SetPixelFormat(TPixelFormat::pf16bit);
-        FPartBitmap.SetSize(sprite.Width, sprite.Height);
-        for (int y = 0; y < sprite.Height; ++y) {
-            std::uint8_t* row = FPartBitmap.ScanLine(y);
-            for (int x = 0; x < sprite.Width; ++x) {
-                const std::uint16_t pixel = sprite.Is555
-                                                ? ColourTo565(static_cast<std::uint32_t>(sprite.GetPixel(x, y)))
-                                                : sprite.Pixels[static_cast<std::size_t>(y) * sprite.Width + x];
-                row[2 * x] = static_cast<std::uint8_t>(pixel);
-                row[2 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
-            }
-        }
-        const int slot = m.PartPose[static_cast<std::size_t>(part)];
-        if (part == Body) {
-            for (const TBodyLink k : BodyCrossOrder) {
-                const TAttPoint& point = m.BodyPoints[static_cast<std::size_t>(slot)][k];
-                DrawPointCross(FPartBitmap, point.X, point.Y, BodyCrossColour);
-            }
-        } else {
-            const auto& links = m.PartPoints[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)];
-            DrawPointCross(FPartBitmap, links[RootLink].X, links[RootLink].Y, RootCrossColour);
-            DrawPointCross(FPartBitmap, links[NextLink].X, links[NextLink].Y, NextCrossColour);
-        }
-        TBitmap& doubled = PartImage->Picture();
-        SizeForResampler(doubled, FPartBitmap.Width() * 2, FPartBitmap.Height() * 2);
-        ResampleBitmap(FPartBitmap, doubled, filter.Kernel, filter.Support);
+        FPartPicture.Draw(m, FilteredMagnification, filter, PartImage->Picture());
         PartImage->Changed();
         FitPartHolder();
     } catch (...) {
@@ -403,7 +331,7 @@ void TAttEditWindow::PartImageDblClick(QObject* Sender)
 void TAttEditWindow::PartImageClick(QObject*)
 {
     TAttManager& m = *AttManager;
-    const TAttPoint pixel{MouseDownX / 2, MouseDownY / 2};
+    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY, FilteredMagnification);
     const int selected = PointSelector->ItemIndex();
     if (CurrentPart->ItemIndex() == Body) {
         // Only the six body links belong to the body; any other item places nothing.
