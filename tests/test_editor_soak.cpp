@@ -76,7 +76,7 @@ struct TModel {
             return Facing == 0 ? 9 : 8;
         const int base = Facing == 3 ? 4 : 0;
         const int digit = Lists[part];
-        if (part == 0 && digit >= 4)
+        if (part == Head && digit >= 4)
             return digit == 4 ? 8 : 9;
         return base + digit;
     }
@@ -193,7 +193,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         }
         case 2: { // One pose list, when the lists are enabled.
             const int part = pick(PartCount);
-            const int index = pick(part == 0 ? 6 : 4);
+            const int index = pick(part == Head ? 6 : 4);
             action = "pose list " + std::to_string(part) + " to " + std::to_string(index);
             if (W->PoseLists[part]->isEnabled()) {
                 UserChoose(W->PoseLists[part], index);
