@@ -23,6 +23,11 @@ inline constexpr int PoseSlotCount = 10;
 inline constexpr int BodyPointCount = 6;
 inline constexpr int BodyPart = 1;
 
+// The sum of the pixel bytes that the fourteen S16 files of one part set may
+// declare. The set being loaded is held beside the one it replaces until it is
+// complete, so this bounds a load at twice as much.
+inline constexpr std::uint64_t MaxPartSetPixelBytes = 2 * MaxS16PixelBytes;
+
 // Part index 0..13 <-> file letter 'a'..'n'.
 inline char PartLetter(int part) { return static_cast<char>('a' + part); }
 
