@@ -8,6 +8,8 @@
 #include "S16Writer.h"
 #include "platform/SafeSave.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,6 +194,40 @@ TEST_F(EditorLoad, EnterWithAFacingChangeShowsTheTypedPose)
     EXPECT_EQ(W->BodyPose->ItemIndex(), 3);
     W->Awake->click();
     EXPECT_EQ(W->PoseString->text(), "100000000000000");
+}
+
+// Regression: a key whose text is the null character (Ctrl+@) was dropped before
+// it reached the edit's key handler.
+TEST_F(EditorLoad, TheNullCharacterAppliesThePoseStringOnce)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    auto pressNull = [this] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_At, Qt::ControlModifier, QString(QChar(0)));
+        QApplication::sendEvent(W->PoseString, &press);
+        return press.isAccepted();
+    };
+    W->PoseString->setText("302113200133210");
+    pressNull();
+    EXPECT_TRUE(Messages.empty());
+    // Once only: the facing changes, and its redraw put the old lists' digits into
+    // the text from which the lists were then set.
+    EXPECT_EQ(W->Direction->ItemIndex(), 3);
+    EXPECT_EQ(W->BodyPose->ItemIndex(), 1);
+    EXPECT_EQ(W->AttManager->PoseString, "341000330022333");
+    EXPECT_EQ(W->PoseString->text(), "302113200133210");
+    // Applied again, with the facing already set, every list takes its digit.
+    pressNull();
+    EXPECT_EQ(W->BodyPose->ItemIndex(), 2);
+    EXPECT_EQ(W->AttManager->PoseString, "302113200133210");
+    EXPECT_EQ(W->PoseString->text(), "302113200133210");
+
+    W->PoseString->setText("30211320013321");
+    pressNull();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Pose strings must be 15 chars in length.");
 }
 
 TEST_F(EditorLoad, CascadeLoadWarnsAndShowsOneRedS16Label)

@@ -256,6 +256,12 @@ TEST_F(EditorWindow, EasterEggOnTheFifthAndSixthDoubleClickOnly)
 {
     W->Pages->setEnabled(true);
     W->show();
+    // Double clicks of the other buttons are no double clicks.
+    for (int click = 1; click <= 6; ++click)
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+            QTest::mouseDClick(W->Image1, button, {}, QPoint(50, 50));
+    EXPECT_TRUE(Modals.empty());
+    EXPECT_EQ(W->EggClicks, 0);
     std::vector<int> shownAt;
     for (int click = 1; click <= 8; ++click) {
         Modals.clear();

@@ -263,6 +263,13 @@ TEST(Picture, ReportsPressThenDoubleClickThenSecondPress)
     QTest::mouseDClick(&image, Qt::LeftButton, {}, QPoint(21, 33));
     QTest::mousePress(&image, Qt::RightButton, {}, QPoint(3, 4));
     EXPECT_EQ(events, (std::vector<std::string>{"dblclick", "down 0 21,33", "down 1 3,4"}));
+
+    // Double clicks come from the left button only: another button's second
+    // click is a press like its first.
+    events.clear();
+    QTest::mouseDClick(&image, Qt::RightButton, {}, QPoint(5, 6));
+    QTest::mouseDClick(&image, Qt::MiddleButton, {}, QPoint(7, 8));
+    EXPECT_EQ(events, (std::vector<std::string>{"down 1 5,6", "down 0 7,8"}));
 }
 
 TEST(Timer, TicksAlsoInsideAModalLoopAndStopsWhenDisabled)

@@ -194,6 +194,12 @@ void TImage::mousePressEvent(QMouseEvent* event)
 
 void TImage::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Only the left button double-clicks; another button's second click is a
+    // press like its first.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
     RunGuarded([&] {
         if (OnDblClick)
             OnDblClick();

@@ -94,7 +94,8 @@ class TImage : public QWidget {
     QImage ShownImage() const;
 
     // A press, and then a double click in place of the second press: the double
-    // click is raised first, then the press of its second click.
+    // click is raised first, then the press of its second click. Only the left
+    // button double-clicks; the others give a press for each click.
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
     std::function<void()> OnDblClick;
 
