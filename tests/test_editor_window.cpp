@@ -115,6 +115,7 @@ TEST_F(EditorWindow, StartStateAfterFormCreate)
     EXPECT_EQ(W->SaveButton->text(), "Save Image");
     EXPECT_EQ(W->SaveBMP.DefaultExt, "bmp");
     EXPECT_EQ(W->SaveBMP.Filter, "Bitmap Images (*.bmp)|*.bmp");
+    EXPECT_TRUE(W->SaveBMP.OverwritePrompt && W->SaveBMP.PathMustExist && W->SaveBMP.HideReadOnly);
 
     // Attachment Adjuster
     EXPECT_EQ(W->CurrentPart->ItemIndex(), 0);

@@ -6,6 +6,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
@@ -193,6 +198,74 @@ TEST(DialogService, SeamAnswersAndUnexpectedDialogsFail)
     QDialog dialog;
     EXPECT_THROW(ShowModal(dialog), Exception);
     SetDialogResponder(std::nullopt);
+}
+
+namespace {
+
+// Answers the next modal message box Qt itself opens with the given button.
+void AnswerQtBoxWith(QMessageBox::StandardButton answer, QString* text)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *text = box->text();
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+// The real dialog, not the seam: what the editor's "Save Image" asks for.
+TEST(SaveDialog, AsksBeforeOverwritingAndRefusesAFolderThatDoesNotExist)
+{
+    TTempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    const TSaveDialogRequest request{"bmp", "Bitmap Images (*.bmp)|*.bmp", true, true, true};
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(dialog->defaultSuffix(), "bmp");
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmap Images (*.bmp)"});
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+
+    dialog->setDirectory(folder);
+    dialog->show();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    auto typeAndAccept = [&](const QString& text) {
+        name->setFocus();
+        name->setText(text);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+
+    // A folder that does not exist: the dialog says so itself and stays open.
+    TMessageRecorder recorder;
+    typeAndAccept("missing/creature");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    ASSERT_EQ(recorder.Shown.size(), 1u);
+    EXPECT_NE(recorder.Shown[0].Text.find("missing"), std::string::npos) << recorder.Shown[0].Text;
+    EXPECT_EQ(recorder.Shown[0].Type, TMsgDlgType::mtWarning);
+
+    // A file that exists: asked first; No keeps the dialog open.
+    WriteFileBytes(dir.File("old.bmp"), "x");
+    QString asked;
+    AnswerQtBoxWith(QMessageBox::No, &asked);
+    typeAndAccept("old.bmp");
+    EXPECT_NE(asked.indexOf("old.bmp"), -1) << asked.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    AnswerQtBoxWith(QMessageBox::Yes, &asked);
+    typeAndAccept("old.bmp");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "old.bmp"});
+
+    // A new name in a folder that exists needs no question and gets the extension.
+    dialog->show();
+    typeAndAccept("creature");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "creature.bmp"});
+    EXPECT_EQ(recorder.Shown.size(), 1u);
 }
 
 TEST(DialogService, ScreenCursorMapsToQtCursors)
