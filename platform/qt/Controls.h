@@ -131,8 +131,8 @@ class TTimer : public QObject {
 };
 
 // Makes the old platform's font names ("MS Sans Serif", "Comic Sans MS",
-// "Marlett") fall back to fonts of similar width where the machine lacks them, so
-// that captions drawn for the old fonts keep fitting their controls.
+// "Marlett") fall back, where the machine lacks them, to fonts in which every
+// caption drawn for the old fonts keeps fitting its control.
 void RegisterFontSubstitutes();
 
 // A QImage that shares the bitmap's pixels: valid while the bitmap is unchanged.
