@@ -57,6 +57,8 @@ TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
 {
     PickPart(BodyPart);
     QTest::mouseClick(W->PointSelector->Button(0), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(KindOf(Messages[0]), "error OK OK");
     std::vector<std::string> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0],
@@ -66,6 +68,8 @@ TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
 
     PickPart(0);
     QTest::mouseClick(W->PointSelector->Button(7), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(KindOf(Messages[0]), "error OK OK");
     shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Glimmora2 Attachment File Editor|Unless you are editing the body points, the only items "

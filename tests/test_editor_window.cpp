@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -325,6 +326,25 @@ TEST_F(EditorWindow, ImpureDialogLabelsAndCompareLabels)
     EXPECT_TRUE(ImpureDisplay->isVisible());
     ImpureDisplay->Button1->click();
     EXPECT_FALSE(ImpureDisplay->isVisible());
+}
+
+// "Close Editor" before the start-up timer's first tick ends the message loop
+// with nothing loaded.
+TEST_F(EditorWindow, CloseEditorBeforeTheFirstTickLoadsNothing)
+{
+    UseFixtureFolders();
+    WritePartSet(AttDir, S16Dir, TKey{});
+    W->show();
+    W->InitialLoad->SetEnabled(true);
+    QTimer::singleShot(300, W->CloseButton, [this] { QTest::mouseClick(W->CloseButton, Qt::LeftButton); });
+    QApplication::exec();
+    EXPECT_FALSE(W->isVisible());
+    EXPECT_FALSE(W->Pages->isEnabled()) << "the first tick came";
+    EXPECT_TRUE(W->PlotLock);
+    EXPECT_EQ(W->AttManager->LoadedAtt[0], "");
+    EXPECT_EQ(W->AttManager->SpriteFiles[0]->Count(), 0);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Modals.empty());
 }
 
 TEST_F(EditorWindow, FirstTickWithoutFilesFailsAndEnablesThePages)

@@ -215,6 +215,41 @@ void AnswerQtBoxWith(QMessageBox::StandardButton answer, QString* text)
 
 } // namespace
 
+// The real boxes behind the seam: icon, buttons and default button.
+TEST(DialogService, MessageBoxesShowTheirKind)
+{
+    struct TCase {
+        TMessageRequest Request;
+        QMessageBox::Icon Icon;
+        QMessageBox::StandardButtons Buttons;
+        QMessageBox::StandardButton Default;
+    };
+    const TCase cases[] = {
+        {{"w", "c", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk}, QMessageBox::Warning, QMessageBox::Ok,
+         QMessageBox::Ok},
+        {{"q", "c", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+        {{"e", "c", TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk}, QMessageBox::Critical, QMessageBox::Ok,
+         QMessageBox::Ok},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Request.Text);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), "c");
+            EXPECT_EQ(box->icon(), c.Icon);
+            EXPECT_EQ(box->standardButtons(), c.Buttons);
+            EXPECT_EQ(box->standardButton(box->defaultButton()), c.Default);
+            box->defaultButton()->click();
+        });
+        EXPECT_EQ(MessageDlg(c.Request), c.Request.DefaultButton);
+        EXPECT_TRUE(seen);
+    }
+}
+
 // The real dialog, not the seam: what the editor's "Save Image" asks for.
 TEST(SaveDialog, AsksBeforeOverwritingAndRefusesAFolderThatDoesNotExist)
 {

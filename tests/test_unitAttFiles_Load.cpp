@@ -713,3 +713,45 @@ TEST(LoadSprites, ASetDeclaringMorePixelsThanItsBudgetIsRefusedAndChangesNothing
     EXPECT_EQ(m.SpriteFiles[1]->GetSprite(0).Pixels.size(), std::size_t{width} * height);
     EXPECT_EQ(m.LoadedS16[2], "c12b");
 }
+
+// Which of two missing files a failed load names shows the order of reading: ATT
+// files body first, then head, then c to n; S16 files a to n.
+TEST(LoadPartSet, ReadsAttFilesBodyFirstAndSpriteFilesInPartOrder)
+{
+    struct TCase {
+        std::string First, Second, Reported;
+    };
+    const TCase attCases[] = {{"a", "b", "3b"}, {"a", "c", "3a"}, {"c", "d", "3c"}, {"m", "n", "3m"}};
+    for (const TCase& c : attCases) {
+        SCOPED_TRACE("att without " + c.First + " and " + c.Second);
+        TTempDir dir;
+        WriteSet(dir, 6, 3, 'b', 81);
+        std::filesystem::remove(dir.File(c.First + "63b.att"));
+        std::filesystem::remove(dir.File(c.Second + "63b.att"));
+        TAttManager m;
+        TBoxes boxes(m);
+        Select(m, dir, 6, 3, 'b');
+        try {
+            m.LoadAttachments();
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "Att Load failed on " + c.Reported);
+        }
+    }
+    const TCase s16Cases[] = {{"a", "b", "3a"}, {"b", "c", "3b"}, {"g", "h", "3g"}, {"m", "n", "3m"}};
+    for (const TCase& c : s16Cases) {
+        SCOPED_TRACE("s16 without " + c.First + " and " + c.Second);
+        TTempDir dir;
+        WriteSet(dir, 6, 3, 'b', 82);
+        std::filesystem::remove(dir.File(c.First + "63b.s16"));
+        std::filesystem::remove(dir.File(c.Second + "63b.s16"));
+        TAttManager m;
+        Select(m, dir, 6, 3, 'b');
+        try {
+            m.LoadSprites();
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "S16 Load failed on " + c.Reported);
+        }
+    }
+}
