@@ -1,5 +1,6 @@
 #pragma once
 
+#include "partset/Parts.h"
 #include "platform/TBitmap.h"
 #include "platform/TextFile.h"
 #include "sprites/unitS16Handler.h"
@@ -18,18 +19,10 @@ struct TAttPoint {
     friend bool operator==(const TAttPoint&, const TAttPoint&) = default;
 };
 
-inline constexpr int PartCount = 14;
-inline constexpr int PoseSlotCount = 10;
-inline constexpr int BodyPointCount = 6;
-inline constexpr int BodyPart = 1;
-
 // The sum of the pixel bytes that the fourteen S16 files of one part set may
 // declare. The set being loaded is held beside the one it replaces until it is
 // complete, so this bounds a load at twice as much.
 inline constexpr std::uint64_t MaxPartSetPixelBytes = 2 * MaxS16PixelBytes;
-
-// Part index 0..13 <-> file letter 'a'..'n'.
-inline char PartLetter(int part) { return static_cast<char>('a' + part); }
 
 using TBodyPoints = std::array<std::array<TAttPoint, BodyPointCount>, PoseSlotCount>;
 using TPartPoints = std::array<std::array<std::array<TAttPoint, 2>, PoseSlotCount>, PartCount>;
@@ -70,6 +63,8 @@ public:
     void SaveAttachments();
     // Poses the part set and paints it into Composite.
     void Compose();
+    // The key of a part's files under the selected combination.
+    std::string SelectedKey(int part) const;
 
     TBodyPoints BodyPoints{};
     TPartPoints PartPoints{};

@@ -131,7 +131,7 @@ TEST(S16File, CutShortInPixelDataLoadsWithMissingBytesBlack)
 {
     TTempDir dir;
     TS16FileLayout layout{1, {FlatSprite(2, 2, 0xFFFF), FlatSprite(2, 1, 0xFFFF)}};
-    const std::size_t header = 6 + 2 * 8;
+    const std::size_t header = S16HeaderSize + 2 * S16DirectoryEntrySize;
     layout.CutAt = header + 3 * 2 + 1; // three pixels and the low byte of the fourth
     TS16File file = Load(dir, layout);
     ASSERT_EQ(file.Count(), 2);
@@ -150,7 +150,7 @@ TEST(S16File, TheLastByteOfAFileCutInsideAPixelIsThatPixelsLowByte)
         row.Pixels.push_back(static_cast<std::uint16_t>(0x4000 + i));
     row.Pixels[18] = 0xAB97;
     TS16FileLayout layout{1, {row}};
-    layout.CutAt = 6 + 8 + 18 * 2 + 1;
+    layout.CutAt = S16HeaderSize + S16DirectoryEntrySize + 18 * 2 + 1;
     TS16File file = Load(dir, layout);
     ASSERT_EQ(file.Count(), 1);
     const TS16Sprite& sprite = file.GetSprite(0);
