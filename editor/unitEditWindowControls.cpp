@@ -353,10 +353,11 @@ void TAttEditWindow::WireEvents()
 bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PoseString && event->type() == QEvent::KeyPress) {
-        // A typed character is offered to PoseStringKeyPress, which may swallow
-        // it by turning it into the null character.
+        // A typed character, the null character (Ctrl+@) included, is offered to
+        // PoseStringKeyPress, which may swallow it by turning it into the null
+        // character.
         const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.isEmpty() || text.at(0).unicode() == 0 || text.at(0).unicode() > 127)
+        if (text.isEmpty() || text.at(0).unicode() > 127)
             return false;
         char key = static_cast<char>(text.at(0).unicode());
         RunGuarded([&] { PoseStringKeyPress(PoseString, key); });

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -52,14 +53,23 @@ TFound FindAttFile(const TAttManager& m, TTextFile& file, int stage, char letter
 }
 
 // Loads the S16 file of one part; a file whose header or directory cannot be
-// read counts as missing.
-TFound FindSpriteFile(const TAttManager& m, TS16File& spriteFile, int stage, char letter)
+// read, or that declares more than maxPixelBytes of pixels, counts as missing.
+TFound FindSpriteFile(const TAttManager& m, TS16File& spriteFile, int stage, char letter,
+                      std::uint64_t maxPixelBytes = MaxS16PixelBytes)
 {
-    const auto found =
-        Search(m, m.S16Folder, ".s16", stage, letter, [&](const std::string& path) { spriteFile.LoadFromFile(path); });
+    const auto found = Search(m, m.S16Folder, ".s16", stage, letter,
+                              [&](const std::string& path) { spriteFile.LoadFromFile(path, maxPixelBytes); });
     if (!found)
         throw Exception("S16 Load failed on " + std::to_string(stage) + letter);
     return *found;
+}
+
+std::uint64_t PixelBytes(const TS16File& file)
+{
+    std::uint64_t bytes = 0;
+    for (const auto& sprite : file.Sprites)
+        bytes += 2 * std::uint64_t{sprite->Pixels.size()};
+    return bytes;
 }
 
 // The body first, then the other parts in letter order.
@@ -127,8 +137,12 @@ void TAttManager::LoadSprites()
     std::array<TS16File, PartCount> files;
     std::array<std::string, PartCount> loaded = LoadedS16;
     bool pure = Pure;
+    // One budget for the whole set: each file may take what the files before it left.
+    std::uint64_t left = MaxPartSetPixelBytes;
     for (int part = 0; part < PartCount; ++part) {
-        const TFound found = FindSpriteFile(*this, files[part], LifeStage, PartLetter(part));
+        const TFound found =
+            FindSpriteFile(*this, files[part], LifeStage, PartLetter(part), std::min(left, MaxS16PixelBytes));
+        left -= PixelBytes(files[part]);
         loaded[part] = found.Key;
         pure = pure && found.Own;
         files[part].SetFormat(false);

@@ -19,6 +19,11 @@ struct TAttPoint {
     friend bool operator==(const TAttPoint&, const TAttPoint&) = default;
 };
 
+// The sum of the pixel bytes that the fourteen S16 files of one part set may
+// declare. The set being loaded is held beside the one it replaces until it is
+// complete, so this bounds a load at twice as much.
+inline constexpr std::uint64_t MaxPartSetPixelBytes = 2 * MaxS16PixelBytes;
+
 using TBodyPoints = std::array<std::array<TAttPoint, BodyPointCount>, PoseSlotCount>;
 using TPartPoints = std::array<std::array<std::array<TAttPoint, 2>, PoseSlotCount>, PartCount>;
 // One part's row of PartPoints: root link and next link for each pose slot.

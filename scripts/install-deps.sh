@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth clang-format "$@")
+          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth clang-format
+          fonts-liberation fonts-comic-neue "$@")
 
 missing=()
 for p in "${packages[@]}"; do

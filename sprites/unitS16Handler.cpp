@@ -26,17 +26,21 @@ public:
     }
 
     // Fills as many of the pixels as the file still holds; the rest stay as they are.
-    // Reads through a small buffer, so that a file declaring a large sprite costs no
-    // second buffer of that size on top of the sprite's own.
+    // A file that ends inside a pixel gives that pixel its low byte. Reads through
+    // a small buffer, so that a file declaring a large sprite costs no second buffer
+    // of that size on top of the sprite's own.
     void ReadPixels(std::vector<std::uint16_t>& pixels)
     {
         unsigned char bytes[64 * 1024];
         std::size_t done = 0;
         while (done < pixels.size()) {
             const std::size_t want = std::min(sizeof bytes / 2, pixels.size() - done);
-            const std::size_t got = std::fread(bytes, 1, want * 2, FFile) / 2;
+            const std::size_t gotBytes = std::fread(bytes, 1, want * 2, FFile);
+            const std::size_t got = gotBytes / 2;
             for (std::size_t i = 0; i < got; ++i)
                 pixels[done + i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            if (gotBytes % 2 != 0)
+                pixels[done + got] = bytes[gotBytes - 1];
             done += got;
             if (got < want)
                 return;
@@ -139,7 +143,7 @@ void TS16File::SetFormat(bool to555)
         sprite->SetFormat(to555);
 }
 
-void TS16File::LoadFromFile(const std::string& path)
+void TS16File::LoadFromFile(const std::string& path, std::uint64_t maxPixelBytes)
 {
     Clear();
     std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -153,18 +157,19 @@ void TS16File::LoadFromFile(const std::string& path)
 
     std::uint64_t declaredBytes = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
+        // The sprite joins the list before its entry is read: an entry cut short
+        // leaves it there with the sizes read so far.
+        Sprites.push_back(std::make_unique<TS16Sprite>());
+        TS16Sprite& sprite = *Sprites.back();
         source.ReadLE32(); // an offset the reader does not need: blocks follow each other
-        const std::uint16_t width = source.ReadLE16();
+        sprite.SetWidth(source.ReadLE16());
         const std::uint16_t height = source.ReadLE16();
-        declaredBytes += std::uint64_t{width} * height * 2;
+        declaredBytes += std::uint64_t{sprite.Width} * height * 2;
         // Refused like a buffer that cannot be allocated, before allocating it.
-        if (declaredBytes > MaxS16PixelBytes)
+        if (declaredBytes > maxPixelBytes)
             throw EInOutError("Sprite file " + path + " declares more pixel data than a sprite file can hold");
-        auto sprite = std::make_unique<TS16Sprite>();
-        sprite->SetWidth(width);
-        sprite->SetHeight(height);
-        sprite->Is555 = Is555;
-        Sprites.push_back(std::move(sprite));
+        sprite.SetHeight(height);
+        sprite.Is555 = Is555;
     }
 
     // A file whose pixel data end early still loads: the pixels it does not

@@ -39,29 +39,6 @@ public:
     std::vector<std::uint16_t> Pixels;
 };
 
-// One S16 file: an ordered list of sprites of one body part.
-class TS16File {
-public:
-    TS16File() = default;
-    TS16File(TS16File&&) = default;
-    TS16File& operator=(TS16File&&) = default;
-    virtual ~TS16File() { Clear(); }
-
-    // Replaces the contents with the sprites of the S16 file at path. Raises
-    // ESpriteError when the file cannot be opened and EInOutError when its header
-    // or directory is cut short or declares more pixels than a sprite file can hold.
-    void LoadFromFile(const std::string& path);
-    void Clear();
-    // Raises ESpriteError "List Index Out of Bounds" for an index outside the list.
-    TS16Sprite& GetSprite(std::int32_t index);
-    const TS16Sprite& GetSprite(std::int32_t index) const;
-    void SetFormat(bool to555);
-    std::int32_t Count() const { return static_cast<std::int32_t>(Sprites.size()); }
-
-    std::vector<std::unique_ptr<TS16Sprite>> Sprites;
-    bool Is555 = false;
-};
-
 // The sum of the pixel bytes that one file's directory may declare. A real sprite
 // file is a few hundred KiB; a directory asking for more is damaged or hostile,
 // and is refused before its buffers are allocated.
@@ -78,6 +55,29 @@ inline constexpr std::uint64_t MaxS16PixelBytes = 256ull * 1024;
 // each sprite's 16-bit pixels, row by row.
 inline constexpr std::uint32_t S16HeaderSize = 6;
 inline constexpr std::uint32_t S16DirectoryEntrySize = 8;
+
+// One S16 file: an ordered list of sprites of one body part.
+class TS16File {
+public:
+    TS16File() = default;
+    TS16File(TS16File&&) = default;
+    TS16File& operator=(TS16File&&) = default;
+    virtual ~TS16File() { Clear(); }
+
+    // Replaces the contents with the sprites of the S16 file at path. Raises
+    // ESpriteError when the file cannot be opened and EInOutError when its header
+    // or directory is cut short or declares more than maxPixelBytes of pixels.
+    void LoadFromFile(const std::string& path, std::uint64_t maxPixelBytes = MaxS16PixelBytes);
+    void Clear();
+    // Raises ESpriteError "List Index Out of Bounds" for an index outside the list.
+    TS16Sprite& GetSprite(std::int32_t index);
+    const TS16Sprite& GetSprite(std::int32_t index) const;
+    void SetFormat(bool to555);
+    std::int32_t Count() const { return static_cast<std::int32_t>(Sprites.size()); }
+
+    std::vector<std::unique_ptr<TS16Sprite>> Sprites;
+    bool Is555 = false;
+};
 
 std::uint16_t ConvertTo565(std::uint16_t p);
 std::uint16_t ConvertTo555(std::uint16_t p);

@@ -98,7 +98,11 @@ void EditorTest::SetUp()
             OnModal(dialog);
         return mrOk;
     };
-    responder.CursorChanged = [this](TCursor cursor) { Cursors.push_back(cursor); };
+    responder.CursorChanged = [this](TCursor cursor) {
+        Cursors.push_back(cursor);
+        if (OnCursor)
+            OnCursor(cursor);
+    };
     SetDialogResponder(responder);
 
     FForms = std::make_unique<TEditorForms>();
@@ -111,6 +115,8 @@ void EditorTest::SetUp()
 
 void EditorTest::TearDown()
 {
+    OnCursor = nullptr; // it may refer to the test's own locals
+    OnModal = nullptr;
     FForms.reset();
     SetScreenCursor(crDefault);
     SetDialogResponder(std::nullopt);
@@ -134,6 +140,17 @@ std::vector<std::string> EditorTest::TakeMessages()
         out.push_back(m.Caption + "|" + m.Text);
     Messages.clear();
     return out;
+}
+
+std::string EditorTest::KindOf(const TMessageRequest& request)
+{
+    const char* icon = request.Type == TMsgDlgType::mtWarning        ? "warning"
+                       : request.Type == TMsgDlgType::mtError        ? "error"
+                       : request.Type == TMsgDlgType::mtConfirmation ? "question"
+                                                                     : "information";
+    const char* buttons = request.Buttons == TMsgDlgButtons::mbYesNo ? "YesNo" : "OK";
+    const char* standard = request.DefaultButton == mrYes ? "Yes" : request.DefaultButton == mrNo ? "No" : "OK";
+    return std::string(icon) + " " + buttons + " " + standard;
 }
 
 void DoubleClickAt(QWidget* widget, QPoint point)

@@ -59,6 +59,8 @@ class EditorTest : public ::testing::Test {
     void FirstTick();
     // Messages shown since the last call, as "caption|text".
     std::vector<std::string> TakeMessages();
+    // A message box's icon, buttons and default button, as "warning OK OK".
+    static std::string KindOf(const TMessageRequest& request);
 
     TAttEditWindow* W = nullptr;
     TTempDir Registry;
@@ -72,6 +74,7 @@ class EditorTest : public ::testing::Test {
     std::vector<std::string> Modals;  // object names of the dialogs shown modally
     std::function<void(QDialog&)> OnModal;
     std::vector<TCursor> Cursors;
+    std::function<void(TCursor)> OnCursor; // called at each cursor change, after it is recorded
     std::optional<std::string> SaveAnswer;
     int SaveDialogs = 0;
 

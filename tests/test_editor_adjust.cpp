@@ -57,6 +57,8 @@ TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
 {
     PickPart(Body);
     QTest::mouseClick(W->PointSelector->Button(0), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(KindOf(Messages[0]), "error OK OK");
     std::vector<std::string> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0],
@@ -66,6 +68,8 @@ TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
 
     PickPart(Head);
     QTest::mouseClick(W->PointSelector->Button(7), Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(KindOf(Messages[0]), "error OK OK");
     shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Glimmora2 Attachment File Editor|Unless you are editing the body points, the only items "
@@ -120,11 +124,21 @@ TEST_F(EditorAdjust, RightAfterStartADoubleClickEditsTheHeadInSlotEight)
     EXPECT_EQ(M().PartPoints, expected);
 }
 
-TEST_F(EditorAdjust, SingleClickAndImpossibleSelectorChangeNothing)
+TEST_F(EditorAdjust, SingleClickOtherButtonsAndImpossibleSelectorChangeNothing)
 {
     const TPartPoints parts = M().PartPoints;
     const TBodyPoints body = M().BodyPoints;
     QTest::mouseClick(W->PartImage, Qt::LeftButton, {}, QPoint(4, 4));
+    // Right and middle double clicks are presses only: they note the position.
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(W->PartImage, button, {}, QPoint(6, 2));
+        QTest::mouseRelease(W->PartImage, button, {}, QPoint(6, 2));
+        QTest::mouseDClick(W->PartImage, button, {}, QPoint(8, 10));
+        EXPECT_EQ(W->MouseDownX, 8);
+        EXPECT_EQ(W->MouseDownY, 10);
+    }
+    EXPECT_EQ(M().PartPoints, parts);
+    EXPECT_EQ(W->PointSelector->ItemIndex(), 0);
     // The selector on a body link while the head is under edit (possible only
     // while the selector's check is silenced).
     W->PlotLock = true;

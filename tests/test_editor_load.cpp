@@ -9,6 +9,8 @@
 #include "sprites/S16Writer.h"
 #include "platform/SafeSave.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +196,40 @@ TEST_F(EditorLoad, EnterWithAFacingChangeShowsTheTypedPose)
     EXPECT_EQ(W->PoseString->text(), "100000000000000");
 }
 
+// Regression: a key whose text is the null character (Ctrl+@) was dropped before
+// it reached the edit's key handler.
+TEST_F(EditorLoad, TheNullCharacterAppliesThePoseStringOnce)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->PosePage);
+    W->show();
+    auto pressNull = [this] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_At, Qt::ControlModifier, QString(QChar(0)));
+        QApplication::sendEvent(W->PoseString, &press);
+        return press.isAccepted();
+    };
+    W->PoseString->setText("302113200133210");
+    pressNull();
+    EXPECT_TRUE(Messages.empty());
+    // Once only: the facing changes, and its redraw put the old lists' digits into
+    // the text from which the lists were then set.
+    EXPECT_EQ(W->Direction->ItemIndex(), 3);
+    EXPECT_EQ(W->BodyPose->ItemIndex(), 1);
+    EXPECT_EQ(W->AttManager->PoseString, "341000330022333");
+    EXPECT_EQ(W->PoseString->text(), "302113200133210");
+    // Applied again, with the facing already set, every list takes its digit.
+    pressNull();
+    EXPECT_EQ(W->BodyPose->ItemIndex(), 2);
+    EXPECT_EQ(W->AttManager->PoseString, "302113200133210");
+    EXPECT_EQ(W->PoseString->text(), "302113200133210");
+
+    W->PoseString->setText("30211320013321");
+    pressNull();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Pose strings must be 15 chars in length.");
+}
+
 TEST_F(EditorLoad, CascadeLoadWarnsAndShowsOneRedS16Label)
 {
     WritePartSet(AttDir, S16Dir, TKey{});
@@ -202,6 +238,8 @@ TEST_F(EditorLoad, CascadeLoadWarnsAndShowsOneRedS16Label)
     WriteS16File(S16Dir, 4, TKey{4, 3, 'a'});
     FirstTick();
     EXPECT_FALSE(W->AttManager->Pure);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(KindOf(Messages[0]), "warning OK OK");
     const std::vector<std::string> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Glimmora2 Attachment Editor|Warning, some or all of the attachment or sprite files for "
@@ -275,6 +313,8 @@ TEST_F(EditorLoad, SaveAsksOnlyWhenTheHeadFileExistsAndNoWritesNothing)
     Choose(b);
     Answers = {mrNo};
     QTest::mouseClick(W->Save, Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(KindOf(Messages[0]), "question YesNo Yes");
     const std::vector<std::string> asked = TakeMessages();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "Glimmora2 Attachment Editor|Warning, there are already Attachment files in that "
@@ -301,6 +341,59 @@ TEST_F(EditorLoad, SaveAsksOnlyWhenTheHeadFileExistsAndNoWritesNothing)
     EXPECT_TRUE(TakeMessages().empty());
     EXPECT_EQ(Bytes(AttDir + "f20z.att"), Bytes(AttDir + "f43j.att"));
     EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+TEST_F(EditorLoad, SaveShowsTheHourglassWhileTheFilesAreWritten)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->show();
+    const TKey other{2, 0, 'z'};
+    Choose(other);
+    std::vector<std::pair<TCursor, bool>> seen; // the cursor, and whether the last file was there yet
+    OnCursor = [&](TCursor cursor) { seen.emplace_back(cursor, FileExists(AttDir + other.Of(13) + ".att")); };
+    QTest::mouseClick(W->Save, Qt::LeftButton);
+    EXPECT_EQ(seen, (std::vector<std::pair<TCursor, bool>>{{crHourGlass, false}, {crDefault, true}}));
+
+    // A failed save ends with the default cursor too.
+    seen.clear();
+    std::filesystem::remove_all(AttDir);
+    Choose(TKey{1, 1, 'b'});
+    QTest::mouseClick(W->Save, Qt::LeftButton);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Type, TMsgDlgType::mtError);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, crHourGlass);
+    EXPECT_EQ(seen[1].first, crDefault);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+// Each item of "Resizing Method" scales with its own row of the filter table.
+TEST_F(EditorLoad, EachResizingMethodScalesWithItsOwnFilter)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->ViewSettings);
+    W->show();
+    QTest::mouseClick(W->Zoom->Button(2), Qt::LeftButton); // 150 %
+    TBitmap composite;
+    composite.Assign(*W->AttManager->Composite);
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (int filter = 0; filter < FilterCount; ++filter) {
+        TBitmap scaled(ZoomedSize(composite.Width(), 150), ZoomedSize(composite.Height(), 150),
+                       TPixelFormat::pf24bit);
+        ResampleBitmap(composite, scaled, FilterTable[filter].Kernel, FilterTable[filter].Support);
+        expected.push_back(scaled.ToBmp());
+    }
+    for (int item : {1, 2, 3, 4, 5, 6, 0}) {
+        SCOPED_TRACE(W->ResizeMethod->Button(item)->text().toStdString());
+        QTest::mouseClick(W->ResizeMethod->Button(item), Qt::LeftButton);
+        const std::vector<std::uint8_t> shown = W->PoseThumb->Picture().ToBmp();
+        EXPECT_EQ(shown, expected[item]);
+        // The fixture tells the filters apart: no other filter gives this picture.
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), expected[item]), 1);
+    }
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(EditorLoad, SavedUnderAnotherKeyLoadsPure)

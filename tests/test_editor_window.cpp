@@ -6,7 +6,15 @@
 #include "editor/unitQuibWindow.h"
 #include "platform/qt/Controls.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +22,11 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -115,6 +127,7 @@ TEST_F(EditorWindow, StartStateAfterFormCreate)
     EXPECT_EQ(W->SaveButton->text(), "Save Image");
     EXPECT_EQ(W->SaveBMP.DefaultExt, "bmp");
     EXPECT_EQ(W->SaveBMP.Filter, "Bitmap Images (*.bmp)|*.bmp");
+    EXPECT_TRUE(W->SaveBMP.OverwritePrompt && W->SaveBMP.PathMustExist && W->SaveBMP.HideReadOnly);
 
     // Attachment Adjuster
     EXPECT_EQ(W->CurrentPart->ItemIndex(), 0);
@@ -256,6 +269,12 @@ TEST_F(EditorWindow, EasterEggOnTheFifthAndSixthDoubleClickOnly)
 {
     W->Pages->setEnabled(true);
     W->show();
+    // Double clicks of the other buttons are no double clicks.
+    for (int click = 1; click <= 6; ++click)
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+            QTest::mouseDClick(W->Image1, button, {}, QPoint(50, 50));
+    EXPECT_TRUE(Modals.empty());
+    EXPECT_EQ(W->EggClicks, 0);
     std::vector<int> shownAt;
     for (int click = 1; click <= 8; ++click) {
         Modals.clear();
@@ -309,6 +328,25 @@ TEST_F(EditorWindow, ImpureDialogLabelsAndCompareLabels)
     EXPECT_FALSE(ImpureDisplay->isVisible());
 }
 
+// "Close Editor" before the start-up timer's first tick ends the message loop
+// with nothing loaded.
+TEST_F(EditorWindow, CloseEditorBeforeTheFirstTickLoadsNothing)
+{
+    UseFixtureFolders();
+    WritePartSet(AttDir, S16Dir, TKey{});
+    W->show();
+    W->InitialLoad->SetEnabled(true);
+    QTimer::singleShot(300, W->CloseButton, [this] { QTest::mouseClick(W->CloseButton, Qt::LeftButton); });
+    QApplication::exec();
+    EXPECT_FALSE(W->isVisible());
+    EXPECT_FALSE(W->Pages->isEnabled()) << "the first tick came";
+    EXPECT_TRUE(W->PlotLock);
+    EXPECT_EQ(W->AttManager->LoadedAtt[0], "");
+    EXPECT_EQ(W->AttManager->SpriteFiles[0]->Count(), 0);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Modals.empty());
+}
+
 TEST_F(EditorWindow, FirstTickWithoutFilesFailsAndEnablesThePages)
 {
     FirstTick();
@@ -334,3 +372,126 @@ TEST_F(EditorWindow, ErrorFromTheStartUpTimerIsShownInTheErrorBox)
     EXPECT_TRUE(W->Pages->isEnabled());
 }
 
+namespace {
+
+// Where a control draws its caption, in its own coordinates, and the room it has
+// for it; empty Text for a control without a caption.
+struct TCaptionPlace {
+    QRect Text, Room;
+};
+
+TCaptionPlace CaptionPlace(QWidget* w)
+{
+    QStyle* style = w->style();
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        const QRect room = label->contentsRect();
+        if (label->text().isEmpty())
+            return {};
+        if (label->wordWrap())
+            return {fm.boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text()), room};
+        return {style->itemTextRect(fm, room, int(label->alignment()), true, label->text()), room};
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.textAlignment = group->alignment();
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        return {QRect(label.topLeft(), fm.size(Qt::TextSingleLine, group->title())), group->rect()};
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QStyle::SubElement contents = qobject_cast<QCheckBox*>(w)      ? QStyle::SE_CheckBoxContents
+                                            : qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonContents
+                                                                             : QStyle::SE_PushButtonContents;
+        const QRect room = style->subElementRect(contents, &option, button);
+        const int align = contents == QStyle::SE_PushButtonContents ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        return {style->itemTextRect(fm, room, align, true, button->text()), room};
+    }
+    return {};
+}
+
+// Controls on which a caption must not run.
+bool CoversCaptions(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QGroupBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+// Every caption under root that does not fit its control, or runs under a
+// control beside it, as "name: why".
+std::vector<std::string> CaptionsThatDoNotFit(QWidget* root)
+{
+    std::vector<std::string> faults;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        const TCaptionPlace place = CaptionPlace(w);
+        if (place.Text.isNull())
+            continue;
+        const std::string name = (w->objectName().isEmpty() ? w->parentWidget()->objectName() + "/" : QString()).toStdString() +
+                                 w->objectName().toStdString() + " \"" +
+                                 (qobject_cast<QGroupBox*>(w) ? qobject_cast<QGroupBox*>(w)->title()
+                                  : qobject_cast<QLabel*>(w)  ? qobject_cast<QLabel*>(w)->text()
+                                                              : qobject_cast<QAbstractButton*>(w)->text())
+                                     .toStdString() +
+                                 "\"";
+        if (!place.Room.contains(place.Text))
+            faults.push_back(name + ": text " + std::to_string(place.Text.width()) + "x" +
+                             std::to_string(place.Text.height()) + " in " + std::to_string(place.Room.width()) + "x" +
+                             std::to_string(place.Room.height()));
+        // Glyphs laid over the arrow buttons on purpose pass clicks through.
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents) || !w->parentWidget())
+            continue;
+        // Only the controls stacked above it can hide a caption.
+        const QRect text = place.Text.translated(w->pos());
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            auto* other = qobject_cast<QWidget*>(siblings[i]);
+            if (other && other->isVisibleTo(w->parentWidget()) && CoversCaptions(other) &&
+                !other->testAttribute(Qt::WA_TransparentForMouseEvents) && other->geometry().intersects(text))
+                faults.push_back(name + ": runs under " + other->objectName().toStdString());
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+// Regression: with the machine's own fonts the easter egg's text lost its last
+// words and the colon of "Part to be acted on:" ran under the drop-down. Every
+// caption of the four pages and both dialogs fits the rectangle its control was
+// given, in the stand-in fonts that scripts/install-deps.sh installs.
+TEST_F(EditorWindow, EveryCaptionFitsItsControl)
+{
+    EXPECT_EQ(QFontInfo(W->font()).family(), "Liberation Sans Narrow");
+    EXPECT_EQ(QFontInfo(W->Label1->font()).family(), "Comic Neue");
+    W->Pages->setEnabled(true);
+    W->show();
+    std::vector<std::string> faults;
+    for (int page = 0; page < W->Pages->count(); ++page) {
+        W->Pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        const std::vector<std::string> found = CaptionsThatDoNotFit(W->Pages->widget(page));
+        faults.insert(faults.end(), found.begin(), found.end());
+    }
+    // The key labels hold four characters: the widest variant letter stands in
+    // for any.
+    for (int n = 0; n < PartCount; ++n)
+        for (QLabel* label : {ImpureDisplay->EAtt[n], ImpureDisplay->LAtt[n], ImpureDisplay->ES16[n], ImpureDisplay->LS16[n]})
+            label->setText(QString(QChar(PartLetter(n))) + "76w");
+    for (QDialog* dialog : {static_cast<QDialog*>(ImpureDisplay), static_cast<QDialog*>(QuibWindow)}) {
+        dialog->show();
+        QApplication::processEvents();
+        const std::vector<std::string> found = CaptionsThatDoNotFit(dialog);
+        faults.insert(faults.end(), found.begin(), found.end());
+        dialog->hide();
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}

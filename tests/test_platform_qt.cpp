@@ -6,6 +6,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
@@ -195,6 +200,109 @@ TEST(DialogService, SeamAnswersAndUnexpectedDialogsFail)
     SetDialogResponder(std::nullopt);
 }
 
+namespace {
+
+// Answers the next modal message box Qt itself opens with the given button.
+void AnswerQtBoxWith(QMessageBox::StandardButton answer, QString* text)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *text = box->text();
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+// The real boxes behind the seam: icon, buttons and default button.
+TEST(DialogService, MessageBoxesShowTheirKind)
+{
+    struct TCase {
+        TMessageRequest Request;
+        QMessageBox::Icon Icon;
+        QMessageBox::StandardButtons Buttons;
+        QMessageBox::StandardButton Default;
+    };
+    const TCase cases[] = {
+        {{"w", "c", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk}, QMessageBox::Warning, QMessageBox::Ok,
+         QMessageBox::Ok},
+        {{"q", "c", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+        {{"e", "c", TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk}, QMessageBox::Critical, QMessageBox::Ok,
+         QMessageBox::Ok},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Request.Text);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), "c");
+            EXPECT_EQ(box->icon(), c.Icon);
+            EXPECT_EQ(box->standardButtons(), c.Buttons);
+            EXPECT_EQ(box->standardButton(box->defaultButton()), c.Default);
+            box->defaultButton()->click();
+        });
+        EXPECT_EQ(MessageDlg(c.Request), c.Request.DefaultButton);
+        EXPECT_TRUE(seen);
+    }
+}
+
+// The real dialog, not the seam: what the editor's "Save Image" asks for.
+TEST(SaveDialog, AsksBeforeOverwritingAndRefusesAFolderThatDoesNotExist)
+{
+    TTempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    const TSaveDialogRequest request{"bmp", "Bitmap Images (*.bmp)|*.bmp", true, true, true};
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(dialog->defaultSuffix(), "bmp");
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmap Images (*.bmp)"});
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+
+    dialog->setDirectory(folder);
+    dialog->show();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    auto typeAndAccept = [&](const QString& text) {
+        name->setFocus();
+        name->setText(text);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+
+    // A folder that does not exist: the dialog says so itself and stays open.
+    TMessageRecorder recorder;
+    typeAndAccept("missing/creature");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    ASSERT_EQ(recorder.Shown.size(), 1u);
+    EXPECT_NE(recorder.Shown[0].Text.find("missing"), std::string::npos) << recorder.Shown[0].Text;
+    EXPECT_EQ(recorder.Shown[0].Type, TMsgDlgType::mtWarning);
+
+    // A file that exists: asked first; No keeps the dialog open.
+    WriteFileBytes(dir.File("old.bmp"), "x");
+    QString asked;
+    AnswerQtBoxWith(QMessageBox::No, &asked);
+    typeAndAccept("old.bmp");
+    EXPECT_NE(asked.indexOf("old.bmp"), -1) << asked.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    AnswerQtBoxWith(QMessageBox::Yes, &asked);
+    typeAndAccept("old.bmp");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "old.bmp"});
+
+    // A new name in a folder that exists needs no question and gets the extension.
+    dialog->show();
+    typeAndAccept("creature");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "creature.bmp"});
+    EXPECT_EQ(recorder.Shown.size(), 1u);
+}
+
 TEST(DialogService, ScreenCursorMapsToQtCursors)
 {
     std::vector<TCursor> seen;
@@ -263,6 +371,13 @@ TEST(Picture, ReportsPressThenDoubleClickThenSecondPress)
     QTest::mouseDClick(&image, Qt::LeftButton, {}, QPoint(21, 33));
     QTest::mousePress(&image, Qt::RightButton, {}, QPoint(3, 4));
     EXPECT_EQ(events, (std::vector<std::string>{"dblclick", "down 0 21,33", "down 1 3,4"}));
+
+    // Double clicks come from the left button only: another button's second
+    // click is a press like its first.
+    events.clear();
+    QTest::mouseDClick(&image, Qt::RightButton, {}, QPoint(5, 6));
+    QTest::mouseDClick(&image, Qt::MiddleButton, {}, QPoint(7, 8));
+    EXPECT_EQ(events, (std::vector<std::string>{"down 1 5,6", "down 0 7,8"}));
 }
 
 TEST(Timer, TicksAlsoInsideAModalLoopAndStopsWhenDisabled)

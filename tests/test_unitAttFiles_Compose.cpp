@@ -557,6 +557,39 @@ TEST_F(ComposeTest, OutlinesThePartUnderEdit)
         }
 }
 
+// The sizes of the canvas and of the outline come from the sprite drawn, not from
+// another sprite of the same file.
+TEST_F(ComposeTest, SpritesOfOneFileMayDifferInSize)
+{
+    const TLegend legend{{0, '.'}, {Magenta565, 'M'}, {0x07E0, 'H'}, {0x001F, 'B'}};
+    ShowAll();
+    m.Hilite = true;
+    // The head is drawn with sprite 8 (facing the camera, awake, emotion 0), the
+    // body with sprite 1 ("Down"); every other sprite of their files is larger.
+    SetSprites(Head, 6, 5, {0x07E0});
+    m.SpriteFiles[Head]->GetSprite(8).SetWidth(3);
+    m.SpriteFiles[Head]->GetSprite(8).SetHeight(2);
+    std::fill(m.SpriteFiles[Head]->GetSprite(8).Pixels.begin(), m.SpriteFiles[Head]->GetSprite(8).Pixels.end(),
+              0x07E0);
+    SetSprites(Body, 7, 7, {0x001F});
+    m.SpriteFiles[Body]->GetSprite(1).SetWidth(2);
+    m.SpriteFiles[Body]->GetSprite(1).SetHeight(1);
+    std::fill(m.SpriteFiles[Body]->GetSprite(1).Pixels.begin(), m.SpriteFiles[Body]->GetSprite(1).Pixels.end(),
+              0x001F);
+    m.BodyPoints[1][HeadLink] = {1, 1};
+    m.Compose();
+    EXPECT_EQ(m.SpriteIndex[Head], 8);
+    EXPECT_EQ(m.SpriteIndex[Body], 1);
+    ExpectPicture(*m.Composite,
+                  {
+                      "BB...",
+                      ".MMMM",
+                      ".MHHM",
+                      ".MMMM",
+                  },
+                  legend);
+}
+
 TEST(DrawPointCross, DrawsEightPixelsAndDropsThoseOutside)
 {
     const auto cross = [](int x, int y) {

@@ -671,3 +671,87 @@ TEST(LoadSprites, AFailureAtTheRightShinChangesNothing)
     EXPECT_TRUE(boxes.Shown.empty());
     ExpectSameState(StateOf(m), before);
 }
+
+// Regression: each file was held to its own budget only, so fourteen files just
+// under it made a set of several GiB, doubled while the old set was kept.
+TEST(LoadSprites, ASetDeclaringMorePixelsThanItsBudgetIsRefusedAndChangesNothing)
+{
+    // Three files, each within a single file's budget, that together declare a
+    // little more than the set's. The third is as large as one file may be, so
+    // that the first two, which are allocated before it is refused, are small.
+    constexpr std::uint16_t width = 65535;
+    constexpr auto lastHeight = static_cast<std::uint16_t>(MaxS16PixelBytes / (2 * width));
+    constexpr std::uint64_t lastBytes = std::uint64_t{2} * width * lastHeight;
+    constexpr auto height = static_cast<std::uint16_t>((MaxPartSetPixelBytes - lastBytes) / 2 / (2 * width) + 1);
+    constexpr std::uint64_t bytes = std::uint64_t{2} * width * height;
+    static_assert(2 * bytes + lastBytes > MaxPartSetPixelBytes);
+    static_assert(2 * bytes + PartCount * 2 * 2 * 3 <= MaxPartSetPixelBytes);
+
+    TTempDir dir;
+    WriteSet(dir, 0, 0, 'a', 71);
+    WriteSet(dir, 1, 2, 'b', 72);
+    for (const char* key : {"a12b", "b12b"})
+        WriteS16(dir.File(std::string(key) + ".s16"), TS16FileLayout(1, {{width, height, {}, 0}}));
+    WriteS16(dir.File("c12b.s16"), TS16FileLayout(1, {{width, lastHeight, {}, 0}}));
+
+    TAttManager m;
+    Select(m, dir, 0, 0, 'a');
+    m.LoadSprites();
+    const TLoadState before = StateOf(m);
+    Select(m, dir, 1, 2, 'b');
+    try {
+        m.LoadSprites();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "S16 Load failed on 2c");
+    }
+    ExpectSameState(StateOf(m), before);
+
+    // Two of them fit.
+    WriteS16(dir.File("c12b.s16"), TS16FileLayout(0, {FlatSprite(2, 3, 1)}));
+    m.LoadSprites();
+    EXPECT_EQ(m.SpriteFiles[1]->GetSprite(0).Pixels.size(), std::size_t{width} * height);
+    EXPECT_EQ(m.LoadedS16[2], "c12b");
+}
+
+// Which of two missing files a failed load names shows the order of reading: ATT
+// files body first, then head, then c to n; S16 files a to n.
+TEST(LoadPartSet, ReadsAttFilesBodyFirstAndSpriteFilesInPartOrder)
+{
+    struct TCase {
+        std::string First, Second, Reported;
+    };
+    const TCase attCases[] = {{"a", "b", "3b"}, {"a", "c", "3a"}, {"c", "d", "3c"}, {"m", "n", "3m"}};
+    for (const TCase& c : attCases) {
+        SCOPED_TRACE("att without " + c.First + " and " + c.Second);
+        TTempDir dir;
+        WriteSet(dir, 6, 3, 'b', 81);
+        std::filesystem::remove(dir.File(c.First + "63b.att"));
+        std::filesystem::remove(dir.File(c.Second + "63b.att"));
+        TAttManager m;
+        TBoxes boxes(m);
+        Select(m, dir, 6, 3, 'b');
+        try {
+            m.LoadAttachments();
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "Att Load failed on " + c.Reported);
+        }
+    }
+    const TCase s16Cases[] = {{"a", "b", "3a"}, {"b", "c", "3b"}, {"g", "h", "3g"}, {"m", "n", "3m"}};
+    for (const TCase& c : s16Cases) {
+        SCOPED_TRACE("s16 without " + c.First + " and " + c.Second);
+        TTempDir dir;
+        WriteSet(dir, 6, 3, 'b', 82);
+        std::filesystem::remove(dir.File(c.First + "63b.s16"));
+        std::filesystem::remove(dir.File(c.Second + "63b.s16"));
+        TAttManager m;
+        Select(m, dir, 6, 3, 'b');
+        try {
+            m.LoadSprites();
+            FAIL() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, "S16 Load failed on " + c.Reported);
+        }
+    }
+}

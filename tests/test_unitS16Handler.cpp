@@ -127,29 +127,73 @@ TEST(S16File, GetSpriteBounds)
         EXPECT_EQ(MessageOf([&] { two.GetSprite(index); }), "List Index Out of Bounds") << index;
 }
 
-TEST(S16File, CutShortInPixelDataLoadsWithMissingPixelsBlack)
+TEST(S16File, CutShortInPixelDataLoadsWithMissingBytesBlack)
 {
     TTempDir dir;
     TS16FileLayout layout{1, {FlatSprite(2, 2, 0xFFFF), FlatSprite(2, 1, 0xFFFF)}};
     const std::size_t header = S16HeaderSize + 2 * S16DirectoryEntrySize;
-    layout.CutAt = header + 3 * 2 + 1; // three pixels and one stray byte
+    layout.CutAt = header + 3 * 2 + 1; // three pixels and the low byte of the fourth
     TS16File file = Load(dir, layout);
     ASSERT_EQ(file.Count(), 2);
-    EXPECT_EQ(file.GetSprite(0).Pixels, (std::vector<std::uint16_t>{0xFFFF, 0xFFFF, 0xFFFF, 0}));
+    EXPECT_EQ(file.GetSprite(0).Pixels, (std::vector<std::uint16_t>{0xFFFF, 0xFFFF, 0xFFFF, 0x00FF}));
     EXPECT_EQ(file.GetSprite(1).Pixels, (std::vector<std::uint16_t>{0, 0}));
     EXPECT_EQ(file.GetSprite(1).Width, 2);
 }
 
-TEST(S16File, CutShortInHeaderOrDirectoryIsAnIOError)
+// Regression: the byte a file gives of its last, half-supplied pixel was dropped,
+// so that pixel showed black where the file gives a colour.
+TEST(S16File, TheLastByteOfAFileCutInsideAPixelIsThatPixelsLowByte)
 {
     TTempDir dir;
-    const std::size_t cuts[] = {0, 3, 5, S16HeaderSize + 7, S16HeaderSize + S16DirectoryEntrySize + 4};
-    for (std::size_t cut : cuts) {
-        TS16FileLayout layout{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}};
-        layout.CutAt = cut;
+    TS16SpriteLayout row{20, 2, {}, 0};
+    for (std::uint16_t i = 0; i < 40; ++i)
+        row.Pixels.push_back(static_cast<std::uint16_t>(0x4000 + i));
+    row.Pixels[18] = 0xAB97;
+    TS16FileLayout layout{1, {row}};
+    layout.CutAt = S16HeaderSize + S16DirectoryEntrySize + 18 * 2 + 1;
+    TS16File file = Load(dir, layout);
+    ASSERT_EQ(file.Count(), 1);
+    const TS16Sprite& sprite = file.GetSprite(0);
+    for (std::size_t i = 0; i < 18; ++i)
+        EXPECT_EQ(sprite.Pixels[i], 0x4000 + i) << i;
+    EXPECT_EQ(sprite.Pixels[18], 0x0097);
+    EXPECT_EQ(sprite.GetPixel(18, 0), MakeColour(0, Scale6(0x04), Scale5(0x17)));
+    for (std::size_t i = 19; i < 40; ++i)
+        EXPECT_EQ(sprite.Pixels[i], 0) << i;
+}
+
+TEST(S16File, CutShortInHeaderOrDirectoryIsAnIOErrorThatKeepsTheEntriesBegun)
+{
+    TTempDir dir;
+    struct TSize { int Width, Height; };
+    struct TCase { std::size_t Cut; std::vector<TSize> Kept; };
+    // Each entry's sprite joins the list before its fields are read, and keeps
+    // the sizes read before the file ran out.
+    const TCase cases[] = {
+        {0, {}},
+        {3, {}},
+        {5, {}},
+        {6, {{0, 0}}},
+        {6 + 7, {{1, 0}}},
+        {6 + 8, {{1, 2}, {0, 0}}},
+        {6 + 8 + 4, {{1, 2}, {0, 0}}},
+        {6 + 8 + 6, {{1, 2}, {5, 0}}},
+        {6 + 8 + 7, {{1, 2}, {5, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("cut at " + std::to_string(c.Cut));
+        TS16FileLayout layout{1, {FlatSprite(1, 2, 1), FlatSprite(5, 3, 1)}};
+        layout.CutAt = c.Cut;
         WriteS16(dir.File("f.s16"), layout);
         TS16File file;
-        EXPECT_THROW(file.LoadFromFile(dir.File("f.s16")), EInOutError) << "cut at " << cut;
+        EXPECT_THROW(file.LoadFromFile(dir.File("f.s16")), EInOutError);
+        ASSERT_EQ(file.Count(), static_cast<int>(c.Kept.size()));
+        for (std::size_t i = 0; i < c.Kept.size(); ++i) {
+            const TS16Sprite& sprite = file.GetSprite(static_cast<int>(i));
+            EXPECT_EQ(sprite.Width, c.Kept[i].Width) << i;
+            EXPECT_EQ(sprite.Height, c.Kept[i].Height) << i;
+            EXPECT_EQ(sprite.Pixels.size(), std::size_t(sprite.Width) * sprite.Height) << i;
+        }
     }
 }
 
@@ -175,7 +219,15 @@ TEST(S16File, HostileSizesAreRefusedBeforeAllocating)
     } catch (const EInOutError& e) {
         EXPECT_NE(e.Message.find("more pixel data"), std::string::npos) << e.Message;
     }
-    EXPECT_EQ(file.Count(), 0) << "the refused sprite is not kept";
+    // The refused entry's sprite stays in the list as far as it was read, without pixels.
+    ASSERT_EQ(file.Count(), 1);
+    EXPECT_EQ(file.GetSprite(0).Width, 65535);
+    EXPECT_EQ(file.GetSprite(0).Height, 0);
+    EXPECT_TRUE(file.GetSprite(0).Pixels.empty());
+    EXPECT_THROW(file.LoadFromFile(dir.File("f.s16"), 2ull * 65535 * 65535 - 1), EInOutError) << "a smaller budget";
+    WriteS16(dir.File("g.s16"), TS16FileLayout{1, {FlatSprite(3, 2, 1), FlatSprite(2, 2, 1)}});
+    EXPECT_THROW(file.LoadFromFile(dir.File("g.s16"), 19), EInOutError);
+    EXPECT_NO_THROW(file.LoadFromFile(dir.File("g.s16"), 20)) << "a budget the file meets exactly";
 }
 
 TEST(S16File, SetFormatConvertsOnceAnd555WhiteBecomesGreen251)

@@ -194,6 +194,12 @@ void TImage::mousePressEvent(QMouseEvent* event)
 
 void TImage::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Only the left button double-clicks; another button's second click is a
+    // press like its first.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
     RunGuarded([&] {
         if (OnDblClick)
             OnDblClick();
@@ -232,10 +238,14 @@ void TTimer::SetInterval(int interval)
 
 void RegisterFontSubstitutes()
 {
-    // Narrow sans-serif faces first: the old dialog font is narrower than the
-    // usual desktop sans-serif fonts.
-    const QStringList dialog = {"Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans Condensed"};
+    // The old dialog font sets text narrower than the usual desktop sans-serif
+    // faces: at its size of 11 pixels only a narrow face keeps every caption
+    // inside the rectangle drawn for it (the easter egg's text needs eight lines
+    // of its 89-pixel column). Liberation Sans Narrow comes with Debian's
+    // fonts-liberation, which scripts/install-deps.sh installs.
+    const QStringList dialog = {"Liberation Sans Narrow", "Arial Narrow", "DejaVu Sans Condensed"};
     QFont::insertSubstitutions("MS Sans Serif", dialog);
+    // fonts-comic-neue.
     QFont::insertSubstitutions("Comic Sans MS", {"Comic Neue", "DejaVu Sans Condensed"});
     QFont::insertSubstitutions("Marlett", dialog);
 }

@@ -94,7 +94,8 @@ class TImage : public QWidget {
     QImage ShownImage() const;
 
     // A press, and then a double click in place of the second press: the double
-    // click is raised first, then the press of its second click.
+    // click is raised first, then the press of its second click. Only the left
+    // button double-clicks; the others give a press for each click.
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
     std::function<void()> OnDblClick;
 
@@ -130,8 +131,8 @@ class TTimer : public QObject {
 };
 
 // Makes the old platform's font names ("MS Sans Serif", "Comic Sans MS",
-// "Marlett") fall back to fonts of similar width where the machine lacks them, so
-// that captions drawn for the old fonts keep fitting their controls.
+// "Marlett") fall back, where the machine lacks them, to fonts in which every
+// caption drawn for the old fonts keeps fitting its control.
 void RegisterFontSubstitutes();
 
 // A QImage that shares the bitmap's pixels: valid while the bitmap is unchanged.

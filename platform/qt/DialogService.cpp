@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -46,6 +48,38 @@ Qt::CursorShape ShapeOf(TCursor cursor)
     return cursor == crHourGlass ? Qt::WaitCursor : Qt::BusyCursor;
 }
 
+// A save dialog that can refuse a name whose folder does not exist. It is always
+// Qt's own dialog, so that this rule holds on every platform.
+class TSaveFileDialog : public QFileDialog {
+  public:
+    TSaveFileDialog(QWidget* parent, bool pathMustExist) : QFileDialog(parent), FPathMustExist(pathMustExist)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setOption(QFileDialog::ReadOnly, false);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (FPathMustExist && !files.isEmpty()) {
+            const QFileInfo file(files.first());
+            const QFileInfo folder(file.absolutePath());
+            if (!file.isDir() && !folder.isDir()) {
+                const std::string text = "The folder " + QDir::toNativeSeparators(folder.filePath()).toStdString() +
+                                         " does not exist.\nCheck the folder name and try again.";
+                RunGuarded([&] { MessageDlg({text, windowTitle().toStdString(), TMsgDlgType::mtWarning}); });
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    bool FPathMustExist;
+};
+
 } // namespace
 
 void SetDialogResponder(std::optional<TDialogResponder> responder)
@@ -74,19 +108,21 @@ std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request)
             throw Exception("Unexpected save dialog");
         return Responder->SaveFile(request);
     }
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
+}
+
+std::unique_ptr<QFileDialog> CreateSaveDialog(const TSaveDialogRequest& request, QWidget* parent)
+{
+    auto dialog = std::make_unique<TSaveFileDialog>(parent, request.PathMustExist);
     // "Description|pattern" becomes Qt's "Description (pattern)" form; the
     // description here already names its pattern.
-    const QString filter = QString::fromStdString(request.Filter).section('|', 0, 0);
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExt));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    dialog->setNameFilter(QString::fromStdString(request.Filter).section('|', 0, 0));
+    dialog->setDefaultSuffix(QString::fromStdString(request.DefaultExt));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    return dialog;
 }
 
 TModalResult ShowModal(QDialog& dialog)

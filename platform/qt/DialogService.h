@@ -3,11 +3,14 @@
 #include "platform/Exception.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 
 class QDialog;
+class QFileDialog;
+class QWidget;
 
 // The application title: caption of the standard error box.
 inline constexpr const char* ApplicationTitle = "Glimmora2 Attachment File Editor";
@@ -53,6 +56,10 @@ void SetDialogResponder(std::optional<TDialogResponder> responder);
 TModalResult MessageDlg(const TMessageRequest& request);
 // The chosen file name, or nothing when the user cancels.
 std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request);
+// The dialog ExecuteSaveDialog runs, set up from the request but not shown. With
+// PathMustExist it refuses, with a message of its own, a name in a folder that
+// does not exist, and stays open.
+std::unique_ptr<QFileDialog> CreateSaveDialog(const TSaveDialogRequest& request, QWidget* parent = nullptr);
 // Shows a form modally; returns its result.
 TModalResult ShowModal(QDialog& dialog);
 
