@@ -3,8 +3,11 @@
 # any is missing.
 set -euo pipefail
 
+# The MinGW compiler, Wine and GoogleTest's sources build and run the core's tests
+# for Windows.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth "$@")
+          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
+          g++-mingw-w64-x86-64-posix wine64 googletest "$@")
 
 missing=()
 for p in "${packages[@]}"; do
