@@ -5,6 +5,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Registry.h"
 #include "resample/resample.h"
+#include "view/Zoom.h"
 #include "unitImpureWindow.h"
 #include "unitQuibWindow.h"
 
@@ -25,21 +26,6 @@ TAttEditWindow* AttEditWindow = nullptr;
 
 namespace {
 
-// The scale of each "Zoom Level" item in percent; 0 means shown unscaled.
-constexpr int ZoomPercent[] = {50, 0, 150, 200, 400, 600};
-constexpr int FullSizeZoom = 1;
-
-// The body point that "Limb on Body" moves, by part under edit.
-constexpr int LimbOnBody[PartCount] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5};
-
-// Cross colours of the part picture, chosen to stand out from the composite's.
-constexpr std::uint32_t BodyCrossColour = 0xFFFF00; // cyan
-constexpr std::uint32_t RootCrossColour = 0xFF00FF; // magenta
-constexpr std::uint32_t NextCrossColour = 0x00FFFF; // yellow
-// Body points in the order their crosses are drawn: head, tail, left leg, left
-// arm, right leg, right arm.
-constexpr int BodyCrossOrder[BodyPointCount] = {0, 5, 1, 3, 2, 4};
-
 constexpr int PointSelectorRoot = 0;
 constexpr int PointSelectorHead = 2;
 constexpr int PointSelectorTail = 7;
@@ -51,27 +37,7 @@ bool OwnEnabled(const QWidget* widget)
     return !widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
-// Readies a picture that the resampler will overwrite completely: 24 bits, the
-// target size, and the storage it already has. A 600 % picture allocated anew on
-// every redraw would cost more in first touches of fresh memory than its filling.
-void SizeForResampler(TBitmap& picture, int width, int height)
-{
-    if (picture.PixelFormat() != TPixelFormat::pf24bit)
-        picture.SetPixelFormat(TPixelFormat::pf24bit);
-    picture.SetSize(width, height);
-}
-
 } // namespace
-
-int ZoomedSize(int side, int percent)
-{
-    const std::int64_t n = std::int64_t{side} * percent;
-    std::int64_t q = n / 100;
-    const std::int64_t r = n % 100;
-    if (r > 50 || (r == 50 && q % 2 != 0))
-        ++q;
-    return static_cast<int>(q);
-}
 
 void TAttEditWindow::FormCreate(QObject*)
 {
@@ -95,7 +61,7 @@ void TAttEditWindow::FormCreate(QObject*)
     Awake->SetChecked(true);
     Direction->SetItemIndex(2);
     SetPoses(this);
-    CurrentPart->SetItemIndex(0);
+    CurrentPart->SetItemIndex(Head);
     for (TComboBox* list : PoseLists)
         list->SetItemIndex(0);
     PoseString->setText("241000330022333");
@@ -162,8 +128,7 @@ void TAttEditWindow::LoadClick(QObject*)
                 "Creature/Gender/LifeStage/Variant combination had to be cascade loaded.",
                 "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
     for (int part = 0; part < PartCount; ++part) {
-        const std::string expected = std::string(1, PartLetter(part)) + std::to_string(AttManager->SpeciesSex) +
-                                     std::to_string(AttManager->LifeStage) + AttManager->Variant;
+        const std::string expected = AttManager->SelectedKey(part);
         ImpureDisplay->EAtt[part]->setText(QString::fromStdString(expected));
         ImpureDisplay->ES16[part]->setText(ImpureDisplay->EAtt[part]->text());
         ImpureDisplay->LAtt[part]->setText(QString::fromStdString(AttManager->LoadedAtt[part]));
@@ -179,8 +144,7 @@ void TAttEditWindow::LoadClick(QObject*)
 void TAttEditWindow::SaveClick(QObject*)
 {
     CopySelection();
-    const std::string headFile = AttFolder->text().toStdString() + "a" + std::to_string(AttManager->SpeciesSex) +
-                                 std::to_string(AttManager->LifeStage) + AttManager->Variant + ".att";
+    const std::string headFile = AttFolder->text().toStdString() + AttManager->SelectedKey(Head) + ".att";
     if (FileExists(headFile) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
@@ -226,55 +190,15 @@ void TAttEditWindow::PlotWibbet(QObject*)
 
         m.Compose();
 
+        // Each picture refuses an oversized scale before it changes, so the
+        // last one stays on show.
         const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
-        TBitmap& thumb = PoseThumb->Picture();
-        if (Zoom->ItemIndex() == FullSizeZoom) {
-            thumb.Assign(*m.Composite);
-        } else {
-            const int percent = ZoomPercent[Zoom->ItemIndex()];
-            const int width = ZoomedSize(m.Composite->Width(), percent);
-            const int height = ZoomedSize(m.Composite->Height(), percent);
-            // Refused before the picture changes, so the last one stays on show.
-            CheckScaledSize(m.Composite->Width(), m.Composite->Height(), width, height);
-            SizeForResampler(thumb, width, height);
-            ResampleBitmap(*m.Composite, thumb, filter.Kernel, filter.Support);
-        }
+        FCreaturePicture.Draw(*m.Composite, ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())], filter,
+                              PoseThumb->Picture());
         PoseThumb->Changed();
-        AttitudeImage->Picture().Assign(thumb);
+        AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
-
-        // The part under edit alone, every pixel opaque, with its points marked
-        // whatever "Hilite Attachment Points?" says.
-        const int part = m.CurrentPart;
-        const TS16Sprite& sprite =
-            m.SpriteFiles[static_cast<std::size_t>(part)]->GetSprite(m.SpriteIndex[static_cast<std::size_t>(part)]);
-        CheckScaledSize(sprite.Width, sprite.Height, 2 * sprite.Width, 2 * sprite.Height);
-        FPartBitmap.SetPixelFormat(TPixelFormat::pf16bit);
-        FPartBitmap.SetSize(sprite.Width, sprite.Height);
-        for (int y = 0; y < sprite.Height; ++y) {
-            std::uint8_t* row = FPartBitmap.ScanLine(y);
-            for (int x = 0; x < sprite.Width; ++x) {
-                const std::uint16_t pixel = sprite.Is555
-                                                ? ColourTo565(static_cast<std::uint32_t>(sprite.GetPixel(x, y)))
-                                                : sprite.Pixels[static_cast<std::size_t>(y) * sprite.Width + x];
-                row[2 * x] = static_cast<std::uint8_t>(pixel);
-                row[2 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
-            }
-        }
-        const int slot = m.PartPose[static_cast<std::size_t>(part)];
-        if (part == BodyPart) {
-            for (int k : BodyCrossOrder) {
-                const TAttPoint& point = m.BodyPoints[static_cast<std::size_t>(slot)][static_cast<std::size_t>(k)];
-                DrawPointCross(FPartBitmap, point.X, point.Y, BodyCrossColour);
-            }
-        } else {
-            const auto& links = m.PartPoints[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)];
-            DrawPointCross(FPartBitmap, links[0].X, links[0].Y, RootCrossColour);
-            DrawPointCross(FPartBitmap, links[1].X, links[1].Y, NextCrossColour);
-        }
-        TBitmap& doubled = PartImage->Picture();
-        SizeForResampler(doubled, FPartBitmap.Width() * 2, FPartBitmap.Height() * 2);
-        ResampleBitmap(FPartBitmap, doubled, filter.Kernel, filter.Support);
+        FPartPicture.Draw(m, FilteredMagnification, filter, PartImage->Picture());
         PartImage->Changed();
         FitPartHolder();
     } catch (...) {
@@ -343,7 +267,7 @@ void TAttEditWindow::SaveButtonClick(QObject*)
 void TAttEditWindow::ChangePart(QObject*)
 {
     PlotLock = true;
-    const bool notBody = CurrentPart->ItemIndex() != BodyPart;
+    const bool notBody = CurrentPart->ItemIndex() != Body;
     UpButton->setEnabled(notBody);
     for (QWidget* control : std::initializer_list<QWidget*>{DownButton, LeftButton, RightButton, CenterTwo, CenterOne})
         control->setEnabled(OwnEnabled(UpButton));
@@ -356,12 +280,12 @@ void TAttEditWindow::PointSelectorClick(QObject*)
 {
     if (PlotLock)
         return;
-    if (AttManager->CurrentPart == BodyPart && PointSelector->ItemIndex() < PointSelectorHead) {
+    if (AttManager->CurrentPart == Body && PointSelector->ItemIndex() < PointSelectorHead) {
         MessageDlg({"When editing the Body points, Root and Next have no meaning.", ApplicationTitle,
                     TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
         PointSelector->SetItemIndex(PointSelectorHead);
     }
-    if (AttManager->CurrentPart != BodyPart && PointSelector->ItemIndex() > 1) {
+    if (AttManager->CurrentPart != Body && PointSelector->ItemIndex() > 1) {
         MessageDlg({"Unless you are editing the body points, the only items which are relevant are the Root and "
                     "Next Links",
                     ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
@@ -375,9 +299,9 @@ void TAttEditWindow::MovePoint(QObject* Sender)
     const int part = m.CurrentPart;
     TAttPoint* point = nullptr;
     switch (ActsOn->ItemIndex()) {
-    case 0: point = &m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(LimbOnBody[part])]; break;
-    case 1: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][0]; break;
-    case 2: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][1]; break;
+    case 0: point = &m.BodyPoints[m.PartPose[Body]][LimbBodyLink[static_cast<std::size_t>(part)]]; break;
+    case 1: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][RootLink]; break;
+    case 2: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][NextLink]; break;
     default: break;
     }
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
@@ -407,14 +331,14 @@ void TAttEditWindow::PartImageDblClick(QObject* Sender)
 void TAttEditWindow::PartImageClick(QObject*)
 {
     TAttManager& m = *AttManager;
-    const TAttPoint pixel{MouseDownX / 2, MouseDownY / 2};
+    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY, FilteredMagnification);
     const int selected = PointSelector->ItemIndex();
-    if (CurrentPart->ItemIndex() == BodyPart) {
+    if (CurrentPart->ItemIndex() == Body) {
         // Only the six body links belong to the body; any other item places nothing.
         const int k = selected - PointSelectorHead;
         if (k < 0 || k >= BodyPointCount)
             return;
-        m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(k)] = pixel;
+        m.BodyPoints[m.PartPose[Body]][static_cast<std::size_t>(k)] = pixel;
         PointSelector->SetItemIndex(selected == PointSelectorTail ? PointSelectorHead : selected + 1);
     } else {
         if (selected != 0 && selected != 1)

@@ -2,6 +2,8 @@
 
 #include "partset/unitAttFiles.h"
 #include "platform/qt/DialogService.h"
+#include "view/CreaturePicture.h"
+#include "view/PartPicture.h"
 
 #include <QWidget>
 
@@ -174,12 +176,9 @@ class TAttEditWindow : public QWidget {
     void FitPartHolder();
 
     QWidget* FPartHolder = nullptr;
-    // The part under edit before doubling; kept between redraws.
-    TBitmap FPartBitmap;
+    // What the two kinds of picture are drawn with, kept between redraws.
+    TCreaturePicture FCreaturePicture;
+    TPartPicture FPartPicture;
 };
-
-// The zoomed size of a picture side: side x percent / 100, halves to the even
-// neighbour.
-int ZoomedSize(int side, int percent);
 
 extern TAttEditWindow* AttEditWindow;
