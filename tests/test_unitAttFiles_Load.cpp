@@ -527,7 +527,7 @@ TEST(LoadPartSet, AFolderWithANonAsciiNameSavesAndLoads)
     EXPECT_EQ(m.BodyPoints, t.Body);
     for (int part = 0; part < PartCount; ++part) {
         SCOPED_TRACE(PartLetter(part));
-        if (part != BodyPart) {
+        if (part != Body) {
             EXPECT_EQ(m.PartPoints[part], t.Parts[part]);
         }
         EXPECT_EQ(m.SpriteFiles[part]->GetSprite(0).Pixels[0], part + 1);
