@@ -74,8 +74,7 @@ void Prepare(TPending& p)
             if (!failure.FolderRefusesNewFiles)
                 throw;
             if (!info.Exists)
-                Fail(file.Path, "the folder " + FolderOf(p.Target) + " does not let new files be made (" +
-                                    failure.Reason + ")");
+                Fail(file.Path, "the folder " + FolderOf(p.Target) + " does not let new files be made: " + failure.Reason);
             p.OldBytes = ReadWholeFile(p.Target);
             p.InPlace = true;
         }

@@ -212,9 +212,9 @@ TEST(SaveFiles, EachFolderIsFlushedAfterItsRenames)
     FlushedFolders = &flushed;
     SaveFiles({{one.File("a"), "new a"}, {one.File("b"), "new b"}, {two.File("a"), "new a in two"}});
     FlushedFolders = nullptr;
+    std::vector<std::pair<std::string, std::string>> expected = {{one.Path(), "new a"}, {two.Path(), "new a in two"}};
     std::sort(flushed.begin(), flushed.end());
-    const std::vector<std::pair<std::string, std::string>> expected = {{one.Path(), "new a"},
-                                                                       {two.Path(), "new a in two"}};
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(flushed, expected);
 }
 
