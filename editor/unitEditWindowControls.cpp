@@ -1,6 +1,6 @@
-#include "unitEditWindow.h"
+#include "editor/unitEditWindow.h"
 
-#include "EditorPictures.h"
+#include "editor/EditorPictures.h"
 #include "platform/qt/Controls.h"
 
 #include <QFontMetrics>

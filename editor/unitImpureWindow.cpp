@@ -1,4 +1,4 @@
-#include "unitImpureWindow.h"
+#include "editor/unitImpureWindow.h"
 
 #include <QApplication>
 #include <QGroupBox>

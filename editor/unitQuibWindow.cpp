@@ -1,6 +1,6 @@
-#include "unitQuibWindow.h"
+#include "editor/unitQuibWindow.h"
 
-#include "EditorPictures.h"
+#include "editor/EditorPictures.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogService.h"
 

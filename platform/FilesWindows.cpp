@@ -1,7 +1,7 @@
-#include "Files.h"
-#include "NativeFiles.h"
+#include "platform/Files.h"
+#include "platform/NativeFiles.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <algorithm>
 #include <random>

@@ -1,7 +1,7 @@
-#include "SafeSave.h"
+#include "platform/SafeSave.h"
 
-#include "Exception.h"
-#include "NativeFiles.h"
+#include "platform/Exception.h"
+#include "platform/NativeFiles.h"
 
 #include <set>
 

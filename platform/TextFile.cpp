@@ -1,7 +1,7 @@
-#include "TextFile.h"
+#include "platform/TextFile.h"
 
-#include "Exception.h"
-#include "Files.h"
+#include "platform/Exception.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "resample.h"
+#include "resample/resample.h"
 
-#include "resampleInternal.h"
+#include "resample/resampleInternal.h"
 
 #include "platform/Exception.h"
 

@@ -3,7 +3,7 @@
 // Pieces of the resampler shared by its scalar and vector paths and reached by
 // the tests; not part of the unit's interface.
 
-#include "resample.h"
+#include "resample/resample.h"
 
 #include <cstdint>
 #include <vector>

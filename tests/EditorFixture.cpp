@@ -1,6 +1,6 @@
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
-#include "S16Writer.h"
+#include "sprites/S16Writer.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
 
-#include "FileSizeLimit.h"
-#include "ReadOnlyFolder.h"
-#include "TempDir.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The attachment adjuster page: the part selector, double clicks, the arrow pad
 // and its deferred redraw.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
 #include "platform/qt/Controls.h"
 

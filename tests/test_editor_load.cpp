@@ -1,12 +1,12 @@
 // Load, save and the preview on part sets written by the test.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
 #include "editor/unitImpureWindow.h"
 #include "platform/qt/Controls.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
 
-#include "S16Writer.h"
+#include "sprites/S16Writer.h"
 #include "platform/SafeSave.h"
 
 #include <QLabel>

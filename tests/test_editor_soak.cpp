@@ -5,9 +5,9 @@
 // The run's length and seed come from the environment; the suite's default run
 // takes seconds. A longer run:
 //   ATT_SOAK_ACTIONS=20000 ATT_SOAK_SEED=7 build/test/tests/test_editor_soak
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
-#include "AttWriter.h"
+#include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
 #include "platform/qt/Controls.h"
 

@@ -1,12 +1,11 @@
-#include "DemoSet.h"
+#include "tools/DemoSet.h"
 
-#include "S16Writer.h"
 #include "platform/Exception.h"
+#include "sprites/S16Writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <stdexcept>
 
 namespace {
 
@@ -600,11 +599,7 @@ void WriteDemoSet(const std::string& folder)
             for (const TS16Sprite& s : set.Sprites[letter - 'a'])
                 layout.Sprites.push_back({s.Width, s.Height, s.Pixels, 0});
             const std::string path = s16Folder + FileKey(letter, c) + ".s16";
-            try {
-                WriteS16(path, layout);
-            } catch (const std::runtime_error&) {
-                throw EInOutError("Cannot write " + path);
-            }
+            WriteS16(path, layout);
         }
         // The manager writes all fourteen ATT files, byte for byte as the editor
         // does; those the combination leaves out are removed again.

@@ -1,7 +1,7 @@
 // att-tool: renders part sets and scales pictures without a window, with the
 // editor's own loader, compositor and resampler.
-#include "PartSetCheck.h"
-#include "PictureFile.h"
+#include "tools/PartSetCheck.h"
+#include "tools/PictureFile.h"
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
 #include "resample/resample.h"
