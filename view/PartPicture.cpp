@@ -66,7 +66,7 @@ void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFi
     for (const TCross& cross : PartCrosses(manager))
         DrawPointCross(FSprite, cross.At.X, cross.At.Y, cross.Colour);
     SizeForResampler(picture, width, height);
-    ResampleBitmap(FSprite, picture, filter.Kernel, filter.Support);
+    FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
 }
 
 TAttPoint SpritePixelAt(int x, int y, int magnification)

@@ -34,8 +34,10 @@ public:
     void Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture);
 
 private:
-    // The sprite with its crosses at its own size; kept between redraws.
+    // The sprite with its crosses at its own size, and the resampler's lists;
+    // kept between redraws.
     TBitmap FSprite;
+    TResampler FResampler;
 };
 
 // The sprite pixel under position (x, y) of the part picture at magnification.
