@@ -1,32 +1,32 @@
 #include "platform/TextFile.h"
 
 #include "platform/Exception.h"
+#include "platform/Files.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 // ATT files are a few hundred bytes; anything this large is not one.
-constexpr std::streamoff MaxTextFileBytes = 16 * 1024 * 1024;
+constexpr std::size_t MaxTextFileBytes = 16 * 1024 * 1024;
 
 } // namespace
 
 void TTextFile::Open(const std::string& path)
 {
     Close();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    TFileHandle file = OpenFileForReading(path);
+    if (!file)
         throw EInOutError("Unable to open file " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > MaxTextFileBytes)
+    // A size that cannot be told (past 2 GiB where long has 32 bits) is too large too.
+    const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
+    if (size < 0 || static_cast<unsigned long>(size) > MaxTextFileBytes)
         throw EInOutError("File " + path + " is too large to be a text file");
-    in.seekg(0, std::ios::beg);
-    FData.assign(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(FData.data(), size))
+    std::rewind(file.get());
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && std::fread(data.data(), 1, data.size(), file.get()) != data.size())
         throw EInOutError("Unable to read file " + path);
+    FData = std::move(data);
     FPos = 0;
     FOpen = true;
 }

@@ -4,12 +4,18 @@
 
 #include "platform/Exception.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The kernels compute in long double (80-bit on x86) and round to float exactly
 // where a 32-bit variable would have held the value, so their results do not
 // depend on how the compiler keeps intermediates.
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "The resampling kernels need a long double with a 64-bit mantissa, as GCC and Clang give it on "
+              "x86-64 (Linux, and Windows with MinGW-w64); Microsoft's compiler, whose long double is a double, "
+              "would change the resampled pictures");
 
 namespace {
 
@@ -395,6 +401,25 @@ const TContributionLists& CachedLists(TScratch& scratch, int positions, float sc
     return slot->Lists;
 }
 
+// x * y + z rounded once to float, as the vector path's fused multiply-add gives
+// it. Not std::fma: some C libraries (MinGW's among them) round that sum twice.
+// The product of two floats is exact in double; the sum is kept exact enough by
+// rounding it to odd, after which the one rounding to float is the correct one.
+inline float FusedMultiplyAdd(float x, float y, float z)
+{
+    const double product = static_cast<double>(x) * static_cast<double>(y);
+    const double sum = product + static_cast<double>(z);
+    const double back = sum - product;
+    const double error = (product - (sum - back)) + (static_cast<double>(z) - back);
+    if (error == 0.0)
+        return static_cast<float>(sum);
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(sum);
+    // An even last bit moves one step towards the exact value.
+    if ((bits & 1) == 0)
+        bits = (sum > 0.0) == (error > 0.0) ? bits + 1 : bits - 1;
+    return static_cast<float>(std::bit_cast<double>(bits));
+}
+
 // Filters one line with one list: sums in list order, one fused multiply-add
 // per channel and contribution, so every sum is rounded to float after each
 // addition.
@@ -405,9 +430,9 @@ inline void FilterPixel(const std::uint8_t* line, std::ptrdiff_t pixelStep, cons
     for (int k = 0; k < count; ++k) {
         const std::uint8_t* pixel = line + index[k] * pixelStep;
         const float w = weights[k];
-        sum0 = std::fma(static_cast<float>(pixel[0]), w, sum0);
-        sum1 = std::fma(static_cast<float>(pixel[1]), w, sum1);
-        sum2 = std::fma(static_cast<float>(pixel[2]), w, sum2);
+        sum0 = FusedMultiplyAdd(static_cast<float>(pixel[0]), w, sum0);
+        sum1 = FusedMultiplyAdd(static_cast<float>(pixel[1]), w, sum1);
+        sum2 = FusedMultiplyAdd(static_cast<float>(pixel[2]), w, sum2);
     }
     out[0] = SumToByte(sum0);
     out[1] = SumToByte(sum1);

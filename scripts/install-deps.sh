@@ -3,9 +3,12 @@
 # any is missing.
 set -euo pipefail
 
+# The MinGW compiler, Wine and GoogleTest's sources build and run the core's tests
+# for Windows.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth clang-format
-          fonts-liberation fonts-comic-neue "$@")
+          fonts-liberation fonts-comic-neue
+          g++-mingw-w64-x86-64-posix wine64 googletest "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "sprites/unitS16Handler.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -55,10 +57,6 @@ private:
     }
 
     std::FILE* FFile;
-};
-
-struct TFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 } // namespace
@@ -146,7 +144,8 @@ void TS16File::SetFormat(bool to555)
 void TS16File::LoadFromFile(const std::string& path, std::uint64_t maxPixelBytes)
 {
     Clear();
-    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
+    // A name that exists but is no file (a folder) fails here like any other open.
+    TFileHandle file = OpenFileForReading(path);
     if (!file)
         throw ESpriteError("Unable to open file " + path);
     TByteSource source(file.get());

@@ -85,7 +85,9 @@ protected:
     std::function<void()> WhileAsking;
 };
 
-TEST_F(EditorFaults, AReadOnlyFolderIsReportedAndLeftAsItWas)
+// A folder that refuses new files but whose files may be written: the set there is
+// rewritten in place; a set that would need new files is refused, naming the folder.
+TEST_F(EditorFaults, AReadOnlyFolderHasItsFilesRewrittenAndRefusesNewOnes)
 {
     // Points edited in memory, then saved over the loaded set itself.
     W->AttManager->BodyPoints[1][HeadLink] = {40, 41};
@@ -93,13 +95,23 @@ TEST_F(EditorFaults, AReadOnlyFolderIsReportedAndLeftAsItWas)
     TReadOnlyFolder readOnly(AttDir);
     if (!readOnly.Active())
         GTEST_SKIP() << "this file system lets the superuser write into any folder";
-    const std::vector<std::string> shown = SaveAs(TKey{});
-    ASSERT_EQ(shown.size(), 2u) << "the question, then the error";
+    std::vector<std::string> shown = SaveAs(TKey{});
+    ASSERT_EQ(shown.size(), 1u) << "the question only";
+    auto after = Contents(AttDir);
+    EXPECT_NE(after, before);
+    EXPECT_NE(after[TKey{}.Of(Body) + ".att"].find("\r\n40 41 "), std::string::npos);
+    after[TKey{}.Of(Body) + ".att"] = before.at(TKey{}.Of(Body) + ".att");
+    EXPECT_EQ(after, before) << "only the body's file changed";
+
+    const auto saved = Contents(AttDir);
+    shown = SaveAs(TKey{1, 2, 'c'});
+    ASSERT_EQ(shown.size(), 1u) << "the error only: no head file, no question";
     const std::string error = ErrorOf(shown);
-    EXPECT_NE(error.find(AttDir), std::string::npos) << error;
-    EXPECT_NE(error.find("Unable to write file"), std::string::npos) << error;
+    EXPECT_NE(error.find("Unable to write file " + AttDir + TKey{1, 2, 'c'}.Of(Body) + ".att: the folder " + AttDir),
+              std::string::npos)
+        << error;
     EXPECT_EQ(error.back(), '.');
-    EXPECT_EQ(Contents(AttDir), before);
+    EXPECT_EQ(Contents(AttDir), saved);
     EXPECT_EQ(ScreenCursor(), crDefault);
     EXPECT_FALSE(W->PlotLock);
 }

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -396,35 +397,60 @@ TEST(Timer, TicksAlsoInsideAModalLoopAndStopsWhenDisabled)
     EXPECT_EQ(ticks, 3);
 }
 
+// The settings files that stand in for the registry, written by hand as a user
+// would.
 class Registry : public ::testing::Test {
   protected:
     void SetUp() override
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString(Dir.Path()));
+        std::filesystem::create_directory(Dir.File("Vortigen Technology"));
     }
-    void Write(const QString& name, const QVariant& value)
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, RegistryOrganization, RegistryApplication);
-        settings.beginGroup(RegistryGroup);
-        settings.setValue(name, value);
-    }
+    // The game's own file.
+    void WriteGameFile(const std::string& text) { WriteFileBytes(Dir.File("Vortigen Technology/Glimmora 2.conf"), text); }
     TTempDir Dir;
 };
 
 TEST_F(Registry, ReadsTheFolderValuesAndGivesEmptyForMissingOnes)
 {
     EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), ""); // no key at all
-    Write("Body Data Directory", "/games/g2/Body Data/");
+    WriteGameFile("[1.0]\nBody Data Directory=/games/g2/Body Data/\n");
     EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), "/games/g2/Body Data/");
     EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), ""); // key without the value
 }
 
-TEST_F(Registry, NonStringValuesGiveTheirTextFormOrEmpty)
+// Regression: a comma split the text into a list that came back joined with an
+// added space, and quotes were taken away.
+TEST_F(Registry, TextsAreTakenAsTheyStand)
 {
-    Write("Images Directory", 42);
-    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "42");
-    Write("Images Directory", QStringList{"/data/a", "b/"});
-    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "/data/a, b/");
-    Write("Images Directory", QRect(1, 2, 3, 4));
-    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "");
+    WriteGameFile("[General]\r\nImages Directory=/elsewhere/\r\n"
+                  "[1.0]\r\nBody Data Directory = /games/g2/att,v2/\r\n"
+                  "Images%20Directory=\"C:\\Games\\G2\\Images\\\", old\r\n");
+    EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), "/games/g2/att,v2/");
+    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "\"C:\\Games\\G2\\Images\\\", old");
+}
+
+// Regression: a value only in the organisation-wide file was used.
+TEST_F(Registry, OnlyTheGamesOwnKeyIsRead)
+{
+    WriteFileBytes(Dir.File("Vortigen Technology.conf"), "[1.0]\nBody Data Directory=/organisation/\n");
+    EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), "");
+    WriteGameFile("[1.0]\nImages Directory=/games/g2/Images/\n");
+    EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), "");
+    EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "/games/g2/Images/");
+}
+
+// The order of the registry's views, here with two files in their place: the
+// first view that has the key gives the values, even a missing one.
+TEST_F(Registry, TheFirstViewWithTheKeyGivesTheValues)
+{
+    const std::vector<TRegistryView> views = {SettingsFileView(QString::fromStdString(Dir.File("32.conf"))),
+                                              SettingsFileView(QString::fromStdString(Dir.File("64.conf")))};
+    WriteFileBytes(Dir.File("64.conf"), "[1.0]\nBody Data Directory=/64/att/\nImages Directory=/64/s16/\n");
+    EXPECT_EQ(ReadGameRegistryString(views, BodyDataDirectoryValue), "/64/att/"); // no 32-bit file
+    WriteFileBytes(Dir.File("32.conf"), "[0.9]\nBody Data Directory=/32/old/\n");
+    EXPECT_EQ(ReadGameRegistryString(views, BodyDataDirectoryValue), "/64/att/"); // no key in it
+    WriteFileBytes(Dir.File("32.conf"), "[1.0]\nBody Data Directory=/32/att/\n");
+    EXPECT_EQ(ReadGameRegistryString(views, BodyDataDirectoryValue), "/32/att/");
+    EXPECT_EQ(ReadGameRegistryString(views, ImagesDirectoryValue), ""); // the key decides, not the value
 }

@@ -3,17 +3,16 @@
 
 #include "partset/AttWriter.h"
 #include "sprites/S16Writer.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <random>
-#include <sys/resource.h>
 #include <typeinfo>
 
 // Points print as (X, Y) in failure messages.
@@ -148,8 +147,11 @@ struct TBoxes {
 std::string Filler(int slot)
 {
     std::string line;
-    for (int i = 0; i < 4; ++i)
-        line += (i ? " " : "") + std::to_string(slot * 10 + i);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            line += ' ';
+        line += std::to_string(slot * 10 + i);
+    }
     return line;
 }
 
@@ -355,39 +357,14 @@ TEST(SaveAttachments, RandomTablesSurviveASaveAndALoadByteForByte)
     }
 }
 
-namespace {
-
-// Lowers the largest file this process may write, so that writing a longer file
-// fails the way a full disk does.
-class TFileSizeLimit {
-  public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-  private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
-
-} // namespace
-
 // Regression: writing the files one by one in place left a half-written set and
 // a truncated file when the disk filled up part way.
 TEST(SaveAttachments, AFailedNinthFileLeavesEveryFileAsItWas)
 {
     for (const bool diskFull : {true, false}) {
         SCOPED_TRACE(diskFull ? "the disk fills up at the ninth file" : "the ninth file is read-only");
+        if (diskFull && !TFileSizeLimit::Supported())
+            continue;
         TTempDir dir;
         const TTables old = RandomTables(7);
         WriteAttSet(dir.Path(), "63b", old.Body, old.Parts);
@@ -514,6 +491,46 @@ TEST(CascadeSearch, NeverTriesALaterVariantAnOlderStageOrAnotherSpecies)
         EXPECT_EQ(m.LoadedAtt[LeftShin], "d00a");
         EXPECT_EQ(m.LoadedS16[LeftShin], "d00a");
         EXPECT_TRUE(m.Pure);
+    }
+}
+
+// Folder names are UTF-8 inside the program; on Windows they must reach the file
+// system through its wide-character calls, so that a user's own folder works.
+TEST(LoadPartSet, AFolderWithANonAsciiNameSavesAndLoads)
+{
+    TTempDir dir;
+    const std::string folder = dir.Path() + "Zo\xC3\xAB/Spiele/att/";
+    std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+    const TTables t = RandomTables(3);
+    TAttManager saver;
+    saver.AttFolder = saver.S16Folder = folder;
+    saver.SpeciesSex = 4;
+    saver.LifeStage = 3;
+    saver.Variant = 'j';
+    saver.BodyPoints = t.Body;
+    saver.PartPoints = t.Parts;
+    saver.SaveAttachments();
+    for (int part = 0; part < PartCount; ++part)
+        WriteFileBytes(folder + OwnKey(part, 4, 3, 'j') + ".s16",
+                       BuildS16(TS16FileLayout(1, {FlatSprite(2, 3, static_cast<std::uint16_t>(part + 1))})));
+    EXPECT_EQ(FileNames(folder).size(), 28u);
+
+    TAttManager m;
+    TBoxes boxes(m);
+    m.AttFolder = m.S16Folder = folder;
+    m.SpeciesSex = 4;
+    m.LifeStage = 3;
+    m.Variant = 'j';
+    m.LoadAttachments();
+    m.LoadSprites();
+    EXPECT_TRUE(m.Pure);
+    EXPECT_EQ(m.BodyPoints, t.Body);
+    for (int part = 0; part < PartCount; ++part) {
+        SCOPED_TRACE(PartLetter(part));
+        if (part != Body) {
+            EXPECT_EQ(m.PartPoints[part], t.Parts[part]);
+        }
+        EXPECT_EQ(m.SpriteFiles[part]->GetSprite(0).Pixels[0], part + 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "sprites/S16Writer.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +202,22 @@ TEST(S16File, MissingFileNamesThePathAsPassed)
 {
     TS16File file;
     EXPECT_EQ(MessageOf([&] { file.LoadFromFile("no/such/a43j.s16"); }), "Unable to open file no/such/a43j.s16");
+}
+
+// Regression: a folder under the file's name opened, and the load failed later
+// with an I/O error about the end of the file.
+TEST(S16File, AFolderUnderTheNameCannotBeOpened)
+{
+    TTempDir dir;
+    std::filesystem::create_directory(dir.File("a43j.s16"));
+    TS16File file;
+    try {
+        file.LoadFromFile(dir.File("a43j.s16"));
+        FAIL() << "no error";
+    } catch (const ESpriteError& e) {
+        EXPECT_EQ(e.Message, "Unable to open file " + dir.File("a43j.s16"));
+    }
+    EXPECT_EQ(file.Count(), 0);
 }
 
 TEST(S16File, HostileSizesAreRefusedBeforeAllocating)

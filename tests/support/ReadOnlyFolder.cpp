@@ -1,5 +1,15 @@
 #include "tests/support/ReadOnlyFolder.h"
 
+#ifdef _WIN32
+
+// Windows keeps new files out of a folder only through its access lists, which
+// Wine does not enforce: the tests that need such a folder skip there.
+TReadOnlyFolder::TReadOnlyFolder(std::string path) : FPath(std::move(path)) {}
+TReadOnlyFolder::~TReadOnlyFolder() = default;
+bool TReadOnlyFolder::SetImmutable(bool) const { return false; }
+
+#else
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -43,3 +53,5 @@ bool TReadOnlyFolder::SetImmutable(bool on) const
     ::close(fd);
     return ok;
 }
+
+#endif

@@ -1,5 +1,7 @@
 #include "tests/support/TempDir.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,21 +9,28 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace {
+
+// Names are UTF-8; a path made from the UTF-8 form works on every platform.
+std::filesystem::path Utf8Path(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+} // namespace
+
 TTempDir::TTempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "atttest-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    FPath = pattern + "/";
+    FPath = CreateTemporaryFolder("atttest-");
 }
 
 TTempDir::~TTempDir()
 {
     std::error_code ignored;
     // Tests may have made the folder read-only; give it back its rights first.
-    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+    std::filesystem::permissions(Utf8Path(FPath), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(FPath, ignored);
+    std::filesystem::remove_all(Utf8Path(FPath), ignored);
 }
 
 std::string TTempDir::Write(const std::string& name, std::string_view bytes) const
@@ -39,7 +48,7 @@ void TTempDir::Empty() const
 
 std::string ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -47,7 +56,7 @@ std::string ReadFileBytes(const std::string& path)
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Utf8Path(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
@@ -56,8 +65,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 std::vector<std::string> FileNames(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(Utf8Path(folder))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
