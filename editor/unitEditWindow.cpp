@@ -9,6 +9,7 @@
 #include "unitQuibWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -20,6 +21,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <chrono>
 
 TAttEditWindow* AttEditWindow = nullptr;
 
@@ -112,8 +115,42 @@ void TAttEditWindow::InitialLoadTimer(QObject*)
 
 void TAttEditWindow::CloseButtonClick(QObject*)
 {
+    if (!AskToSaveChanges())
+        return;
+    // Asked already: the main window's own close must not ask again.
+    FClosing = true;
     QApplication::closeAllWindows();
+    FClosing = false;
     QApplication::quit();
+}
+
+void TAttEditWindow::closeEvent(QCloseEvent* event)
+{
+    bool goOn = FClosing;
+    if (!goOn)
+        RunGuarded([&] { goOn = AskToSaveChanges(); });
+    if (goOn)
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::string TAttEditWindow::SelectedKey() const
+{
+    const int speciesSex = Species->ItemIndex() + (Male->isChecked() ? 0 : 4);
+    return std::to_string(speciesSex) + std::to_string(LifeStage->ItemIndex()) + Variant->currentText().toStdString();
+}
+
+bool TAttEditWindow::AskToSaveChanges()
+{
+    if (!History.Modified(AttManager->BodyPoints, AttManager->PartPoints))
+        return true;
+    const TModalResult answer =
+        MessageDlg({"The attachment points of " + SelectedKey() + " have changed. Save them first?",
+                    "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel, mrYes});
+    if (answer == mrYes)
+        return SaveAttachmentsAsked();
+    return answer == mrNo;
 }
 
 void TAttEditWindow::CopySelection()
@@ -127,6 +164,8 @@ void TAttEditWindow::CopySelection()
 
 void TAttEditWindow::LoadClick(QObject*)
 {
+    if (!AskToSaveChanges())
+        return;
     CopySelection();
     // Both loads are all-or-nothing each; when the sprites fail after the tables
     // were replaced, the old tables are put back so that the old sprites are
@@ -153,6 +192,7 @@ void TAttEditWindow::LoadClick(QObject*)
         SetScreenCursor(crDefault);
         throw;
     }
+    History.Reset(AttManager->BodyPoints, AttManager->PartPoints);
     PlotLock = false;
     PlotWibbet(this);
     if (AttManager->Pure)
@@ -178,6 +218,11 @@ void TAttEditWindow::LoadClick(QObject*)
 
 void TAttEditWindow::SaveClick(QObject*)
 {
+    SaveAttachmentsAsked();
+}
+
+bool TAttEditWindow::SaveAttachmentsAsked()
+{
     CopySelection();
     const std::string headFile = AttFolder->text().toStdString() + "a" + std::to_string(AttManager->SpeciesSex) +
                                  std::to_string(AttManager->LifeStage) + AttManager->Variant + ".att";
@@ -186,7 +231,7 @@ void TAttEditWindow::SaveClick(QObject*)
                     "Are you sure you want to save them in this slot?",
                     "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}) !=
             mrYes)
-        return;
+        return false;
     SetScreenCursor(crHourGlass);
     try {
         AttManager->SaveAttachments();
@@ -195,6 +240,8 @@ void TAttEditWindow::SaveClick(QObject*)
         throw;
     }
     SetScreenCursor(crDefault);
+    History.MarkSaved(AttManager->BodyPoints, AttManager->PartPoints);
+    return true;
 }
 
 void TAttEditWindow::PlotWibbet(QObject*)
@@ -373,15 +420,17 @@ void TAttEditWindow::MovePoint(QObject* Sender)
 {
     TAttManager& m = *AttManager;
     const int part = m.CurrentPart;
-    TAttPoint* point = nullptr;
+    std::optional<TPointRef> ref;
     switch (ActsOn->ItemIndex()) {
-    case 0: point = &m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(LimbOnBody[part])]; break;
-    case 1: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][0]; break;
-    case 2: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][1]; break;
+    case 0: ref = TPointRef{BodyPart, m.PartPose[BodyPart], LimbOnBody[part]}; break;
+    case 1: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], 0}; break;
+    case 2: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], 1}; break;
     default: break;
     }
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
-    if (point && tag.isValid()) {
+    if (ref && tag.isValid()) {
+        TAttPoint* point = &PointAt(m.BodyPoints, m.PartPoints, *ref);
+        const TAttPoint before = *point;
         switch (tag.toInt()) {
         case 0: --point->Y; break;
         case 1: ++point->Y; break;
@@ -389,6 +438,7 @@ void TAttEditWindow::MovePoint(QObject* Sender)
         case 3: ++point->X; break;
         default: break;
         }
+        RecordChange(*ref, before, TEditKind::Move);
     }
     RedrawCountdown = 5;
 }
@@ -414,13 +464,18 @@ void TAttEditWindow::PartImageClick(QObject*)
         const int k = selected - PointSelectorHead;
         if (k < 0 || k >= BodyPointCount)
             return;
-        m.BodyPoints[m.PartPose[BodyPart]][static_cast<std::size_t>(k)] = pixel;
+        const TPointRef ref{BodyPart, m.PartPose[BodyPart], k};
+        const TAttPoint before = PointAt(m.BodyPoints, m.PartPoints, ref);
+        PointAt(m.BodyPoints, m.PartPoints, ref) = pixel;
+        RecordChange(ref, before, TEditKind::Place);
         PointSelector->SetItemIndex(selected == PointSelectorTail ? PointSelectorHead : selected + 1);
     } else {
         if (selected != 0 && selected != 1)
             return;
-        const std::size_t part = m.CurrentPart;
-        m.PartPoints[part][m.PartPose[part]][static_cast<std::size_t>(selected)] = pixel;
+        const TPointRef ref{m.CurrentPart, m.PartPose[m.CurrentPart], selected};
+        const TAttPoint before = PointAt(m.BodyPoints, m.PartPoints, ref);
+        PointAt(m.BodyPoints, m.PartPoints, ref) = pixel;
+        RecordChange(ref, before, TEditKind::Place);
         PointSelector->SetItemIndex(selected == 0 ? 1 : 0);
     }
     PlotWibbet(this);
@@ -431,4 +486,28 @@ void TAttEditWindow::Image1DblClick(QObject*)
     ++EggClicks;
     if (EggClicks >= 5 && EggClicks <= 6)
         ShowModal(*QuibWindow);
+}
+
+void TAttEditWindow::RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind)
+{
+    const TAttManager& m = *AttManager;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now.count());
+}
+
+void TAttEditWindow::UndoStep(QObject*)
+{
+    TAttManager& m = *AttManager;
+    if (!History.Undo(m.BodyPoints, m.PartPoints))
+        return;
+    PlotWibbet(this);
+}
+
+void TAttEditWindow::RedoStep(QObject*)
+{
+    TAttManager& m = *AttManager;
+    if (!History.Redo(m.BodyPoints, m.PartPoints))
+        return;
+    PlotWibbet(this);
 }

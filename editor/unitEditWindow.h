@@ -1,5 +1,6 @@
 #pragma once
 
+#include "partset/EditHistory.h"
 #include "partset/unitAttFiles.h"
 #include "platform/qt/DialogService.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class QCloseEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -57,6 +59,13 @@ class TAttEditWindow : public QWidget {
     void PartImageClick(QObject* Sender);
     // First page's picture.
     void Image1DblClick(QObject* Sender);
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: step back and forth through the changes
+    // of the attachment tables.
+    void UndoStep(QObject* Sender);
+    void RedoStep(QObject* Sender);
+    // Before tables that differ from the last load or save are dropped: asks to
+    // save them. False when the user cancels or the save did not happen.
+    bool AskToSaveChanges();
 
     // The window's state. One window exists per run, so these live with it.
     std::unique_ptr<TAttManager> AttManager;
@@ -68,6 +77,9 @@ class TAttEditWindow : public QWidget {
     std::int32_t MouseDownX = 0;
     std::int32_t MouseDownY = 0;
     std::int32_t EggClicks = 0;
+    // Every change of BodyPoints and PartPoints, and their state at the last load
+    // or save.
+    TEditHistory History;
 
     QTabWidget* Pages;
     QPushButton* CloseButton;
@@ -161,6 +173,7 @@ class TAttEditWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void BuildSpeciesPage();
@@ -172,10 +185,18 @@ class TAttEditWindow : public QWidget {
     void CopySelection();
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
+    // Saves as "Save" does; true when the files were written.
+    bool SaveAttachmentsAsked();
+    // The combination "Save" would write, as in a part key: "43j".
+    std::string SelectedKey() const;
+    // Enters a change already made to one point into the history.
+    void RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind);
 
     QWidget* FPartHolder = nullptr;
     // The part under edit before doubling; kept between redraws.
     TBitmap FPartBitmap;
+    // Set while "Close Editor" closes the windows it has already asked about.
+    bool FClosing = false;
 };
 
 // The zoomed size of a picture side: side x percent / 100, halves to the even

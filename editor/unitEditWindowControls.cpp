@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -359,6 +360,15 @@ void TAttEditWindow::WireEvents()
     };
     PartImage->OnDblClick = [this] { PartImageDblClick(PartImage); };
     Image1->OnDblClick = [this] { Image1DblClick(Image1); };
+
+    // The pose-string box keeps its own undo: a line edit takes these keys first.
+    auto shortcut = [this](QKeyCombination keys, auto handler) {
+        auto* key = new QShortcut(QKeySequence(keys), this);
+        connect(key, &QShortcut::activated, this, Guarded(handler));
+    };
+    shortcut(Qt::CTRL | Qt::Key_Z, [this] { UndoStep(this); });
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, [this] { RedoStep(this); });
+    shortcut(Qt::CTRL | Qt::Key_Y, [this] { RedoStep(this); });
 }
 
 bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)

@@ -59,6 +59,8 @@ constexpr int LimbOnBody[PartCount] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5}
 // What the window should hold, kept from the actions alone.
 struct TModel {
     TTables Tables;
+    // The tables as the last successful load or save left them.
+    TTables Clean;
     // ATT files on disk, by key; S16 files exist for every key of the pool.
     std::map<std::string, TTables> Disk;
     std::vector<std::string> S16Keys;
@@ -94,6 +96,12 @@ struct TModel {
         return std::nullopt;
     }
 };
+
+// The question before unsaved changes are dropped, and Save's overwrite question.
+bool IsQuestion(const TMessageRequest& message)
+{
+    return message.Buttons != TMsgDlgButtons::mbOK;
+}
 
 } // namespace
 
@@ -159,6 +167,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
     FirstTick();
     ASSERT_TRUE(TakeMessages().empty());
     model.Tables = model.Disk["43j"];
+    model.Clean = model.Tables;
     // The start pose "241000330022333".
     model.Lists = {4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3};
     const TAttManager& m = *W->AttManager;
@@ -172,11 +181,35 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             const TKey key = pool[static_cast<std::size_t>(pick(static_cast<int>(pool.size())))];
             action = "load " + KeyText(key);
             Choose(key);
+            // Unsaved changes are asked about first: Save (which asks before
+            // overwriting), Discard or Cancel, at random.
+            const bool asked = !(model.Tables == model.Clean);
+            const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
+            const bool overwriteAsked = answer == mrYes && FileExists(AttDir + key.Of(0) + ".att");
+            const bool overwrite = pick(3) != 0;
+            if (asked) {
+                Answers = {answer, overwrite ? mrYes : mrNo};
+                action += answer == mrYes ? " (save" + std::string(overwriteAsked ? (overwrite ? ", yes)" : ", no)") : ")")
+                          : answer == mrNo ? " (discard)"
+                                           : " (cancel)";
+            }
             QTest::mouseClick(W->Load, Qt::LeftButton);
+            Answers.clear();
+            const auto questions = std::count_if(Messages.begin(), Messages.end(), IsQuestion);
+            ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
+            bool goesOn = !asked || answer == mrNo;
+            if (answer == mrYes && (!overwriteAsked || overwrite)) {
+                model.Disk[KeyText(key)] = model.Tables;
+                model.Clean = model.Tables;
+                goesOn = true;
+            }
+            if (!goesOn)
+                break;
             const auto att = model.Find(key, false);
             const auto s16 = model.Find(key, true);
             if (att && s16) {
                 model.Tables = model.Disk[*att];
+                model.Clean = model.Tables;
             } else {
                 errorExpected = true; // the tables stay as they were
             }
@@ -295,8 +328,10 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             ASSERT_EQ(shown.size(), asked ? 1u : 0u) << "step " << step << ": " << action;
             Answers.clear();
             const bool written = !asked || yes;
-            if (written)
+            if (written) {
                 model.Disk[text] = model.Tables;
+                model.Clean = model.Tables;
+            }
             for (int part = 0; part < PartCount; ++part) {
                 const std::string path = AttDir + key.Of(part) + ".att";
                 const std::string expected = !written ? before[static_cast<std::size_t>(part)]
@@ -330,6 +365,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
                                   "; " + Describe(model);
         // The window still responds: no redraw left half done, no busy cursor, and
         // an error box exactly when the action was one that must fail.
+        Messages.erase(std::remove_if(Messages.begin(), Messages.end(), IsQuestion), Messages.end());
         const std::vector<std::string> shown = TakeMessages();
         ASSERT_FALSE(W->PlotLock) << where;
         ASSERT_EQ(ScreenCursor(), crDefault) << where;

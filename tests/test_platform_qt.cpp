@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,6 +196,27 @@ TEST(DialogService, SeamAnswersAndUnexpectedDialogsFail)
     QDialog dialog;
     EXPECT_THROW(ShowModal(dialog), Exception);
     SetDialogResponder(std::nullopt);
+}
+
+TEST(DialogService, RealSaveDiscardCancelBoxAnswersByButton)
+{
+    // Each button of the real box, pressed by the user, and the default on Enter.
+    const std::pair<QMessageBox::StandardButton, TModalResult> rows[] = {
+        {QMessageBox::Save, mrYes}, {QMessageBox::Discard, mrNo}, {QMessageBox::Cancel, mrCancel}};
+    for (const auto& [button, expected] : rows) {
+        QString shownDefault;
+        QTimer::singleShot(0, [&, button = button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Caption");
+            shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            box->button(button)->click();
+        });
+        EXPECT_EQ(MessageDlg({"Changed.", "Caption", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel,
+                              mrYes}),
+                  expected);
+        EXPECT_EQ(shownDefault.remove('&'), "Save");
+    }
 }
 
 TEST(DialogService, ScreenCursorMapsToQtCursors)
