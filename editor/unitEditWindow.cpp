@@ -443,10 +443,19 @@ void TAttEditWindow::MovePoint(QObject* Sender)
     RedrawCountdown = 5;
 }
 
-void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
     MouseDownX = X;
     MouseDownY = Y;
+    // A left press near a point may become a drag; nothing changes until the
+    // mouse moves.
+    EndDrag();
+    if (Button != Qt::LeftButton || PlotLock)
+        return;
+    FDragPressPixel = SpritePixelAt(X, Y);
+    FDragPoint = PointNear(FDragPressPixel);
+    if (FDragPoint)
+        FDragStart = PointAt(AttManager->BodyPoints, AttManager->PartPoints, *FDragPoint);
 }
 
 void TAttEditWindow::PartImageDblClick(QObject* Sender)
@@ -457,7 +466,7 @@ void TAttEditWindow::PartImageDblClick(QObject* Sender)
 void TAttEditWindow::PartImageClick(QObject*)
 {
     TAttManager& m = *AttManager;
-    const TAttPoint pixel{MouseDownX / 2, MouseDownY / 2};
+    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY);
     const int selected = PointSelector->ItemIndex();
     if (CurrentPart->ItemIndex() == BodyPart) {
         // Only the six body links belong to the body; any other item places nothing.
@@ -496,8 +505,115 @@ void TAttEditWindow::RecordChange(const TPointRef& point, TAttPoint before, TEdi
     History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now.count());
 }
 
+TAttPoint TAttEditWindow::SpritePixelAt(int x, int y) const
+{
+    // Rounding down, also left of and above the picture while a drag goes on.
+    auto floorDiv = [](int a, int b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); };
+    return {floorDiv(x, PartMagnification), floorDiv(y, PartMagnification)};
+}
+
+std::optional<TPointRef> TAttEditWindow::PointNear(TAttPoint pixel) const
+{
+    const TAttManager& m = *AttManager;
+    const int part = m.CurrentPart;
+    std::vector<TPointRef> points;
+    if (part == BodyPart)
+        for (int k = 0; k < BodyPointCount; ++k)
+            points.push_back({BodyPart, m.PartPose[BodyPart], k});
+    else
+        for (int link = 0; link < 2; ++link)
+            points.push_back({part, m.PartPose[static_cast<std::size_t>(part)], link});
+    // Within two sprite pixels across and down; the nearest wins, then the
+    // selected one.
+    std::optional<TPointRef> best;
+    int bestDistance = 0;
+    for (const TPointRef& ref : points) {
+        const TAttPoint p = PointAt(m.BodyPoints, m.PartPoints, ref);
+        const int dx = std::abs(p.X - pixel.X), dy = std::abs(p.Y - pixel.Y);
+        if (dx > 2 || dy > 2)
+            continue;
+        const int selectorItem = part == BodyPart ? ref.Index + PointSelectorHead : ref.Index;
+        const int distance = 4 * (dx * dx + dy * dy) + (selectorItem == PointSelector->ItemIndex() ? 0 : 1);
+        if (!best || distance < bestDistance) {
+            best = ref;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int X, int Y)
+{
+    if (!FDragPoint || !(Buttons & Qt::LeftButton))
+        return;
+    const TAttPoint pixel = SpritePixelAt(X, Y);
+    if (!FDragging && pixel == FDragPressPixel)
+        return;
+    TAttManager& m = *AttManager;
+    if (!FDragging) {
+        FDragging = true;
+        // The selector shows the point being dragged; it is always one the part
+        // has, so the selector's check stays silent.
+        const int item = FDragPoint->Part == BodyPart ? FDragPoint->Index + PointSelectorHead : FDragPoint->Index;
+        PointSelector->SetItemIndex(item);
+    }
+    TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, *FDragPoint);
+    if (point == pixel)
+        return;
+    point = pixel;
+    RedrawCountdown = 5;
+}
+
+void TAttEditWindow::PartImageMouseUp(QObject*, Qt::MouseButton Button, int, int)
+{
+    if (Button == Qt::LeftButton)
+        EndDrag();
+}
+
+void TAttEditWindow::EndDrag()
+{
+    if (FDragPoint && FDragging)
+        RecordChange(*FDragPoint, FDragStart, TEditKind::Drag);
+    FDragPoint.reset();
+    FDragging = false;
+}
+
+bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
+{
+    QToolButton* button = nullptr;
+    int dx = 0, dy = 0;
+    switch (Key) {
+    case Qt::Key_Up: button = UpButton, dy = -1; break;
+    case Qt::Key_Down: button = DownButton, dy = 1; break;
+    case Qt::Key_Left: button = LeftButton, dx = -1; break;
+    case Qt::Key_Right: button = RightButton, dx = 1; break;
+    default: return false;
+    }
+    const int steps = Shift & Qt::ShiftModifier ? 5 : 1;
+    if (CurrentPart->ItemIndex() != BodyPart) {
+        for (int i = 0; i < steps; ++i)
+            MovePoint(button);
+        return true;
+    }
+    // The pad is off for the body: the keys move the body point the selector
+    // shows, in the body's pose slot.
+    const int k = PointSelector->ItemIndex() - PointSelectorHead;
+    if (k >= 0 && k < BodyPointCount) {
+        TAttManager& m = *AttManager;
+        const TPointRef ref{BodyPart, m.PartPose[BodyPart], k};
+        TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, ref);
+        const TAttPoint before = point;
+        point.X += dx * steps;
+        point.Y += dy * steps;
+        RecordChange(ref, before, TEditKind::Move);
+    }
+    RedrawCountdown = 5;
+    return true;
+}
+
 void TAttEditWindow::UndoStep(QObject*)
 {
+    EndDrag();
     TAttManager& m = *AttManager;
     if (!History.Undo(m.BodyPoints, m.PartPoints))
         return;
@@ -506,6 +622,7 @@ void TAttEditWindow::UndoStep(QObject*)
 
 void TAttEditWindow::RedoStep(QObject*)
 {
+    EndDrag();
     TAttManager& m = *AttManager;
     if (!History.Redo(m.BodyPoints, m.PartPoints))
         return;

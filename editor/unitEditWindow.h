@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCloseEvent;
 class QFrame;
@@ -57,6 +58,11 @@ class TAttEditWindow : public QWidget {
     void PartImageMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void PartImageDblClick(QObject* Sender);
     void PartImageClick(QObject* Sender);
+    // Dragging a point of the part under edit, and the arrow keys over the part
+    // picture.
+    void PartImageMouseMove(QObject* Sender, Qt::MouseButtons Buttons, int X, int Y);
+    void PartImageMouseUp(QObject* Sender, Qt::MouseButton Button, int X, int Y);
+    bool PartImageKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
     // First page's picture.
     void Image1DblClick(QObject* Sender);
     // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: step back and forth through the changes
@@ -77,6 +83,8 @@ class TAttEditWindow : public QWidget {
     std::int32_t MouseDownX = 0;
     std::int32_t MouseDownY = 0;
     std::int32_t EggClicks = 0;
+    // Screen pixels per sprite pixel of the part picture.
+    int PartMagnification = 2;
     // Every change of BodyPoints and PartPoints, and their state at the last load
     // or save.
     TEditHistory History;
@@ -191,12 +199,24 @@ class TAttEditWindow : public QWidget {
     std::string SelectedKey() const;
     // Enters a change already made to one point into the history.
     void RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind);
+    // The sprite pixel under a position of the part picture.
+    TAttPoint SpritePixelAt(int x, int y) const;
+    // The point of the part under edit within reach of a sprite pixel, if any.
+    std::optional<TPointRef> PointNear(TAttPoint pixel) const;
+    // Ends a drag in progress as one change.
+    void EndDrag();
 
     QWidget* FPartHolder = nullptr;
     // The part under edit before doubling; kept between redraws.
     TBitmap FPartBitmap;
     // Set while "Close Editor" closes the windows it has already asked about.
     bool FClosing = false;
+    // A left press near a point: the point, where it was, and the sprite pixel of
+    // the press. The drag begins when the mouse leaves that pixel.
+    std::optional<TPointRef> FDragPoint;
+    TAttPoint FDragStart;
+    TAttPoint FDragPressPixel;
+    bool FDragging = false;
 };
 
 // The zoomed size of a picture side: side x percent / 100, halves to the even

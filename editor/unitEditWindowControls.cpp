@@ -273,6 +273,10 @@ void TAttEditWindow::BuildEditorPage()
         auto* button = Named(new QToolButton(Panel2), name, x, y, 20, 20);
         button->setAutoRaise(true);
         button->setProperty("Tag", tag);
+        // Held down, a button repeats its move.
+        button->setAutoRepeat(true);
+        button->setAutoRepeatDelay(400);
+        button->setAutoRepeatInterval(50);
         return button;
     };
     UpButton = arrow("UpButton", 0, 21, 1);
@@ -308,6 +312,8 @@ void TAttEditWindow::BuildEditorPage()
     PartImage = new TImage(FPartHolder);
     PartImage->setObjectName("PartImage");
     PartImage->move(0, 0);
+    // A click gives it the arrow keys.
+    PartImage->setFocusPolicy(Qt::ClickFocus);
     PartImage->raise();
     ScrollBox3->setWidget(FPartHolder);
     FitPartHolder();
@@ -359,6 +365,15 @@ void TAttEditWindow::WireEvents()
         PartImageMouseDown(PartImage, button, shift, x, y);
     };
     PartImage->OnDblClick = [this] { PartImageDblClick(PartImage); };
+    PartImage->OnMouseMove = [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
+        PartImageMouseMove(PartImage, buttons, x, y);
+    };
+    PartImage->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        PartImageMouseUp(PartImage, button, x, y);
+    };
+    PartImage->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
+        return PartImageKeyDown(PartImage, key, shift);
+    };
     Image1->OnDblClick = [this] { Image1DblClick(Image1); };
 
     // The pose-string box keeps its own undo: a line edit takes these keys first.
