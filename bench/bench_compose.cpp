@@ -6,11 +6,6 @@
 
 namespace {
 
-enum : int {
-    Head, Body, LeftThigh, LeftShin, LeftFoot, RightThigh, RightShin, RightFoot,
-    LeftHumerus, LeftRadius, RightHumerus, RightRadius, TailRoot, TailTip
-};
-
 // Sprites shaped like drawn parts: an opaque ellipse of shaded colours in a
 // black (transparent) frame.
 void FillPart(TS16File& file, int count, int w, int h)
@@ -38,7 +33,7 @@ void LoadPartSet(TAttManager& m)
 {
     for (int part = 0; part < PartCount; ++part) {
         const bool body = part == Body;
-        FillPart(*m.SpriteFiles[part], part == Head ? 120 : PoseSlotCount, body ? 60 : 40, body ? 40 : 60);
+        FillPart(*m.SpriteFiles[part], SpriteCount(part), body ? 60 : 40, body ? 40 : 60);
     }
     for (int slot = 0; slot < PoseSlotCount; ++slot) {
         const int d = slot % 4;

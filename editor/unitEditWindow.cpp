@@ -32,16 +32,14 @@ namespace {
 constexpr int ZoomPercent[] = {50, 0, 150, 200, 400, 600};
 constexpr int FullSizeZoom = 1;
 
-// The body point that "Limb on Body" moves, by part under edit.
-constexpr int LimbOnBody[PartCount] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5};
-
 // Cross colours of the part picture, chosen to stand out from the composite's.
 constexpr std::uint32_t BodyCrossColour = 0xFFFF00; // cyan
 constexpr std::uint32_t RootCrossColour = 0xFF00FF; // magenta
 constexpr std::uint32_t NextCrossColour = 0x00FFFF; // yellow
 // Body points in the order their crosses are drawn: head, tail, left leg, left
 // arm, right leg, right arm.
-constexpr int BodyCrossOrder[BodyPointCount] = {0, 5, 1, 3, 2, 4};
+constexpr TBodyLink BodyCrossOrder[BodyPointCount] = {HeadLink,    TailLink,     LeftLegLink,
+                                                      LeftArmLink, RightLegLink, RightArmLink};
 
 constexpr int PointSelectorRoot = 0;
 constexpr int PointSelectorHead = 2;
@@ -98,7 +96,7 @@ void TAttEditWindow::FormCreate(QObject*)
     Awake->SetChecked(true);
     Direction->SetItemIndex(2);
     SetPoses(this);
-    CurrentPart->SetItemIndex(0);
+    CurrentPart->SetItemIndex(Head);
     for (TComboBox* list : PoseLists)
         list->SetItemIndex(0);
     PoseString->setText("241000330022333");
@@ -202,8 +200,7 @@ void TAttEditWindow::LoadClick(QObject*)
                 "Creature/Gender/LifeStage/Variant combination had to be cascade loaded.",
                 "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
     for (int part = 0; part < PartCount; ++part) {
-        const std::string expected = std::string(1, PartLetter(part)) + std::to_string(AttManager->SpeciesSex) +
-                                     std::to_string(AttManager->LifeStage) + AttManager->Variant;
+        const std::string expected = AttManager->SelectedKey(part);
         ImpureDisplay->EAtt[part]->setText(QString::fromStdString(expected));
         ImpureDisplay->ES16[part]->setText(ImpureDisplay->EAtt[part]->text());
         ImpureDisplay->LAtt[part]->setText(QString::fromStdString(AttManager->LoadedAtt[part]));
@@ -224,8 +221,7 @@ void TAttEditWindow::SaveClick(QObject*)
 bool TAttEditWindow::SaveAttachmentsAsked()
 {
     CopySelection();
-    const std::string headFile = AttFolder->text().toStdString() + "a" + std::to_string(AttManager->SpeciesSex) +
-                                 std::to_string(AttManager->LifeStage) + AttManager->Variant + ".att";
+    const std::string headFile = AttFolder->text().toStdString() + AttManager->SelectedKey(Head) + ".att";
     if (FileExists(headFile) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
@@ -309,15 +305,15 @@ void TAttEditWindow::PlotWibbet(QObject*)
             }
         }
         const int slot = m.PartPose[static_cast<std::size_t>(part)];
-        if (part == BodyPart) {
-            for (int k : BodyCrossOrder) {
-                const TAttPoint& point = m.BodyPoints[static_cast<std::size_t>(slot)][static_cast<std::size_t>(k)];
+        if (part == Body) {
+            for (const TBodyLink k : BodyCrossOrder) {
+                const TAttPoint& point = m.BodyPoints[static_cast<std::size_t>(slot)][k];
                 DrawPointCross(FPartBitmap, point.X, point.Y, BodyCrossColour);
             }
         } else {
             const auto& links = m.PartPoints[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)];
-            DrawPointCross(FPartBitmap, links[0].X, links[0].Y, RootCrossColour);
-            DrawPointCross(FPartBitmap, links[1].X, links[1].Y, NextCrossColour);
+            DrawPointCross(FPartBitmap, links[RootLink].X, links[RootLink].Y, RootCrossColour);
+            DrawPointCross(FPartBitmap, links[NextLink].X, links[NextLink].Y, NextCrossColour);
         }
         TBitmap& doubled = PartImage->Picture();
         SizeForResampler(doubled, FPartBitmap.Width() * 2, FPartBitmap.Height() * 2);
@@ -390,7 +386,7 @@ void TAttEditWindow::SaveButtonClick(QObject*)
 void TAttEditWindow::ChangePart(QObject*)
 {
     PlotLock = true;
-    const bool notBody = CurrentPart->ItemIndex() != BodyPart;
+    const bool notBody = CurrentPart->ItemIndex() != Body;
     UpButton->setEnabled(notBody);
     for (QWidget* control : std::initializer_list<QWidget*>{DownButton, LeftButton, RightButton, CenterTwo, CenterOne})
         control->setEnabled(OwnEnabled(UpButton));
@@ -403,12 +399,12 @@ void TAttEditWindow::PointSelectorClick(QObject*)
 {
     if (PlotLock)
         return;
-    if (AttManager->CurrentPart == BodyPart && PointSelector->ItemIndex() < PointSelectorHead) {
+    if (AttManager->CurrentPart == Body && PointSelector->ItemIndex() < PointSelectorHead) {
         MessageDlg({"When editing the Body points, Root and Next have no meaning.", ApplicationTitle,
                     TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
         PointSelector->SetItemIndex(PointSelectorHead);
     }
-    if (AttManager->CurrentPart != BodyPart && PointSelector->ItemIndex() > 1) {
+    if (AttManager->CurrentPart != Body && PointSelector->ItemIndex() > 1) {
         MessageDlg({"Unless you are editing the body points, the only items which are relevant are the Root and "
                     "Next Links",
                     ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
@@ -422,9 +418,9 @@ void TAttEditWindow::MovePoint(QObject* Sender)
     const int part = m.CurrentPart;
     std::optional<TPointRef> ref;
     switch (ActsOn->ItemIndex()) {
-    case 0: ref = TPointRef{BodyPart, m.PartPose[BodyPart], LimbOnBody[part]}; break;
-    case 1: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], 0}; break;
-    case 2: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], 1}; break;
+    case 0: ref = TPointRef{Body, m.PartPose[Body], LimbBodyLink[static_cast<std::size_t>(part)]}; break;
+    case 1: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], RootLink}; break;
+    case 2: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], NextLink}; break;
     default: break;
     }
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
@@ -468,12 +464,12 @@ void TAttEditWindow::PartImageClick(QObject*)
     TAttManager& m = *AttManager;
     const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY);
     const int selected = PointSelector->ItemIndex();
-    if (CurrentPart->ItemIndex() == BodyPart) {
+    if (CurrentPart->ItemIndex() == Body) {
         // Only the six body links belong to the body; any other item places nothing.
         const int k = selected - PointSelectorHead;
         if (k < 0 || k >= BodyPointCount)
             return;
-        const TPointRef ref{BodyPart, m.PartPose[BodyPart], k};
+        const TPointRef ref{Body, m.PartPose[Body], k};
         const TAttPoint before = PointAt(m.BodyPoints, m.PartPoints, ref);
         PointAt(m.BodyPoints, m.PartPoints, ref) = pixel;
         RecordChange(ref, before, TEditKind::Place);
@@ -517,9 +513,9 @@ std::optional<TPointRef> TAttEditWindow::PointNear(TAttPoint pixel) const
     const TAttManager& m = *AttManager;
     const int part = m.CurrentPart;
     std::vector<TPointRef> points;
-    if (part == BodyPart)
+    if (part == Body)
         for (int k = 0; k < BodyPointCount; ++k)
-            points.push_back({BodyPart, m.PartPose[BodyPart], k});
+            points.push_back({Body, m.PartPose[Body], k});
     else
         for (int link = 0; link < 2; ++link)
             points.push_back({part, m.PartPose[static_cast<std::size_t>(part)], link});
@@ -532,7 +528,7 @@ std::optional<TPointRef> TAttEditWindow::PointNear(TAttPoint pixel) const
         const int dx = std::abs(p.X - pixel.X), dy = std::abs(p.Y - pixel.Y);
         if (dx > 2 || dy > 2)
             continue;
-        const int selectorItem = part == BodyPart ? ref.Index + PointSelectorHead : ref.Index;
+        const int selectorItem = part == Body ? ref.Index + PointSelectorHead : ref.Index;
         const int distance = 4 * (dx * dx + dy * dy) + (selectorItem == PointSelector->ItemIndex() ? 0 : 1);
         if (!best || distance < bestDistance) {
             best = ref;
@@ -554,7 +550,7 @@ void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int 
         FDragging = true;
         // The selector shows the point being dragged; it is always one the part
         // has, so the selector's check stays silent.
-        const int item = FDragPoint->Part == BodyPart ? FDragPoint->Index + PointSelectorHead : FDragPoint->Index;
+        const int item = FDragPoint->Part == Body ? FDragPoint->Index + PointSelectorHead : FDragPoint->Index;
         PointSelector->SetItemIndex(item);
     }
     TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, *FDragPoint);
@@ -590,7 +586,7 @@ bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers S
     default: return false;
     }
     const int steps = Shift & Qt::ShiftModifier ? 5 : 1;
-    if (CurrentPart->ItemIndex() != BodyPart) {
+    if (CurrentPart->ItemIndex() != Body) {
         for (int i = 0; i < steps; ++i)
             MovePoint(button);
         return true;
@@ -600,7 +596,7 @@ bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers S
     const int k = PointSelector->ItemIndex() - PointSelectorHead;
     if (k >= 0 && k < BodyPointCount) {
         TAttManager& m = *AttManager;
-        const TPointRef ref{BodyPart, m.PartPose[BodyPart], k};
+        const TPointRef ref{Body, m.PartPose[Body], k};
         TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, ref);
         const TAttPoint before = point;
         point.X += dx * steps;

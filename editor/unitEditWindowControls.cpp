@@ -21,9 +21,13 @@
 
 namespace {
 
-const QStringList PartNames = {"Head",          "Body",         "Left Thigh", "Left Shin",    "Left Foot",
-                               "Right Thigh",   "Right Shin",   "Right Foot", "Left Humerus", "Left Radius",
-                               "Right Humerus", "Right Radius", "Tail Root",  "Tail Tip"};
+QStringList PartNameItems()
+{
+    QStringList items;
+    for (const char* name : PartNames)
+        items << name;
+    return items;
+}
 const QStringList FourPoses = {"Far Down", "Down", "Straight", "Far Up"};
 
 QFont WindowFont()
@@ -174,7 +178,7 @@ void TAttEditWindow::BuildViewPage()
     Pages->addTab(ViewSettings, "View Settings");
 
     Label8 = MakeLabel(ViewSettings, "Label8", "Display These Body Parts:", 8, 8);
-    DisplayParts = Named(new TCheckListBox(ViewSettings, PartNames), "DisplayParts", 16, 24, 137, 225);
+    DisplayParts = Named(new TCheckListBox(ViewSettings, PartNameItems()), "DisplayParts", 16, 24, 137, 225);
     Label9 = MakeLabel(ViewSettings, "Label9", "Use this emotion:", 8, 256);
     Emotion =
         MakeList(ViewSettings, "Emotion", {"Normal", "Very Happy", "Sad", "Angry", "Surprised", "Tired"}, 16, 272, 145);
@@ -261,7 +265,7 @@ void TAttEditWindow::BuildEditorPage()
     ScrollBox2->setWidget(AttitudeImage);
 
     Label19 = MakeLabel(EditorPage, "Label19", "Part to be acted on:", 8, 212);
-    CurrentPart = MakeList(EditorPage, "CurrentPart", PartNames, 104, 208, 129);
+    CurrentPart = MakeList(EditorPage, "CurrentPart", PartNameItems(), 104, 208, 129);
     ActsOn = Named(new TRadioGroup(EditorPage, "Adjust Attachment point for...",
                                    {"Limb on Body", "Link to previous part", "Link to next part"}),
                    "ActsOn", 8, 232, 153, 105);

@@ -15,9 +15,9 @@ std::vector<TSeed> S16Seeds()
     TS16FileLayout plain(1, {FlatSprite(3, 2, 0xF800), FlatSprite(1, 4, 0x07E0)});
     TS16FileLayout form555(0, {FlatSprite(2, 2, 0x7FFF), FlatSprite(2, 1, 0x8000)});
     TS16FileLayout shortPixels(1, {FlatSprite(4, 4, 0x1234), FlatSprite(4, 4, 0x4321)});
-    shortPixels.CutAt = 6 + 16 + 20;
+    shortPixels.CutAt = S16HeaderSize + 2 * S16DirectoryEntrySize + 20;
     TS16FileLayout shortDirectory(1, {FlatSprite(2, 2, 1), FlatSprite(2, 2, 2)});
-    shortDirectory.CutAt = 6 + 8 + 3;
+    shortDirectory.CutAt = S16HeaderSize + S16DirectoryEntrySize + 3;
     TS16FileLayout countTooLarge(1, {FlatSprite(2, 2, 5)});
     countTooLarge.Count = 9;
     TS16FileLayout zeroSized(1, {FlatSprite(0, 5, 0), FlatSprite(5, 0, 0), FlatSprite(1, 1, 0xFFFF)});
@@ -64,33 +64,33 @@ std::vector<TSeed> ComposeSeeds()
     m.Awake = true;
     m.Hilite = true;
     m.SpotLite = true;
-    m.CurrentPart = 2;
+    m.CurrentPart = LeftThigh;
     m.DisplayParts.fill(true);
     m.BodyPoints = SampleBody();
     m.PartPoints = SampleParts();
     std::array<TComposeSprites, PartCount> sprites{};
     for (int part = 0; part < PartCount; ++part)
-        sprites[static_cast<std::size_t>(part)] = {part == 0 ? 120 : 10, 4 + part % 3, 5 + part % 2, 1, 2};
+        sprites[static_cast<std::size_t>(part)] = {SpriteCount(part), 4 + part % 3, 5 + part % 2, 1, 2};
 
     std::vector<TSeed> seeds{{"default-pose.bin", EncodeCompose(m, sprites)}};
     m.PoseString = "352123012301230";
-    m.CurrentPart = 1;
+    m.CurrentPart = Body;
     m.Awake = false;
-    m.DisplayParts[4] = false;
+    m.DisplayParts[LeftFoot] = false;
     seeds.push_back({"left-facing-asleep.bin", EncodeCompose(m, sprites)});
     m.PoseString = "000000000000000";
     m.Emotion = 5;
     seeds.push_back({"away.bin", EncodeCompose(m, sprites)});
     m.PoseString = "100000000000000";
-    sprites[0].Count = 100; // no sprite 8 + 20 x 5 in a head of 100
+    sprites[Head].Count = 100; // no sprite 8 + 20 x 5 in a head of 100
     seeds.push_back({"missing-head-sprite.bin", EncodeCompose(m, sprites)});
-    sprites[0].Count = 120;
+    sprites[Head].Count = HeadSpriteCount;
     m.PoseString = "241000330022333";
-    m.BodyPoints[1][0] = {-500, 500};
-    m.BodyPoints[1][5] = {500, -500};
+    m.BodyPoints[1][HeadLink] = {-500, 500};
+    m.BodyPoints[1][TailLink] = {500, -500};
     seeds.push_back({"near-the-bound.bin", EncodeCompose(m, sprites)});
-    m.PartPoints[12][3][1] = {2147483647, -2147483647 - 1};
-    m.PartPoints[13][3][0] = {-2147483647 - 1, 2147483647};
+    m.PartPoints[TailRoot][3][NextLink] = {2147483647, -2147483647 - 1};
+    m.PartPoints[TailTip][3][RootLink] = {-2147483647 - 1, 2147483647};
     seeds.push_back({"extreme-points.bin", EncodeCompose(m, sprites)});
     return seeds;
 }
@@ -99,8 +99,8 @@ std::vector<TSeed> AttSeeds()
 {
     const TBodyPoints body = SampleBody();
     TPartPoints parts = SampleParts();
-    parts[3][4] = {TAttPoint{-3, -12}, TAttPoint{2147483647, -2147483647 - 1}};
-    const std::string part = BuildPartAtt(parts[3]);
+    parts[LeftShin][4] = {TAttPoint{-3, -12}, TAttPoint{2147483647, -2147483647 - 1}};
+    const std::string part = BuildPartAtt(parts[LeftShin]);
     std::string spaced = part;
     spaced.replace(0, 1, "  \t1   ");
     return {
@@ -125,9 +125,9 @@ void AddWholeSet(TFuzzPartSet& set, int stage, char variant, bool otherSex)
     const TPartPoints parts = SampleParts();
     for (int part = 0; part < PartCount; ++part) {
         TFuzzFile att{part, false, otherSex, stage, variant,
-                      part == BodyPart ? BuildBodyAtt(body) : BuildPartAtt(parts[static_cast<std::size_t>(part)])};
+                      part == Body ? BuildBodyAtt(body) : BuildPartAtt(parts[static_cast<std::size_t>(part)])};
         TS16FileLayout layout(part % 2 ? 1 : 0, {});
-        const int sprites = part == 0 ? 120 : PoseSlotCount;
+        const int sprites = SpriteCount(part);
         for (int i = 0; i < sprites; ++i)
             layout.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(2 + part % 3), static_cast<std::uint16_t>(3 + i % 2),
                                               static_cast<std::uint16_t>(0x1234 * (part + 1) + i)));
@@ -145,7 +145,7 @@ std::vector<TSeed> PartSetSeeds()
     whole.Variant = 'j';
     whole.Hilite = true;
     whole.SpotLite = true;
-    whole.CurrentPart = 2;
+    whole.CurrentPart = LeftThigh;
     AddWholeSet(whole, 3, 'j', false);
 
     // Found only by the cascade: a younger stage of variant a, and the other sex.
@@ -166,8 +166,8 @@ std::vector<TSeed> PartSetSeeds()
     // A body whose points throw the parts far apart: a canvas near its bound.
     TFuzzPartSet farApart = whole;
     TBodyPoints body = SampleBody();
-    body[1][0] = {-500, 500};
-    body[1][5] = {500, -500};
+    body[1][HeadLink] = {-500, 500};
+    body[1][TailLink] = {500, -500};
     farApart.Files[2].Bytes = BuildBodyAtt(body);
 
     return {

@@ -116,12 +116,11 @@ void ReadPartFile(TTextFile& file, TPartSlots& points, std::string& line)
 
 void TAttManager::SaveAttachments()
 {
-    const std::string key = std::to_string(SpeciesSex) + std::to_string(LifeStage) + Variant;
     std::vector<TFileContent> files;
-    files.push_back({AttFolder + PartLetter(BodyPart) + key + ".att", BodyText(BodyPoints)});
+    files.push_back({AttFolder + SelectedKey(Body) + ".att", BodyText(BodyPoints)});
     for (int part = 0; part < PartCount; ++part)
-        if (part != BodyPart)
-            files.push_back({AttFolder + PartLetter(part) + key + ".att", PartText(PartPoints[part])});
+        if (part != Body)
+            files.push_back({AttFolder + SelectedKey(part) + ".att", PartText(PartPoints[part])});
     // All fourteen or none: a failed save leaves every existing file as it was.
     SaveFiles(files);
 }

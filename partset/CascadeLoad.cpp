@@ -25,7 +25,7 @@ std::optional<TFound> Search(const TAttManager& m, const std::string& folder, co
     for (const int sex : {int{m.SpeciesSex}, m.SpeciesSex ^ 4}) {
         for (int v = variant; v >= 'a'; --v) {
             for (int s = stage; s >= 0; --s) {
-                const std::string key = letter + std::to_string(sex) + std::to_string(s) + static_cast<char>(v);
+                const std::string key = PartKey(letter, sex, s, static_cast<char>(v));
                 const std::string path = folder + key + extension;
                 if (!FileExists(path))
                     continue;
@@ -60,11 +60,6 @@ TFound FindSpriteFile(const TAttManager& m, TS16File& spriteFile, int stage, cha
     if (!found)
         throw Exception("S16 Load failed on " + std::to_string(stage) + letter);
     return *found;
-}
-
-std::string OwnKey(const TAttManager& m, char letter)
-{
-    return letter + std::to_string(m.SpeciesSex) + std::to_string(m.LifeStage) + m.Variant;
 }
 
 // The body first, then the other parts in letter order.
@@ -104,11 +99,11 @@ void TAttManager::LoadAttachments()
         TTextFile file;
         for (const char* letter = AttLoadOrder; *letter; ++letter) {
             const int part = *letter - 'a';
-            report = part == BodyPart ? "Body File" : OwnKey(*this, *letter);
+            report = part == Body ? "Body File" : SelectedKey(part);
             const TFound found = FindAttFile(*this, file, LifeStage, *letter);
             loaded[part] = found.Key;
             pure = pure && found.Own;
-            if (part == BodyPart)
+            if (part == Body)
                 ReadBodyFile(file, body, report);
             else
                 ReadPartFile(file, parts[part], report);

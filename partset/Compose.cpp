@@ -7,14 +7,6 @@
 
 namespace {
 
-enum TPart : int {
-    Head, Body, LeftThigh, LeftShin, LeftFoot, RightThigh, RightShin, RightFoot,
-    LeftHumerus, LeftRadius, RightHumerus, RightRadius, TailRoot, TailTip
-};
-
-// The six points of a BodyPoints row.
-enum TBodyLink : int { HeadLink, LeftLegLink, RightLegLink, LeftArmLink, RightArmLink, TailLink };
-
 constexpr std::size_t PoseStringLength = 15;
 
 // A real creature is a few hundred pixels across. Attachment points that spread
@@ -198,12 +190,11 @@ void TAttManager::Compose()
             pose[part] = SideSlot(PoseString[static_cast<std::size_t>(part) + 1], left);
     }
 
-    // Sprites follow the pose slots; the head file holds a block of twenty per
-    // emotion, the second ten of each block for the head asleep.
+    // Sprites follow the pose slots; the head's also the eyes and the emotion.
     std::array<std::int32_t, PartCount> index{};
     for (int part = 0; part < PartCount; ++part)
         index[part] = pose[part];
-    index[Head] = pose[Head] + (Awake ? 0 : 10) + 20 * Emotion;
+    index[Head] = HeadSpriteIndex(pose[Head], Awake, Emotion);
 
     std::array<TPos64, PartCount> pos{};
     const auto& bodyRow = BodyPoints[pose[Body]];
@@ -211,8 +202,8 @@ void TAttManager::Compose()
         const auto& own = PartPoints[joint.Part][pose[joint.Part]];
         const TPos64 anchor = joint.Parent == Body
             ? pos[Body] + bodyRow[joint.BodyLink]
-            : pos[joint.Parent] + PartPoints[joint.Parent][pose[joint.Parent]][1];
-        pos[joint.Part] = anchor - own[0];
+            : pos[joint.Parent] + PartPoints[joint.Parent][pose[joint.Parent]][NextLink];
+        pos[joint.Part] = anchor - own[RootLink];
     }
 
     // The extent counts hidden parts too, so hiding a part never moves the others.
@@ -284,8 +275,8 @@ void TAttManager::Compose()
         if (current != Body) {
             const TPos64 origin{PartPos[current].X, PartPos[current].Y};
             const auto& links = PartPoints[current][PartPose[current]];
-            const TPos64 root = origin + links[0];
-            const TPos64 next = origin + links[1];
+            const TPos64 root = origin + links[RootLink];
+            const TPos64 next = origin + links[NextLink];
             DrawCrossAt(canvas, root.X, root.Y, RootLinkColour);
             DrawCrossAt(canvas, next.X, next.Y, NextLinkColour);
         }

@@ -2,10 +2,6 @@
 
 namespace {
 
-const char* const PartDisplayNames[PartCount] = {"Head",          "Body",         "Left Thigh", "Left Shin",
-                                                 "Left Foot",     "Right Thigh",  "Right Shin", "Right Foot",
-                                                 "Left Humerus",  "Left Radius",  "Right Humerus",
-                                                 "Right Radius",  "Tail Root",    "Tail Tip"};
 const char* const BodyLinkNames[BodyPointCount] = {"head link",     "left leg link",  "right leg link",
                                                    "left arm link", "right arm link", "tail link"};
 const char* const PartLinkNames[2] = {"root link", "next link"};
@@ -14,11 +10,11 @@ const char* const PartLinkNames[2] = {"root link", "next link"};
 
 namespace {
 
-template <class Body, class Parts> auto& EntryOf(Body& body, Parts& parts, const TPointRef& ref)
+template <class BodyTable, class PartTable> auto& EntryOf(BodyTable& body, PartTable& parts, const TPointRef& ref)
 {
     const auto slot = static_cast<std::size_t>(ref.Slot);
     const auto index = static_cast<std::size_t>(ref.Index);
-    if (ref.Part == BodyPart)
+    if (ref.Part == Body)
         return body.at(slot).at(index);
     return parts.at(static_cast<std::size_t>(ref.Part)).at(slot).at(index);
 }
@@ -37,8 +33,8 @@ TAttPoint PointAt(const TBodyPoints& body, const TPartPoints& parts, const TPoin
 
 std::string PointName(const TPointRef& ref)
 {
-    const std::string link = ref.Part == BodyPart ? BodyLinkNames[ref.Index] : PartLinkNames[ref.Index];
-    return std::string(PartDisplayNames[ref.Part]) + " " + link + ", slot " + std::to_string(ref.Slot);
+    const std::string link = ref.Part == Body ? BodyLinkNames[ref.Index] : PartLinkNames[ref.Index];
+    return std::string(PartNames[static_cast<std::size_t>(ref.Part)]) + " " + link + ", slot " + std::to_string(ref.Slot);
 }
 
 void TEditHistory::Reset(const TBodyPoints& body, const TPartPoints& parts)

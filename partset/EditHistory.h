@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// One attachment point of the tables: for the body (Part 1) BodyPoints[Slot][Index]
+// One attachment point of the tables: for the body, BodyPoints[Slot][Index]
 // with Index 0..5, for any other part PartPoints[Part][Slot][Index] with Index 0
 // (root link) or 1 (next link).
 struct TPointRef {

@@ -8,3 +8,8 @@ TAttManager::TAttManager() : Composite(std::make_unique<TBitmap>())
 }
 
 TAttManager::~TAttManager() = default;
+
+std::string TAttManager::SelectedKey(int part) const
+{
+    return PartKey(PartLetter(part), SpeciesSex, LifeStage, Variant);
+}

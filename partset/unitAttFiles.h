@@ -1,5 +1,6 @@
 #pragma once
 
+#include "partset/Parts.h"
 #include "platform/TBitmap.h"
 #include "platform/TextFile.h"
 #include "sprites/unitS16Handler.h"
@@ -17,14 +18,6 @@ struct TAttPoint {
     std::int32_t Y = 0;
     friend bool operator==(const TAttPoint&, const TAttPoint&) = default;
 };
-
-inline constexpr int PartCount = 14;
-inline constexpr int PoseSlotCount = 10;
-inline constexpr int BodyPointCount = 6;
-inline constexpr int BodyPart = 1;
-
-// Part index 0..13 <-> file letter 'a'..'n'.
-inline char PartLetter(int part) { return static_cast<char>('a' + part); }
 
 using TBodyPoints = std::array<std::array<TAttPoint, BodyPointCount>, PoseSlotCount>;
 using TPartPoints = std::array<std::array<std::array<TAttPoint, 2>, PoseSlotCount>, PartCount>;
@@ -65,6 +58,8 @@ public:
     void SaveAttachments();
     // Poses the part set and paints it into Composite.
     void Compose();
+    // The key of a part's files under the selected combination.
+    std::string SelectedKey(int part) const;
 
     TBodyPoints BodyPoints{};
     TPartPoints PartPoints{};

@@ -73,6 +73,12 @@ inline constexpr std::uint64_t MaxS16PixelBytes = 256ull * 1024 * 1024;
 inline constexpr std::uint64_t MaxS16PixelBytes = 256ull * 1024;
 #endif
 
+// An S16 file's layout: a header of 32-bit flags and a 16-bit sprite count, a
+// directory entry per sprite (32-bit offset, 16-bit width, 16-bit height), then
+// each sprite's 16-bit pixels, row by row.
+inline constexpr std::uint32_t S16HeaderSize = 6;
+inline constexpr std::uint32_t S16DirectoryEntrySize = 8;
+
 std::uint16_t ConvertTo565(std::uint16_t p);
 std::uint16_t ConvertTo555(std::uint16_t p);
 std::int32_t Scale5(std::int32_t v);

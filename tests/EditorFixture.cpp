@@ -38,7 +38,7 @@ void WriteAttFile(const std::string& attFolder, int part, const TKey& key, const
     std::ofstream out(attFolder + key.Of(part) + ".att", std::ios::binary);
     for (int slot = 0; slot < PoseSlotCount; ++slot) {
         std::string line;
-        if (part == BodyPart) {
+        if (part == Body) {
             for (int k = 0; k < BodyPointCount; ++k) {
                 const TAttPoint p = points.Body(slot, k);
                 line += std::to_string(p.X) + " " + std::to_string(p.Y) + " ";
@@ -54,9 +54,9 @@ void WriteAttFile(const std::string& attFolder, int part, const TKey& key, const
 
 void WriteS16File(const std::string& s16Folder, int part, const TKey& key)
 {
-    const bool body = part == BodyPart;
+    const bool body = part == Body;
     // The head holds twenty sprites for each of the six emotions.
-    const int count = part == 0 ? 120 : PoseSlotCount;
+    const int count = SpriteCount(part);
     std::vector<TS16SpriteLayout> sprites;
     for (int i = 0; i < count; ++i)
         sprites.push_back(FlatSprite(body ? BodyWidth : LimbWidth, body ? BodyHeight : LimbHeight, PartColour(part)));

@@ -21,7 +21,7 @@ struct TKey {
     char Variant = 'j';
     std::string Of(int part) const
     {
-        return std::string(1, PartLetter(part)) + std::to_string(SpeciesSex) + std::to_string(LifeStage) + Variant;
+        return PartKey(PartLetter(part), SpeciesSex, LifeStage, Variant);
     }
 };
 

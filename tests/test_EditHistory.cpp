@@ -34,7 +34,7 @@ class EditHistoryTest : public ::testing::Test {
 
 const TPointRef ShinNext{3, 2, 1};
 const TPointRef ShinRoot{3, 2, 0};
-const TPointRef BodyTail{BodyPart, 1, 5};
+const TPointRef BodyTail{Body, 1, 5};
 
 } // namespace
 
@@ -43,7 +43,7 @@ TEST(PointName, NamesPartLinkAndSlot)
     EXPECT_EQ(PointName(ShinNext), "Left Shin next link, slot 2");
     EXPECT_EQ(PointName({0, 8, 0}), "Head root link, slot 8");
     EXPECT_EQ(PointName(BodyTail), "Body tail link, slot 1");
-    EXPECT_EQ(PointName({BodyPart, 0, 3}), "Body left arm link, slot 0");
+    EXPECT_EQ(PointName({Body, 0, 3}), "Body left arm link, slot 0");
     EXPECT_EQ(PointName({13, 9, 1}), "Tail Tip next link, slot 9");
 }
 

@@ -74,7 +74,7 @@ class AttTool : public TDemoSetTest {
         manager.Emotion = 3;
         manager.Awake = true;
         manager.PoseString = "241000330022333";
-        manager.CurrentPart = 0;
+        manager.CurrentPart = Head;
     }
 
     TTempDir Out;
@@ -126,10 +126,10 @@ TEST_F(AttTool, RenderViewOptionsMatchTheManager)
          [](TAttManager& m) { m.PoseString = "100000000000000", m.Awake = false, m.Emotion = 0; }},
         {"hidden parts",
          {"--hide", "acn"},
-         [](TAttManager& m) { m.DisplayParts[0] = m.DisplayParts[2] = m.DisplayParts[13] = false; }},
+         [](TAttManager& m) { m.DisplayParts[Head] = m.DisplayParts[LeftThigh] = m.DisplayParts[TailTip] = false; }},
         {"highlight and crosses",
          {"--part", "9", "--hilite", "--spotlite"},
-         [](TAttManager& m) { m.CurrentPart = 9, m.Hilite = true, m.SpotLite = true; }},
+         [](TAttManager& m) { m.CurrentPart = LeftRadius, m.Hilite = true, m.SpotLite = true; }},
     };
     for (const TViewCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -407,7 +407,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     WriteAttText(att + "m00a.att", good); // no S16 file
 
     TS16FileLayout directoryCut = Sprites(10);
-    directoryCut.CutAt = 6 + 8 * 4;
+    directoryCut.CutAt = S16HeaderSize + S16DirectoryEntrySize * 4;
     WriteS16(s16 + "i00a.s16", directoryCut);
     TS16FileLayout pixelsCut = Sprites(10);
     pixelsCut.CutAt = BuildS16(pixelsCut).size() - 10;
@@ -581,7 +581,7 @@ TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)
     WriteAttSet(att, "43j", body, TPartPoints{});
     for (int part = 0; part < PartCount; ++part)
         WriteS16(s16 + PartLetter(part) + "43j.s16",
-                 TS16FileLayout(1, std::vector<TS16SpriteLayout>(part == 0 ? 120 : PoseSlotCount, FlatSprite(5, 5, 0xFFFF))));
+                 TS16FileLayout(1, std::vector<TS16SpriteLayout>(SpriteCount(part), FlatSprite(5, 5, 0xFFFF))));
     const QStringList set{"render",  "--att-folder", QString::fromStdString(att), "--s16-folder",
                           QString::fromStdString(s16), "--species", "0", "--sex", "female", "--stage", "3",
                           "--variant", "j"};

@@ -46,7 +46,7 @@ TEST_F(DemoSetFiles, DefaultCombinationLoadsPureWithEveryPose)
     const auto expected = Keys("a43j b43j c43j d43j e43j f43j g43j h43j i43j j43j k43j l43j m43j n43j");
     EXPECT_EQ(manager.LoadedAtt, expected);
     EXPECT_EQ(manager.LoadedS16, expected);
-    EXPECT_EQ(manager.SpriteFiles[0]->Count(), 120);
+    EXPECT_EQ(manager.SpriteFiles[Head]->Count(), 120);
     for (int p = 1; p < PartCount; ++p)
         EXPECT_EQ(manager.SpriteFiles[p]->Count(), PoseSlotCount) << "part " << p;
 
@@ -54,7 +54,7 @@ TEST_F(DemoSetFiles, DefaultCombinationLoadsPureWithEveryPose)
     const TDemoPartSet drawn = DrawDemoPartSet(4, 3, 'j');
     EXPECT_EQ(manager.BodyPoints, drawn.BodyPoints);
     for (int p = 0; p < PartCount; ++p) {
-        if (p != BodyPart) {
+        if (p != Body) {
             EXPECT_EQ(manager.PartPoints[p], drawn.PartPoints[p]) << "part " << p;
         }
     }
@@ -102,10 +102,10 @@ TEST(DemoSet, EveryAttachmentPointLiesOnItsDrawing)
         const TDemoPartSet set = DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant);
         for (int slot = 0; slot < PoseSlotCount; ++slot) {
             for (int k = 0; k < BodyPointCount; ++k)
-                EXPECT_EQ(SpriteCell(set.Sprites[BodyPart][slot], set.BodyPoints[slot][k]), "drawn")
+                EXPECT_EQ(SpriteCell(set.Sprites[Body][slot], set.BodyPoints[slot][k]), "drawn")
                     << "body slot " << slot << " point " << k;
             for (int p = 0; p < PartCount; ++p) {
-                if (p == BodyPart)
+                if (p == Body)
                     continue;
                 for (int link = 0; link < 2; ++link)
                     EXPECT_EQ(SpriteCell(set.Sprites[p][slot], set.PartPoints[p][slot][link]), "drawn")
@@ -118,27 +118,27 @@ TEST(DemoSet, EveryAttachmentPointLiesOnItsDrawing)
 TEST(DemoSet, HeadShowsSixDifferentEmotionsAwakeAndAsleep)
 {
     const TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
-    ASSERT_EQ(set.Sprites[0].size(), 120u);
+    ASSERT_EQ(set.Sprites[Head].size(), 120u);
     // Slot 9 shows the back of the head, where no face is seen.
     for (int slot = 0; slot < 9; ++slot) {
         std::set<std::vector<std::uint16_t>> faces;
         for (int emotion = 0; emotion < 6; ++emotion)
             for (int asleep = 0; asleep < 2; ++asleep)
-                faces.insert(set.Sprites[0][emotion * 20 + asleep * 10 + slot].Pixels);
+                faces.insert(set.Sprites[Head][HeadSpriteIndex(slot, !asleep, emotion)].Pixels);
         EXPECT_EQ(faces.size(), 12u) << "slot " << slot;
     }
 }
 
 TEST(DemoSet, LifeStagesDifferInSizeAndSpeciesInColour)
 {
-    auto bodyWidth = [](std::uint8_t stage) { return DrawDemoPartSet(4, stage, 'a').Sprites[BodyPart][2].Width; };
+    auto bodyWidth = [](std::uint8_t stage) { return DrawDemoPartSet(4, stage, 'a').Sprites[Body][2].Width; };
     EXPECT_LT(bodyWidth(0), bodyWidth(3));
     EXPECT_LT(bodyWidth(3), bodyWidth(6));
 
     std::set<std::uint16_t> centres;
     for (std::uint8_t species = 0; species < 4; ++species) {
         const TDemoPartSet set = DrawDemoPartSet(species, 3, 'a');
-        const TS16Sprite& thigh = set.Sprites[2][2];
+        const TS16Sprite& thigh = set.Sprites[LeftThigh][2];
         centres.insert(thigh.Pixels[std::size_t(thigh.Height / 2) * thigh.Width + thigh.Width / 2]);
     }
     EXPECT_EQ(centres.size(), 4u);

@@ -35,8 +35,8 @@ class EditorAdjust : public EditorTest {
 
 TEST_F(EditorAdjust, ChoosingTheBodyDisablesTheArrowPadAndSelectsHeadLink)
 {
-    PickPart(BodyPart);
-    EXPECT_EQ(M().CurrentPart, BodyPart);
+    PickPart(Body);
+    EXPECT_EQ(M().CurrentPart, Body);
     EXPECT_EQ(W->PointSelector->ItemIndex(), 2);
     for (QWidget* w : std::initializer_list<QWidget*>{W->UpButton, W->DownButton, W->LeftButton, W->RightButton,
                                                       W->CenterTwo, W->CenterOne})
@@ -45,7 +45,7 @@ TEST_F(EditorAdjust, ChoosingTheBodyDisablesTheArrowPadAndSelectsHeadLink)
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(Redraws(), 1);
 
-    PickPart(3);
+    PickPart(LeftShin);
     EXPECT_EQ(W->PointSelector->ItemIndex(), 0);
     for (QWidget* w : std::initializer_list<QWidget*>{W->UpButton, W->DownButton, W->LeftButton, W->RightButton,
                                                       W->CenterTwo, W->CenterOne})
@@ -55,7 +55,7 @@ TEST_F(EditorAdjust, ChoosingTheBodyDisablesTheArrowPadAndSelectsHeadLink)
 
 TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
 {
-    PickPart(BodyPart);
+    PickPart(Body);
     QTest::mouseClick(W->PointSelector->Button(0), Qt::LeftButton);
     std::vector<std::string> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
     EXPECT_EQ(Messages.size(), 0u);
     EXPECT_EQ(W->PointSelector->ItemIndex(), 2);
 
-    PickPart(0);
+    PickPart(Head);
     QTest::mouseClick(W->PointSelector->Button(7), Qt::LeftButton);
     shown = TakeMessages();
     ASSERT_EQ(shown.size(), 1u);
@@ -81,8 +81,8 @@ TEST_F(EditorAdjust, SelectorCorrectsChoicesThePartDoesNotHave)
 
 TEST_F(EditorAdjust, DoubleClicksPlaceBodyPointsInOrder)
 {
-    PickPart(BodyPart);
-    const int slot = M().PartPose[BodyPart];
+    PickPart(Body);
+    const int slot = M().PartPose[Body];
     EXPECT_EQ(slot, 1);
     const QPoint at[BodyPointCount] = {{21, 40}, {0, 1}, {3, 3}, {19, 15}, {8, 9}, {12, 2}};
     for (int k = 0; k < BodyPointCount; ++k) {
@@ -92,20 +92,20 @@ TEST_F(EditorAdjust, DoubleClicksPlaceBodyPointsInOrder)
         EXPECT_EQ(M().BodyPoints[slot][k], (TAttPoint{at[k].x() / 2, at[k].y() / 2})) << k;
         EXPECT_EQ(Redraws(), 1) << k; // redrawn at once
     }
-    EXPECT_EQ(M().BodyPoints[slot][0], (TAttPoint{10, 20}));
+    EXPECT_EQ(M().BodyPoints[slot][HeadLink], (TAttPoint{10, 20}));
     EXPECT_EQ(W->PointSelector->ItemIndex(), 2); // after the tail link: back to the head link
     EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(EditorAdjust, DoubleClicksPlaceRootAndNextLinkInTurn)
 {
-    PickPart(3); // left shin
-    const int slot = M().PartPose[3];
+    PickPart(LeftShin); // left shin
+    const int slot = M().PartPose[LeftShin];
     DoubleClickAt(W->PartImage, QPoint(5, 7));
-    EXPECT_EQ(M().PartPoints[3][slot][0], (TAttPoint{2, 3}));
+    EXPECT_EQ(M().PartPoints[LeftShin][slot][RootLink], (TAttPoint{2, 3}));
     EXPECT_EQ(W->PointSelector->ItemIndex(), 1);
     DoubleClickAt(W->PartImage, QPoint(6, 11));
-    EXPECT_EQ(M().PartPoints[3][slot][1], (TAttPoint{3, 5}));
+    EXPECT_EQ(M().PartPoints[LeftShin][slot][NextLink], (TAttPoint{3, 5}));
     EXPECT_EQ(W->PointSelector->ItemIndex(), 0);
     EXPECT_TRUE(Messages.empty());
 }
@@ -114,7 +114,7 @@ TEST_F(EditorAdjust, RightAfterStartADoubleClickEditsTheHeadInSlotEight)
 {
     const TPartPoints before = M().PartPoints;
     DoubleClickAt(W->PartImage, QPoint(3, 9));
-    EXPECT_EQ(M().PartPoints[0][8][0], (TAttPoint{1, 4}));
+    EXPECT_EQ(M().PartPoints[Head][8][RootLink], (TAttPoint{1, 4}));
     TPartPoints expected = before;
     expected[0][8][0] = {1, 4};
     EXPECT_EQ(M().PartPoints, expected);
@@ -139,24 +139,24 @@ TEST_F(EditorAdjust, SingleClickAndImpossibleSelectorChangeNothing)
 
 TEST_F(EditorAdjust, ArrowButtonsMoveThePointChosenByActsOn)
 {
-    PickPart(3); // left shin
-    const int bodySlot = M().PartPose[BodyPart];
-    const int shinSlot = M().PartPose[3];
-    const TAttPoint leftLeg = M().BodyPoints[bodySlot][1];
+    PickPart(LeftShin); // left shin
+    const int bodySlot = M().PartPose[Body];
+    const int shinSlot = M().PartPose[LeftShin];
+    const TAttPoint leftLeg = M().BodyPoints[bodySlot][LeftLegLink];
     QTest::mouseClick(W->RightButton, Qt::LeftButton);
-    EXPECT_EQ(M().BodyPoints[bodySlot][1], (TAttPoint{leftLeg.X + 1, leftLeg.Y}));
+    EXPECT_EQ(M().BodyPoints[bodySlot][LeftLegLink], (TAttPoint{leftLeg.X + 1, leftLeg.Y}));
     EXPECT_EQ(W->RedrawCountdown, 5);
 
-    const TAttPoint next = M().PartPoints[3][shinSlot][1];
+    const TAttPoint next = M().PartPoints[LeftShin][shinSlot][NextLink];
     W->ActsOn->SetItemIndex(2);
     QTest::mouseClick(W->UpButton, Qt::LeftButton);
-    EXPECT_EQ(M().PartPoints[3][shinSlot][1], (TAttPoint{next.X, next.Y - 1}));
+    EXPECT_EQ(M().PartPoints[LeftShin][shinSlot][NextLink], (TAttPoint{next.X, next.Y - 1}));
 
-    const TAttPoint root = M().PartPoints[3][shinSlot][0];
+    const TAttPoint root = M().PartPoints[LeftShin][shinSlot][RootLink];
     W->ActsOn->SetItemIndex(1);
     QTest::mouseClick(W->LeftButton, Qt::LeftButton);
     QTest::mouseClick(W->DownButton, Qt::LeftButton);
-    EXPECT_EQ(M().PartPoints[3][shinSlot][0], (TAttPoint{root.X - 1, root.Y + 1}));
+    EXPECT_EQ(M().PartPoints[LeftShin][shinSlot][RootLink], (TAttPoint{root.X - 1, root.Y + 1}));
 
     // A sender without a direction moves nothing but still asks for a redraw.
     W->RedrawCountdown = 0;
@@ -168,7 +168,7 @@ TEST_F(EditorAdjust, ArrowButtonsMoveThePointChosenByActsOn)
 
 TEST_F(EditorAdjust, ThreeQuickArrowClicksGiveOneDeferredRedraw)
 {
-    PickPart(2);
+    PickPart(LeftThigh);
     W->ActsOn->SetItemIndex(2);
     Cursors.clear();
     const std::vector<std::uint8_t> before = W->PartImage->Picture().ToBmp();

@@ -87,7 +87,7 @@ protected:
 TEST_F(EditorFaults, AReadOnlyFolderIsReportedAndLeftAsItWas)
 {
     // Points edited in memory, then saved over the loaded set itself.
-    W->AttManager->BodyPoints[1][0] = {40, 41};
+    W->AttManager->BodyPoints[1][HeadLink] = {40, 41};
     const auto before = Contents(AttDir);
     TReadOnlyFolder readOnly(AttDir);
     if (!readOnly.Active())
@@ -140,13 +140,13 @@ TEST_F(EditorFaults, AFileThatVanishesWhileAskingIsWrittenAfresh)
     // Nothing is lost when the head file goes while the question is open: the
     // user asked for the set to be written, and all fourteen files are.
     WhileAsking = [&] { fs::remove(AttDir + TKey{}.Of(0) + ".att"); };
-    W->AttManager->PartPoints[0][8][1] = {-3, -12};
+    W->AttManager->PartPoints[Head][8][NextLink] = {-3, -12};
     const std::vector<std::string> shown = SaveAs(TKey{});
     ASSERT_EQ(shown.size(), 1u) << "the question only";
     const TAttManager& m = *W->AttManager;
     std::map<std::string, std::string> expected;
     for (int part = 0; part < PartCount; ++part)
-        expected[TKey{}.Of(part) + ".att"] = part == BodyPart ? BuildBodyAtt(m.BodyPoints) : BuildPartAtt(m.PartPoints[part]);
+        expected[TKey{}.Of(part) + ".att"] = part == Body ? BuildBodyAtt(m.BodyPoints) : BuildPartAtt(m.PartPoints[part]);
     EXPECT_EQ(Contents(AttDir), expected) << "every file written, no temporary file left";
 }
 

@@ -90,9 +90,9 @@ TEST_F(EditorLoad, FirstTickLoadsTheDefaultSetAndDraws)
         EXPECT_EQ(m.LoadedS16[part], TKey{}.Of(part));
     }
     EXPECT_EQ(m.PoseString, "241000330022333");
-    EXPECT_EQ(m.PartPose[0], 8); // head facing the camera
+    EXPECT_EQ(m.PartPose[Head], 8); // head facing the camera
     EXPECT_EQ(m.Emotion, 3);
-    EXPECT_EQ(m.SpriteIndex[0], 68);
+    EXPECT_EQ(m.SpriteIndex[Head], 68);
     // Cursor: hourglass for the ATT files, app-start for the sprites, then the redraw.
     EXPECT_EQ(Cursors, (std::vector<TCursor>{crAppStart, crHourGlass, crAppStart, crDefault, crHourGlass, crDefault}));
 
@@ -139,14 +139,14 @@ TEST_F(EditorLoad, BodyPictureShowsSixCyanCrossesWhateverSpotLiteSays)
     FirstTick();
     W->show();
     W->SpotLite->SetChecked(false);
-    W->CurrentPart->SetItemIndex(BodyPart);
+    W->CurrentPart->SetItemIndex(Body);
     W->ChangePart(W->CurrentPart);
     const TAttManager& m = *W->AttManager;
     const TBitmap& doubled = W->PartImage->Picture();
     ASSERT_EQ(doubled.Width(), 2 * BodyWidth);
     // Box filter at exactly twice the size: each sprite pixel becomes a 2 x 2 block.
     for (int k = 0; k < BodyPointCount; ++k) {
-        const TAttPoint p = m.BodyPoints[m.PartPose[BodyPart]][k];
+        const TAttPoint p = m.BodyPoints[m.PartPose[Body]][k];
         for (const TAttPoint arm : {TAttPoint{p.X - 1, p.Y}, TAttPoint{p.X + 1, p.Y}, TAttPoint{p.X, p.Y - 1}}) {
             if (arm.X < 0 || arm.Y < 0 || arm.X >= BodyWidth || arm.Y >= BodyHeight)
                 continue;
@@ -182,7 +182,7 @@ TEST_F(EditorLoad, EnterWithAFacingChangeShowsTheTypedPose)
     EXPECT_EQ(W->Direction->ItemIndex(), 3);
     EXPECT_EQ(W->PoseString->text(), "302113200133210");
     EXPECT_EQ(W->AttManager->PoseString, "302113200133210");
-    EXPECT_EQ(W->AttManager->PartPose[1], 6); // body "Straight" facing left
+    EXPECT_EQ(W->AttManager->PartPose[Body], 6); // body "Straight" facing left
 
     // Toward the camera: the edit keeps the typed text until the next redraw.
     W->PoseString->setText("123012301230123");
@@ -344,7 +344,7 @@ TEST_F(EditorLoad, FailedLoadLeavesTheManagerAsItWas)
     EXPECT_EQ(m.PartPoints, parts);
     EXPECT_EQ(m.LoadedAtt, loadedAtt);
     EXPECT_EQ(m.LoadedS16, loadedS16);
-    EXPECT_EQ(m.SpriteFiles[6]->Count(), PoseSlotCount);
+    EXPECT_EQ(m.SpriteFiles[RightShin]->Count(), PoseSlotCount);
     EXPECT_EQ(ScreenCursor(), crDefault);
     EXPECT_EQ(std::count(Cursors.begin(), Cursors.end(), crHourGlass), 1); // no redraw
     EXPECT_EQ(W->PoseThumb->Picture().ToBmp(), thumb);

@@ -28,7 +28,7 @@ class EditorPlacing : public EditorTest {
     }
     TAttManager& M() { return *W->AttManager; }
     TAttPoint Shin(int link) { return M().PartPoints[3][M().PartPose[3]][static_cast<std::size_t>(link)]; }
-    TAttPoint Body(int k) { return M().BodyPoints[M().PartPose[BodyPart]][static_cast<std::size_t>(k)]; }
+    TAttPoint BodyPoint(int k) { return M().BodyPoints[M().PartPose[Body]][static_cast<std::size_t>(k)]; }
     // The centre of a sprite pixel on the part picture.
     QPoint On(TAttPoint pixel) const
     {
@@ -42,9 +42,9 @@ TEST_F(EditorPlacing, ArrowKeysMoveWhatThePadMovesAndShiftMovesFive)
     PickPart(3); // left shin: root (2, 0), next (2, 5) in its slot
     QTest::mouseClick(W->PartImage, Qt::LeftButton, {}, QPoint(1, 1));
     ASSERT_TRUE(W->PartImage->hasFocus());
-    const TAttPoint leg = Body(1);
+    const TAttPoint leg = BodyPoint(1);
     QTest::keyClick(W->PartImage, Qt::Key_Right);
-    EXPECT_EQ(Body(1), (TAttPoint{leg.X + 1, leg.Y})); // "Limb on Body"
+    EXPECT_EQ(BodyPoint(1), (TAttPoint{leg.X + 1, leg.Y})); // "Limb on Body"
     EXPECT_EQ(W->RedrawCountdown, 5);
 
     W->ActsOn->SetItemIndex(2);
@@ -67,17 +67,17 @@ TEST_F(EditorPlacing, ArrowKeysMoveWhatThePadMovesAndShiftMovesFive)
 
 TEST_F(EditorPlacing, WithTheBodyUnderEditTheKeysMoveTheSelectedBodyPoint)
 {
-    PickPart(BodyPart);
+    PickPart(Body);
     ASSERT_FALSE(W->UpButton->isEnabled());
     QTest::mouseClick(W->PartImage, Qt::LeftButton, {}, QPoint(1, 1));
-    const TAttPoint head = Body(0), tail = Body(5);
+    const TAttPoint head = BodyPoint(0), tail = BodyPoint(5);
     QTest::keyClick(W->PartImage, Qt::Key_Down);
-    EXPECT_EQ(Body(0), (TAttPoint{head.X, head.Y + 1}));
+    EXPECT_EQ(BodyPoint(0), (TAttPoint{head.X, head.Y + 1}));
     QTest::mouseClick(W->PointSelector->Button(7), Qt::LeftButton);
     W->PartImage->setFocus();
     QTest::keyClick(W->PartImage, Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_EQ(Body(5), (TAttPoint{tail.X - 5, tail.Y}));
-    EXPECT_EQ(Body(0), (TAttPoint{head.X, head.Y + 1}));
+    EXPECT_EQ(BodyPoint(5), (TAttPoint{tail.X - 5, tail.Y}));
+    EXPECT_EQ(BodyPoint(0), (TAttPoint{head.X, head.Y + 1}));
     EXPECT_EQ(W->RedrawCountdown, 5);
     EXPECT_TRUE(Messages.empty());
 }
@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     EachKindOfPoint, EditorDrag,
     ::testing::Values(TDragCase{"RootLink", 3, {3, 0, 0}, {3, 1}, {1, 2}, {0, 3}, 0},
                       TDragCase{"NextLink", 3, {3, 0, 1}, {2, 5}, {3, 4}, {3, 2}, 1},
-                      TDragCase{"BodyTailNearestOfTwo", BodyPart, {BodyPart, 0, 5}, {1, 5}, {2, 6}, {5, 6}, 7},
-                      TDragCase{"BodyHeadOutOfThePicture", BodyPart, {BodyPart, 0, 0}, {7, 1}, {7, 0}, {-2, -1}, 2}),
+                      TDragCase{"BodyTailNearestOfTwo", Body, {Body, 0, 5}, {1, 5}, {2, 6}, {5, 6}, 7},
+                      TDragCase{"BodyHeadOutOfThePicture", Body, {Body, 0, 0}, {7, 1}, {7, 0}, {-2, -1}, 2}),
     [](const ::testing::TestParamInfo<TDragCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(EditorPlacing, APressAwayFromPointsOrWithoutAMoveIsOnlyAMouseDown)

@@ -39,7 +39,7 @@ TTables TablesOf(const TSetPoints& points)
         for (int k = 0; k < BodyPointCount; ++k)
             t.Body[slot][k] = points.Body(slot, k);
         for (int part = 0; part < PartCount; ++part)
-            if (part != BodyPart)
+            if (part != Body)
                 t.Parts[part][slot] = {points.Root(part, slot), points.Next(part, slot)};
     }
     return t;
@@ -54,7 +54,9 @@ int EnvInt(const char* name, int fallback)
 }
 
 // The body point that "Limb on Body" moves for each part under edit.
-constexpr int LimbOnBody[PartCount] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5};
+constexpr int LimbOnBody[PartCount] = {HeadLink,     HeadLink,     LeftLegLink,  LeftLegLink, LeftLegLink,
+                                       RightLegLink, RightLegLink, RightLegLink, LeftArmLink, LeftArmLink,
+                                       RightArmLink, RightArmLink, TailLink,     TailLink};
 
 // What the window should hold, kept from the actions alone.
 struct TModel {
@@ -271,7 +273,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             action = "part " + std::to_string(part);
             UserChoose(W->CurrentPart, part);
             model.Part = part;
-            model.Selector = part == BodyPart ? 2 : 0;
+            model.Selector = part == Body ? 2 : 0;
             break;
         }
         case 6:
@@ -283,8 +285,8 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             action = "double click at " + std::to_string(x) + "," + std::to_string(y);
             DoubleClickAt(W->PartImage, QPoint(x, y));
             const TAttPoint at{x / 2, y / 2};
-            if (model.Part == BodyPart) {
-                model.Tables.Body[model.Slot(BodyPart)][model.Selector - 2] = at;
+            if (model.Part == Body) {
+                model.Tables.Body[model.Slot(Body)][model.Selector - 2] = at;
                 model.Selector = model.Selector == 7 ? 2 : model.Selector + 1;
             } else {
                 model.Tables.Parts[model.Part][model.Slot(model.Part)][model.Selector] = at;
@@ -298,8 +300,8 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             W->ActsOn->Button(actsOn)->click();
             QToolButton* buttons[] = {W->UpButton, W->DownButton, W->LeftButton, W->RightButton};
             buttons[direction]->click(); // does nothing while the pad is disabled
-            if (model.Part != BodyPart) {
-                TAttPoint& p = actsOn == 0 ? model.Tables.Body[model.Slot(BodyPart)][LimbOnBody[model.Part]]
+            if (model.Part != Body) {
+                TAttPoint& p = actsOn == 0 ? model.Tables.Body[model.Slot(Body)][LimbOnBody[model.Part]]
                                            : model.Tables.Parts[model.Part][model.Slot(model.Part)][actsOn - 1];
                 const int dx[] = {0, 0, -1, 1}, dy[] = {-1, 1, 0, 0};
                 p.X += dx[direction];
@@ -335,7 +337,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             for (int part = 0; part < PartCount; ++part) {
                 const std::string path = AttDir + key.Of(part) + ".att";
                 const std::string expected = !written ? before[static_cast<std::size_t>(part)]
-                                             : part == BodyPart ? BuildBodyAtt(model.Tables.Body)
+                                             : part == Body ? BuildBodyAtt(model.Tables.Body)
                                                                 : BuildPartAtt(model.Tables.Parts[part]);
                 ASSERT_EQ(FileExists(path) ? ReadFileBytes(path) : std::string(), expected)
                     << "step " << step << ": " << action << ", part " << part;

@@ -47,7 +47,7 @@ class EditorUndo : public EditorTest {
     {
         std::vector<std::string> out;
         for (int part = 0; part < PartCount; ++part)
-            out.push_back(part == BodyPart ? BuildBodyAtt(M().BodyPoints) : BuildPartAtt(M().PartPoints[part]));
+            out.push_back(part == Body ? BuildBodyAtt(M().BodyPoints) : BuildPartAtt(M().PartPoints[part]));
         return out;
     }
     void Choose(const TKey& key)

@@ -10,14 +10,6 @@
 
 namespace {
 
-enum : int {
-    Head, Body, LeftThigh, LeftShin, LeftFoot, RightThigh, RightShin, RightFoot,
-    LeftHumerus, LeftRadius, RightHumerus, RightRadius, TailRoot, TailTip
-};
-
-// Body points of a BodyPoints row.
-enum : int { HeadLink, LeftLegLink, RightLegLink, LeftArmLink, RightArmLink, TailLink };
-
 constexpr std::uint16_t Magenta565 = 0xF81F;
 constexpr std::uint16_t Yellow565 = 0xFFE0;
 constexpr std::uint16_t Cyan565 = 0x07FF;
@@ -102,7 +94,7 @@ protected:
                     bool is555 = false)
     {
         if (count < 0)
-            count = part == Head ? 120 : PoseSlotCount;
+            count = SpriteCount(part);
         TS16File& file = *m.SpriteFiles[part];
         file.Clear();
         for (int i = 0; i < count; ++i) {
@@ -263,8 +255,8 @@ TEST_F(ComposeTest, NormalisesWithHiddenPartsCounted)
         SetSprites(part, 1, 1, {0});
     SetSprites(Body, 6, 4, {0});
     m.BodyPoints[1][HeadLink] = {10, 0};
-    m.PartPoints[Head][8][0] = {10, 5};
-    m.PartPoints[RightFoot][0][0] = {-50, 0};
+    m.PartPoints[Head][8][RootLink] = {10, 5};
+    m.PartPoints[RightFoot][0][RootLink] = {-50, 0};
     m.Compose();
     EXPECT_EQ(m.PartPos[Head], (TAttPoint{0, 0}));
     EXPECT_EQ(m.PartPos[Body], (TAttPoint{0, 5}));
@@ -287,7 +279,7 @@ TEST_F(ComposeTest, MissingSpriteLeavesThePictureUnchanged)
     m.Emotion = 1;
     m.PoseString = "341000330022333";
     m.BodyPoints[5][HeadLink] = {10, 0};
-    m.PartPoints[Head][8][0] = {10, 5};
+    m.PartPoints[Head][8][RootLink] = {10, 5};
     try {
         m.Compose();
         FAIL() << "Compose accepted a sprite index beyond the head file";
@@ -357,21 +349,21 @@ TEST_F(ComposeTest, HostileAttachmentPointsAreRefused)
         {"head link and root at opposite ends of 32 bits",
          [](TAttManager& a) {
              a.BodyPoints[1][HeadLink] = {INT32_MAX, 0};
-             a.PartPoints[Head][8][0] = {INT32_MIN, 0};
+             a.PartPoints[Head][8][RootLink] = {INT32_MIN, 0};
          },
          "4294967297 x 2"},
         {"a leg chain pulling both ways",
          [](TAttManager& a) {
              a.BodyPoints[1][LeftLegLink] = {0, INT32_MIN};
-             a.PartPoints[LeftThigh][0][0] = {0, INT32_MAX};
-             a.PartPoints[LeftThigh][0][1] = {0, INT32_MIN};
-             a.PartPoints[LeftShin][0][0] = {0, INT32_MAX};
-             a.PartPoints[RightFoot][0][0] = {0, INT32_MIN};
+             a.PartPoints[LeftThigh][0][RootLink] = {0, INT32_MAX};
+             a.PartPoints[LeftThigh][0][NextLink] = {0, INT32_MIN};
+             a.PartPoints[LeftShin][0][RootLink] = {0, INT32_MAX};
+             a.PartPoints[RightFoot][0][RootLink] = {0, INT32_MIN};
          },
          "2 x 10737418240"},
-        {"one pixel past the bound across", [](TAttManager& a) { a.PartPoints[RightFoot][0][0] = {-8191, 0}; },
+        {"one pixel past the bound across", [](TAttManager& a) { a.PartPoints[RightFoot][0][RootLink] = {-8191, 0}; },
          "8193 x 2"},
-        {"one pixel past the bound down", [](TAttManager& a) { a.PartPoints[TailTip][3][0] = {0, 8191}; },
+        {"one pixel past the bound down", [](TAttManager& a) { a.PartPoints[TailTip][3][RootLink] = {0, 8191}; },
          "2 x 8193"},
     };
     for (const TCase& c : cases) {
@@ -392,17 +384,17 @@ TEST_F(ComposeTest, HostileAttachmentPointsAreRefused)
     }
 
     // At the bound the picture is made.
-    m.PartPoints[RightFoot][0][0] = {-8190, 0};
+    m.PartPoints[RightFoot][0][RootLink] = {-8190, 0};
     m.Compose();
     EXPECT_EQ(m.Composite->Width(), 8192);
     EXPECT_EQ(m.Composite->Height(), 2);
 
     // Extreme points that cancel out give a normal picture; their crosses fall
     // far outside it and are dropped.
-    m.PartPoints[RightFoot][0][0] = {0, 0};
+    m.PartPoints[RightFoot][0][RootLink] = {0, 0};
     m.BodyPoints[1][HeadLink] = {INT32_MAX, INT32_MIN};
-    m.PartPoints[Head][8][0] = {INT32_MAX, INT32_MIN};
-    m.PartPoints[Head][8][1] = {INT32_MIN, INT32_MAX};
+    m.PartPoints[Head][8][RootLink] = {INT32_MAX, INT32_MIN};
+    m.PartPoints[Head][8][NextLink] = {INT32_MIN, INT32_MAX};
     m.Compose();
     ExpectPicture(*m.Composite, {"MY", "YM"}, MarkLegend);
 }
@@ -638,8 +630,8 @@ TEST_F(SpotLiteTest, OtherPartUnderEditAddsItsRootAndNextLinks)
     // at (1, 1) and its next link (3, 1) falls on (4, 2). The next link's cross
     // covers the root link's, which covers the body's.
     m.CurrentPart = Head;
-    m.PartPoints[Head][8][0] = {1, 1};
-    m.PartPoints[Head][8][1] = {3, 1};
+    m.PartPoints[Head][8][RootLink] = {1, 1};
+    m.PartPoints[Head][8][NextLink] = {3, 1};
     m.Compose();
     ASSERT_EQ(m.PartPos[Head], (TAttPoint{1, 1}));
     ExpectPicture(*m.Composite,

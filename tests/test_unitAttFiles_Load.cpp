@@ -61,7 +61,7 @@ std::string Key(int speciesSex, int stage, char variant)
 
 std::string OwnKey(int part, int speciesSex, int stage, char variant)
 {
-    return PartLetter(part) + Key(speciesSex, stage, variant);
+    return PartKey(PartLetter(part), speciesSex, stage, variant);
 }
 
 void Select(TAttManager& m, const TTempDir& dir, int speciesSex, int stage, char variant)
@@ -308,8 +308,8 @@ TEST(SaveAttachments, WritesFourteenFilesUnderTheSelectedKeyLineByLine)
     TAttManager m;
     Select(m, dir, 6, 3, 'b');
     m.LoadedAtt.fill("a00a"); // what was loaded plays no part in the names
-    m.BodyPoints[0][0] = {-3, -12};
-    m.PartPoints[2][0] = {TAttPoint{7, 2}, TAttPoint{7, 19}};
+    m.BodyPoints[0][HeadLink] = {-3, -12};
+    m.PartPoints[LeftThigh][0] = {TAttPoint{7, 2}, TAttPoint{7, 19}};
     m.SaveAttachments();
 
     std::vector<std::string> expected = AttNames("63b");
@@ -339,7 +339,7 @@ TEST(SaveAttachments, RandomTablesSurviveASaveAndALoadByteForByte)
 
         for (int part = 0; part < PartCount; ++part)
             EXPECT_EQ(ReadFileBytes(dir.File(OwnKey(part, 5, 6, 'z') + ".att")),
-                      part == BodyPart ? BuildBodyAtt(t.Body) : BuildPartAtt(t.Parts[part]))
+                      part == Body ? BuildBodyAtt(t.Body) : BuildPartAtt(t.Parts[part]))
                 << PartLetter(part);
 
         TAttManager loader;
@@ -348,7 +348,7 @@ TEST(SaveAttachments, RandomTablesSurviveASaveAndALoadByteForByte)
         EXPECT_EQ(loader.BodyPoints, t.Body);
         for (int part = 0; part < PartCount; ++part) {
             // Neither side touches the body's row of PartPoints.
-            EXPECT_EQ(loader.PartPoints[part], part == BodyPart ? TPartSlots{} : t.Parts[part]) << PartLetter(part);
+            EXPECT_EQ(loader.PartPoints[part], part == Body ? TPartSlots{} : t.Parts[part]) << PartLetter(part);
             EXPECT_EQ(loader.LoadedAtt[part], OwnKey(part, 5, 6, 'z'));
         }
         EXPECT_TRUE(loader.Pure);
@@ -402,7 +402,7 @@ TEST(SaveAttachments, AFailedNinthFileLeavesEveryFileAsItWas)
         // Only the ninth file is longer than the limit: ten lines of 49 bytes.
         TAttManager m;
         Select(m, dir, 6, 3, 'b');
-        for (auto& slot : m.PartPoints[8])
+        for (auto& slot : m.PartPoints[LeftHumerus])
             slot = {TAttPoint{INT32_MIN, INT32_MIN}, TAttPoint{INT32_MIN, INT32_MIN}};
         try {
             std::optional<TFileSizeLimit> limit;
@@ -454,8 +454,8 @@ std::string OpenMarked(TAttManager& m, TKind kind)
         m.OpenAttFile(file, 2, 'd');
         return file.ReadLine();
     }
-    m.OpenSpriteFile(*m.SpriteFiles[3], 2, 'd');
-    const std::size_t number = static_cast<std::size_t>(m.SpriteFiles[3]->Count()) - 1;
+    m.OpenSpriteFile(*m.SpriteFiles[LeftShin], 2, 'd');
+    const std::size_t number = static_cast<std::size_t>(m.SpriteFiles[LeftShin]->Count()) - 1;
     return number < DCandidates.size() ? DCandidates[number] : "?";
 }
 
@@ -504,15 +504,15 @@ TEST(CascadeSearch, NeverTriesALaterVariantAnOlderStageOrAnotherSpecies)
         TAttManager m;
         Select(m, dir, 1, 2, 'b');
         m.Pure = true;
-        m.LoadedAtt[3] = m.LoadedS16[3] = "d00a";
+        m.LoadedAtt[LeftShin] = m.LoadedS16[LeftShin] = "d00a";
         try {
             OpenMarked(m, kind);
             FAIL() << "no error";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, kind == TKind::Att ? "Att Load failed on 2d" : "S16 Load failed on 2d");
         }
-        EXPECT_EQ(m.LoadedAtt[3], "d00a");
-        EXPECT_EQ(m.LoadedS16[3], "d00a");
+        EXPECT_EQ(m.LoadedAtt[LeftShin], "d00a");
+        EXPECT_EQ(m.LoadedS16[LeftShin], "d00a");
         EXPECT_TRUE(m.Pure);
     }
 }
@@ -530,7 +530,7 @@ TEST(LoadPartSet, AllOwnFilesGiveAPureLoadIn565)
     EXPECT_EQ(m.BodyPoints, t.Body);
     for (int part = 0; part < PartCount; ++part) {
         SCOPED_TRACE(PartLetter(part));
-        if (part != BodyPart) {
+        if (part != Body) {
             EXPECT_EQ(m.PartPoints[part], t.Parts[part]);
         }
         EXPECT_EQ(m.LoadedAtt[part], OwnKey(part, 2, 4, 'c'));
@@ -550,15 +550,15 @@ TEST(LoadAttachments, TakesAMissingFemalePartFromTheMale)
     const TTables own = WriteSet(dir, 6, 3, 'b', 21);
     std::filesystem::remove(dir.File("e63b.att"));
     const TTables male = RandomTables(22);
-    WriteAttText(dir.File("e23b.att"), BuildPartAtt(male.Parts[4]));
+    WriteAttText(dir.File("e23b.att"), BuildPartAtt(male.Parts[LeftFoot]));
     TAttManager m;
     Select(m, dir, 6, 3, 'b');
     m.LoadAttachments();
     EXPECT_FALSE(m.Pure);
-    EXPECT_EQ(m.LoadedAtt[4], "e23b");
-    EXPECT_EQ(m.PartPoints[4], male.Parts[4]);
-    EXPECT_EQ(m.PartPoints[5], own.Parts[5]);
-    EXPECT_EQ(m.LoadedAtt[5], "f63b");
+    EXPECT_EQ(m.LoadedAtt[LeftFoot], "e23b");
+    EXPECT_EQ(m.PartPoints[LeftFoot], male.Parts[LeftFoot]);
+    EXPECT_EQ(m.PartPoints[RightThigh], own.Parts[RightThigh]);
+    EXPECT_EQ(m.LoadedAtt[RightThigh], "f63b");
 }
 
 // Regression: a load that failed part way left the tables half new, half old,
@@ -636,10 +636,10 @@ TEST(LoadSprites, SkipsAnOwnFileShorterThanItsDirectory)
     m.Pure = true;
     m.LoadSprites();
     EXPECT_FALSE(m.Pure);
-    EXPECT_EQ(m.LoadedS16[3], "d11b");
-    ASSERT_EQ(m.SpriteFiles[3]->Count(), 1);
-    EXPECT_EQ(m.SpriteFiles[3]->GetSprite(0).Width, 4);
-    EXPECT_EQ(m.LoadedS16[2], "c12b");
+    EXPECT_EQ(m.LoadedS16[LeftShin], "d11b");
+    ASSERT_EQ(m.SpriteFiles[LeftShin]->Count(), 1);
+    EXPECT_EQ(m.SpriteFiles[LeftShin]->GetSprite(0).Width, 4);
+    EXPECT_EQ(m.LoadedS16[LeftThigh], "c12b");
 }
 
 // Regression: a failure part way through left the earlier parts with the new

@@ -131,7 +131,7 @@ TEST(S16File, CutShortInPixelDataLoadsWithMissingPixelsBlack)
 {
     TTempDir dir;
     TS16FileLayout layout{1, {FlatSprite(2, 2, 0xFFFF), FlatSprite(2, 1, 0xFFFF)}};
-    const std::size_t header = 6 + 2 * 8;
+    const std::size_t header = S16HeaderSize + 2 * S16DirectoryEntrySize;
     layout.CutAt = header + 3 * 2 + 1; // three pixels and one stray byte
     TS16File file = Load(dir, layout);
     ASSERT_EQ(file.Count(), 2);
@@ -143,7 +143,8 @@ TEST(S16File, CutShortInPixelDataLoadsWithMissingPixelsBlack)
 TEST(S16File, CutShortInHeaderOrDirectoryIsAnIOError)
 {
     TTempDir dir;
-    for (std::size_t cut : {0, 3, 5, 6 + 7, 6 + 8 + 4}) {
+    const std::size_t cuts[] = {0, 3, 5, S16HeaderSize + 7, S16HeaderSize + S16DirectoryEntrySize + 4};
+    for (std::size_t cut : cuts) {
         TS16FileLayout layout{1, {FlatSprite(1, 1, 1), FlatSprite(1, 1, 1)}};
         layout.CutAt = cut;
         WriteS16(dir.File("f.s16"), layout);

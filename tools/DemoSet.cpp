@@ -512,9 +512,9 @@ void PutPart(TDemoPartSet& set, int part, int slot, TDrawnPart drawn)
     set.Sprites[part].push_back(std::move(drawn.Sprite));
 }
 
-std::string SpriteKey(char letter, const TDemoCombination& c)
+std::string FileKey(char letter, const TDemoCombination& c)
 {
-    return letter + DemoKey(c.SpeciesSex, c.LifeStage, c.Variant);
+    return PartKey(letter, c.SpeciesSex, c.LifeStage, c.Variant);
 }
 
 } // namespace
@@ -549,29 +549,29 @@ TDemoPartSet DrawDemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage, ch
 {
     const TLook look = MakeLook(speciesSex, lifeStage, variant);
     TDemoPartSet set;
-    for (int emotion = 0; emotion < 6; ++emotion)
+    for (int emotion = 0; emotion < EmotionCount; ++emotion)
         for (bool awake : {true, false})
             for (int slot = 0; slot < PoseSlotCount; ++slot) {
                 TDrawnPart head = DrawHead(look, slot, emotion, awake);
                 // The attachment points are the same for every emotion.
-                set.PartPoints[0][slot] = {head.Root, head.Next};
-                set.Sprites[0].push_back(std::move(head.Sprite));
+                set.PartPoints[Head][slot] = {head.Root, head.Next};
+                set.Sprites[Head].push_back(std::move(head.Sprite));
             }
     for (int slot = 0; slot < PoseSlotCount; ++slot) {
         TDrawnBody body = DrawBody(look, slot);
         set.BodyPoints[slot] = body.Points;
-        set.Sprites[BodyPart].push_back(std::move(body.Sprite));
+        set.Sprites[Body].push_back(std::move(body.Sprite));
 
         for (bool left : {true, false}) {
-            const int thigh = left ? 2 : 5, humerus = left ? 8 : 10;
-            PutPart(set, thigh, slot, DrawLimb(look, ThighStyle, slot, left, TLimbEnd::None));
-            PutPart(set, thigh + 1, slot, DrawLimb(look, ShinStyle, slot, left, TLimbEnd::None));
-            PutPart(set, thigh + 2, slot, DrawFoot(look, slot));
-            PutPart(set, humerus, slot, DrawLimb(look, HumerusStyle, slot, left, TLimbEnd::None));
-            PutPart(set, humerus + 1, slot, DrawLimb(look, RadiusStyle, slot, left, TLimbEnd::Hand));
+            PutPart(set, left ? LeftThigh : RightThigh, slot, DrawLimb(look, ThighStyle, slot, left, TLimbEnd::None));
+            PutPart(set, left ? LeftShin : RightShin, slot, DrawLimb(look, ShinStyle, slot, left, TLimbEnd::None));
+            PutPart(set, left ? LeftFoot : RightFoot, slot, DrawFoot(look, slot));
+            PutPart(set, left ? LeftHumerus : RightHumerus, slot,
+                    DrawLimb(look, HumerusStyle, slot, left, TLimbEnd::None));
+            PutPart(set, left ? LeftRadius : RightRadius, slot, DrawLimb(look, RadiusStyle, slot, left, TLimbEnd::Hand));
         }
-        PutPart(set, 12, slot, DrawLimb(look, TailRootStyle, slot, true, TLimbEnd::None));
-        PutPart(set, 13, slot, DrawLimb(look, TailTipStyle, slot, true, TLimbEnd::Tuft));
+        PutPart(set, TailRoot, slot, DrawLimb(look, TailRootStyle, slot, true, TLimbEnd::None));
+        PutPart(set, TailTip, slot, DrawLimb(look, TailTipStyle, slot, true, TLimbEnd::Tuft));
     }
     return set;
 }
@@ -599,7 +599,7 @@ void WriteDemoSet(const std::string& folder)
             TS16FileLayout layout(1);
             for (const TS16Sprite& s : set.Sprites[letter - 'a'])
                 layout.Sprites.push_back({s.Width, s.Height, s.Pixels, 0});
-            const std::string path = s16Folder + SpriteKey(letter, c) + ".s16";
+            const std::string path = s16Folder + FileKey(letter, c) + ".s16";
             try {
                 WriteS16(path, layout);
             } catch (const std::runtime_error&) {
@@ -618,6 +618,6 @@ void WriteDemoSet(const std::string& folder)
         manager.SaveAttachments();
         for (int part = 0; part < PartCount; ++part)
             if (c.AttParts.find(PartLetter(part)) == std::string::npos)
-                fs::remove(attFolder + SpriteKey(PartLetter(part), c) + ".att");
+                fs::remove(attFolder + FileKey(PartLetter(part), c) + ".att");
     }
 }

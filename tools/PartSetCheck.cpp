@@ -20,7 +20,6 @@ const char* const BodyPointNames[BodyPointCount] = {"head link",     "left leg l
 const char* const PartPointNames[2] = {"root link", "next link"};
 
 // The head file holds twenty sprites for each of the six emotions.
-constexpr int HeadSprites = 120;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -83,7 +82,7 @@ class TChecker {
         }
         // The reader never reads past the directory's last block; a file that
         // ends earlier leaves the last sprites with pixels it did not supply.
-        std::uintmax_t expected = 6 + 8 * std::uintmax_t(file.Count());
+        std::uintmax_t expected = S16HeaderSize + S16DirectoryEntrySize * std::uintmax_t(file.Count());
         for (const auto& sprite : file.Sprites)
             expected += 2 * std::uintmax_t(sprite->Width) * sprite->Height;
         const std::uintmax_t size = fs::file_size(path);
@@ -91,7 +90,7 @@ class TChecker {
             Report(path, 0, TSeverity::Warning,
                    "pixel data cut short: " + std::to_string(size) + " of " + std::to_string(expected) +
                        " bytes; the missing pixels are transparent");
-        const int needed = letter == 'a' ? HeadSprites : PoseSlotCount;
+        const int needed = SpriteCount(letter - 'a');
         if (file.Count() < needed)
             Report(path, 0, TSeverity::Error,
                    std::to_string(file.Count()) + " sprites where composing needs " + std::to_string(needed));
@@ -108,7 +107,7 @@ class TChecker {
     // Reads one ATT file with the editor's reader and reports what it finds.
     void CheckAtt(const std::string& path, char letter, const TS16File* sprites)
     {
-        const bool body = letter == 'b';
+        const bool body = letter == PartLetter(Body);
         const int perLine = body ? 2 * BodyPointCount : 4;
         std::string bytes;
         std::vector<std::string> lines; // as the editor splits them
@@ -230,12 +229,12 @@ class TChecker {
     void CheckPoints(const std::string& path, char letter, const std::vector<TAttPoint>& points,
                      const TS16File& sprites)
     {
-        const int perSlot = letter == 'b' ? BodyPointCount : 2;
+        const int perSlot = letter == PartLetter(Body) ? BodyPointCount : 2;
         for (int slot = 0; slot < PoseSlotCount; ++slot) {
             // The head draws a slot with the sprites of every emotion, awake and asleep.
             std::vector<int> indices{slot};
-            if (letter == 'a')
-                for (int i = slot + 10; i < HeadSprites; i += 10)
+            if (letter == PartLetter(Head))
+                for (int i = slot + PoseSlotCount; i < HeadSpriteCount; i += PoseSlotCount)
                     indices.push_back(i);
             for (int k = 0; k < perSlot; ++k) {
                 const TAttPoint p = points[std::size_t(slot * perSlot + k)];
@@ -246,7 +245,7 @@ class TChecker {
                     if (p.X >= 0 && p.Y >= 0 && p.X < s.Width && p.Y < s.Height)
                         continue;
                     Report(path, slot + 1, TSeverity::Warning,
-                           std::string(letter == 'b' ? BodyPointNames[k] : PartPointNames[k]) + " (" +
+                           std::string(letter == PartLetter(Body) ? BodyPointNames[k] : PartPointNames[k]) + " (" +
                                std::to_string(p.X) + ", " + std::to_string(p.Y) + ") lies outside sprite " +
                                std::to_string(index) + " (" + std::to_string(s.Width) + " x " +
                                std::to_string(s.Height) + ")");
@@ -269,8 +268,8 @@ int TCheckResult::Count(TSeverity severity) const
 
 bool IsPartKey(const std::string& text)
 {
-    return text.size() == 4 && text[0] >= 'a' && text[0] <= 'n' && text[1] >= '0' && text[1] <= '7' && text[2] >= '0' &&
-           text[2] <= '6' && text[3] >= 'a' && text[3] <= 'z';
+    return text.size() == 4 && text[0] >= PartLetter(Head) && text[0] <= PartLetter(TailTip) && text[1] >= '0' &&
+           text[1] <= '7' && text[2] >= '0' && text[2] <= '6' && text[3] >= 'a' && text[3] <= 'z';
 }
 
 TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder)

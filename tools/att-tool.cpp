@@ -26,9 +26,6 @@ constexpr int ExitFailed = 1;    // a load, a save or a file that cannot be used
 constexpr int ExitArguments = 2; // wrong arguments; the usage is shown
 
 const char* const DefaultPose = "241000330022333";
-const char* const PartNames[PartCount] = {"Head",          "Body",         "Left Thigh", "Left Shin",    "Left Foot",
-                                          "Right Thigh",   "Right Shin",   "Right Foot", "Left Humerus", "Left Radius",
-                                          "Right Humerus", "Right Radius", "Tail Root",  "Tail Tip"};
 // Zoom levels of the editor, in percent; 100 shows the composite unscaled.
 const int ZoomLevels[] = {50, 100, 150, 200, 400, 600};
 // Filter names as the command line spells them, in FilterTable's row order.
@@ -196,11 +193,6 @@ void ParseSet(const QCommandLineParser& parser, TAttManager& manager)
     manager.Variant = static_cast<char>(variant[0].unicode());
 }
 
-std::string PartKey(const TAttManager& manager, int part)
-{
-    return PartLetter(part) + std::to_string(manager.SpeciesSex) + std::to_string(manager.LifeStage) + manager.Variant;
-}
-
 // What the view options ask for.
 struct TView {
     int Emotion = 3;
@@ -253,7 +245,7 @@ void LoadSet(TAttManager& manager)
         return;
     std::fprintf(stderr, "Some or all of the files were cascade loaded:\n");
     for (int p = 0; p < PartCount; ++p) {
-        const std::string expected = PartKey(manager, p);
+        const std::string expected = manager.SelectedKey(p);
         if (manager.LoadedAtt[p] != expected || manager.LoadedS16[p] != expected)
             std::fprintf(stderr, "  %-13s expected %s  ATT %s  S16 %s\n", PartNames[p], expected.c_str(),
                          manager.LoadedAtt[p].c_str(), manager.LoadedS16[p].c_str());
@@ -409,7 +401,7 @@ int Resolve(const QCommandLineParser& parser)
         } catch (const Exception&) {
             ++missing;
         }
-        const std::string expected = PartKey(manager, p);
+        const std::string expected = manager.SelectedKey(p);
         const bool differs = att != expected || s16 != expected;
         differ += differs;
         const QString line = QString::asprintf("%-14s %-9s %-5s %-5s %s", PartNames[p], expected.c_str(), att.c_str(),

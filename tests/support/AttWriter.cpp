@@ -40,7 +40,7 @@ void WriteAttSet(const std::string& folder, const std::string& key, const TBodyP
 {
     for (int part = 0; part < PartCount; ++part) {
         const std::string path = folder + PartLetter(part) + key + ".att";
-        WriteAttText(path, part == BodyPart ? BuildBodyAtt(body) : BuildPartAtt(parts[part]));
+        WriteAttText(path, part == Body ? BuildBodyAtt(body) : BuildPartAtt(parts[part]));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "S16Writer.h"
 
+#include "sprites/unitS16Handler.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -24,7 +26,7 @@ std::string BuildS16(const TS16FileLayout& layout)
     std::string out;
     PutLE32(out, layout.Flags);
     PutLE16(out, layout.Count.value_or(static_cast<std::uint16_t>(layout.Sprites.size())));
-    std::uint32_t offset = 6 + 8 * static_cast<std::uint32_t>(layout.Sprites.size());
+    std::uint32_t offset = S16HeaderSize + S16DirectoryEntrySize * static_cast<std::uint32_t>(layout.Sprites.size());
     for (const TS16SpriteLayout& sprite : layout.Sprites) {
         PutLE32(out, sprite.Offset ? sprite.Offset : offset);
         PutLE16(out, sprite.Width);
