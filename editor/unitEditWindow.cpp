@@ -5,6 +5,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Registry.h"
 #include "resample/resample.h"
+#include "view/Zoom.h"
 #include "unitImpureWindow.h"
 #include "unitQuibWindow.h"
 
@@ -19,27 +20,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include <chrono>
+#include <filesystem>
+#include <cmath>
 
 TAttEditWindow* AttEditWindow = nullptr;
 
 namespace {
-
-// The scale of each "Zoom Level" item in percent; 0 means shown unscaled.
-constexpr int ZoomPercent[] = {50, 0, 150, 200, 400, 600};
-constexpr int FullSizeZoom = 1;
-
-// Cross colours of the part picture, chosen to stand out from the composite's.
-constexpr std::uint32_t BodyCrossColour = 0xFFFF00; // cyan
-constexpr std::uint32_t RootCrossColour = 0xFF00FF; // magenta
-constexpr std::uint32_t NextCrossColour = 0x00FFFF; // yellow
-// Body points in the order their crosses are drawn: head, tail, left leg, left
-// arm, right leg, right arm.
-constexpr TBodyLink BodyCrossOrder[BodyPointCount] = {HeadLink,    TailLink,     LeftLegLink,
-                                                      LeftArmLink, RightLegLink, RightArmLink};
 
 constexpr int PointSelectorRoot = 0;
 constexpr int PointSelectorHead = 2;
@@ -52,27 +43,7 @@ bool OwnEnabled(const QWidget* widget)
     return !widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
-// Readies a picture that the resampler will overwrite completely: 24 bits, the
-// target size, and the storage it already has. A 600 % picture allocated anew on
-// every redraw would cost more in first touches of fresh memory than its filling.
-void SizeForResampler(TBitmap& picture, int width, int height)
-{
-    if (picture.PixelFormat() != TPixelFormat::pf24bit)
-        picture.SetPixelFormat(TPixelFormat::pf24bit);
-    picture.SetSize(width, height);
-}
-
 } // namespace
-
-int ZoomedSize(int side, int percent)
-{
-    const std::int64_t n = std::int64_t{side} * percent;
-    std::int64_t q = n / 100;
-    const std::int64_t r = n % 100;
-    if (r > 50 || (r == 50 && q % 2 != 0))
-        ++q;
-    return static_cast<int>(q);
-}
 
 void TAttEditWindow::FormCreate(QObject*)
 {
@@ -237,6 +208,7 @@ bool TAttEditWindow::SaveAttachmentsAsked()
     }
     SetScreenCursor(crDefault);
     History.MarkSaved(AttManager->BodyPoints, AttManager->PartPoints);
+    UpdateStatusLine();
     return true;
 }
 
@@ -269,57 +241,15 @@ void TAttEditWindow::PlotWibbet(QObject*)
 
         m.Compose();
 
+        // Each picture refuses an oversized scale before it changes, so the
+        // last one stays on show.
         const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
-        TBitmap& thumb = PoseThumb->Picture();
-        if (Zoom->ItemIndex() == FullSizeZoom) {
-            thumb.Assign(*m.Composite);
-        } else {
-            const int percent = ZoomPercent[Zoom->ItemIndex()];
-            const int width = ZoomedSize(m.Composite->Width(), percent);
-            const int height = ZoomedSize(m.Composite->Height(), percent);
-            // Refused before the picture changes, so the last one stays on show.
-            CheckScaledSize(m.Composite->Width(), m.Composite->Height(), width, height);
-            SizeForResampler(thumb, width, height);
-            ResampleBitmap(*m.Composite, thumb, filter.Kernel, filter.Support);
-        }
+        FCreaturePicture.Draw(*m.Composite, ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())], filter,
+                              PoseThumb->Picture());
         PoseThumb->Changed();
-        AttitudeImage->Picture().Assign(thumb);
+        AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
-
-        // The part under edit alone, every pixel opaque, with its points marked
-        // whatever "Hilite Attachment Points?" says.
-        const int part = m.CurrentPart;
-        const TS16Sprite& sprite =
-            m.SpriteFiles[static_cast<std::size_t>(part)]->GetSprite(m.SpriteIndex[static_cast<std::size_t>(part)]);
-        CheckScaledSize(sprite.Width, sprite.Height, 2 * sprite.Width, 2 * sprite.Height);
-        FPartBitmap.SetPixelFormat(TPixelFormat::pf16bit);
-        FPartBitmap.SetSize(sprite.Width, sprite.Height);
-        for (int y = 0; y < sprite.Height; ++y) {
-            std::uint8_t* row = FPartBitmap.ScanLine(y);
-            for (int x = 0; x < sprite.Width; ++x) {
-                const std::uint16_t pixel = sprite.Is555
-                                                ? ColourTo565(static_cast<std::uint32_t>(sprite.GetPixel(x, y)))
-                                                : sprite.Pixels[static_cast<std::size_t>(y) * sprite.Width + x];
-                row[2 * x] = static_cast<std::uint8_t>(pixel);
-                row[2 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
-            }
-        }
-        const int slot = m.PartPose[static_cast<std::size_t>(part)];
-        if (part == Body) {
-            for (const TBodyLink k : BodyCrossOrder) {
-                const TAttPoint& point = m.BodyPoints[static_cast<std::size_t>(slot)][k];
-                DrawPointCross(FPartBitmap, point.X, point.Y, BodyCrossColour);
-            }
-        } else {
-            const auto& links = m.PartPoints[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)];
-            DrawPointCross(FPartBitmap, links[RootLink].X, links[RootLink].Y, RootCrossColour);
-            DrawPointCross(FPartBitmap, links[NextLink].X, links[NextLink].Y, NextCrossColour);
-        }
-        TBitmap& doubled = PartImage->Picture();
-        SizeForResampler(doubled, FPartBitmap.Width() * 2, FPartBitmap.Height() * 2);
-        ResampleBitmap(FPartBitmap, doubled, filter.Kernel, filter.Support);
-        PartImage->Changed();
-        FitPartHolder();
+        DrawPartPicture();
     } catch (...) {
         PlotLock = false;
         SetScreenCursor(crDefault);
@@ -327,6 +257,8 @@ void TAttEditWindow::PlotWibbet(QObject*)
     }
     PlotLock = false;
     SetScreenCursor(crDefault);
+    UpdateStatusLine();
+    UpdatePadToolTip();
 }
 
 void TAttEditWindow::RedrawTimerTimer(QObject*)
@@ -415,14 +347,7 @@ void TAttEditWindow::PointSelectorClick(QObject*)
 void TAttEditWindow::MovePoint(QObject* Sender)
 {
     TAttManager& m = *AttManager;
-    const int part = m.CurrentPart;
-    std::optional<TPointRef> ref;
-    switch (ActsOn->ItemIndex()) {
-    case 0: ref = TPointRef{Body, m.PartPose[Body], LimbBodyLink[static_cast<std::size_t>(part)]}; break;
-    case 1: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], RootLink}; break;
-    case 2: ref = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], NextLink}; break;
-    default: break;
-    }
+    const std::optional<TPointRef> ref = PadPoint();
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
     if (ref && tag.isValid()) {
         TAttPoint* point = &PointAt(m.BodyPoints, m.PartPoints, *ref);
@@ -439,6 +364,18 @@ void TAttEditWindow::MovePoint(QObject* Sender)
     RedrawCountdown = 5;
 }
 
+std::optional<TPointRef> TAttEditWindow::PadPoint() const
+{
+    const TAttManager& m = *AttManager;
+    const int part = m.CurrentPart;
+    switch (ActsOn->ItemIndex()) {
+    case 0: return TPointRef{Body, m.PartPose[Body], LimbBodyLink[static_cast<std::size_t>(part)]};
+    case 1: return TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], RootLink};
+    case 2: return TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], NextLink};
+    default: return std::nullopt;
+    }
+}
+
 void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
     MouseDownX = X;
@@ -448,7 +385,7 @@ void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::Ke
     EndDrag();
     if (Button != Qt::LeftButton || PlotLock)
         return;
-    FDragPressPixel = SpritePixelAt(X, Y);
+    FDragPressPixel = SpritePixelAt(X, Y, PartMagnification);
     FDragPoint = PointNear(FDragPressPixel);
     if (FDragPoint)
         FDragStart = PointAt(AttManager->BodyPoints, AttManager->PartPoints, *FDragPoint);
@@ -462,7 +399,7 @@ void TAttEditWindow::PartImageDblClick(QObject* Sender)
 void TAttEditWindow::PartImageClick(QObject*)
 {
     TAttManager& m = *AttManager;
-    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY);
+    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY, PartMagnification);
     const int selected = PointSelector->ItemIndex();
     if (CurrentPart->ItemIndex() == Body) {
         // Only the six body links belong to the body; any other item places nothing.
@@ -499,13 +436,7 @@ void TAttEditWindow::RecordChange(const TPointRef& point, TAttPoint before, TEdi
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
     History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now.count());
-}
-
-TAttPoint TAttEditWindow::SpritePixelAt(int x, int y) const
-{
-    // Rounding down, also left of and above the picture while a drag goes on.
-    auto floorDiv = [](int a, int b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); };
-    return {floorDiv(x, PartMagnification), floorDiv(y, PartMagnification)};
+    UpdateStatusLine();
 }
 
 std::optional<TPointRef> TAttEditWindow::PointNear(TAttPoint pixel) const
@@ -540,9 +471,11 @@ std::optional<TPointRef> TAttEditWindow::PointNear(TAttPoint pixel) const
 
 void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int X, int Y)
 {
+    const TAttPoint pixel = SpritePixelAt(X, Y, PartMagnification);
+    FMousePixel = pixel;
+    UpdateStatusLine();
     if (!FDragPoint || !(Buttons & Qt::LeftButton))
         return;
-    const TAttPoint pixel = SpritePixelAt(X, Y);
     if (!FDragging && pixel == FDragPressPixel)
         return;
     TAttManager& m = *AttManager;
@@ -558,6 +491,7 @@ void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int 
         return;
     point = pixel;
     RedrawCountdown = 5;
+    UpdateStatusLine();
 }
 
 void TAttEditWindow::PartImageMouseUp(QObject*, Qt::MouseButton Button, int, int)
@@ -576,6 +510,16 @@ void TAttEditWindow::EndDrag()
 
 bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
 {
+    if (Shift & Qt::ControlModifier) {
+        const int steps = Key == Qt::Key_Plus || Key == Qt::Key_Equal ? 1 : Key == Qt::Key_Minus ? -1 : 0;
+        if (steps == 0)
+            return false;
+        // Keeps the middle of the visible part of the picture where it is.
+        const QWidget* view = ScrollBox3->viewport();
+        StepPartMagnification(steps, ScrollBox3->horizontalScrollBar()->value() + view->width() / 2,
+                              ScrollBox3->verticalScrollBar()->value() + view->height() / 2);
+        return true;
+    }
     QToolButton* button = nullptr;
     int dx = 0, dy = 0;
     switch (Key) {
@@ -607,20 +551,136 @@ bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers S
     return true;
 }
 
+void TAttEditWindow::DrawPartPicture()
+{
+    FPartPicture.Draw(*AttManager, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture());
+    PartImage->Changed();
+    FitPartHolder();
+}
+
+bool TAttEditWindow::PartImageWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!(Shift & Qt::ControlModifier))
+        return false;
+    if (AngleDelta.y() != 0)
+        StepPartMagnification(AngleDelta.y() > 0 ? 1 : -1, X, Y);
+    return true;
+}
+
+void TAttEditWindow::StepPartMagnification(int Steps, int X, int Y)
+{
+    // Nothing is drawn before a part set is loaded, nor while a redraw runs.
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    const TAttManager& m = *AttManager;
+    const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
+    const int next = SteppedMagnification(PartMagnification, Steps, sprite.Width, sprite.Height);
+    if (next == PartMagnification)
+        return;
+    // Where (X, Y) is on the screen, and which point of the sprite it shows.
+    QScrollBar* across = ScrollBox3->horizontalScrollBar();
+    QScrollBar* down = ScrollBox3->verticalScrollBar();
+    const int screenX = X - across->value(), screenY = Y - down->value();
+    const double spriteX = (X + 0.5) / PartMagnification, spriteY = (Y + 0.5) / PartMagnification;
+    const int old = PartMagnification;
+    PartMagnification = next;
+    try {
+        DrawPartPicture();
+    } catch (...) {
+        PartMagnification = old;
+        throw;
+    }
+    across->setValue(static_cast<int>(std::floor(spriteX * next)) - screenX);
+    down->setValue(static_cast<int>(std::floor(spriteY * next)) - screenY);
+}
+
+bool TAttEditWindow::CreatureWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift)
+{
+    if (!(Shift & Qt::ControlModifier))
+        return false;
+    // As if the user had clicked the next item: its click redraws.
+    const int index = Zoom->ItemIndex() + (AngleDelta.y() > 0 ? 1 : AngleDelta.y() < 0 ? -1 : 0);
+    if (index >= 0 && index < Zoom->Count())
+        Zoom->SetItemIndex(index);
+    return true;
+}
+
 void TAttEditWindow::UndoStep(QObject*)
 {
     EndDrag();
     TAttManager& m = *AttManager;
-    if (!History.Undo(m.BodyPoints, m.PartPoints))
+    const std::optional<TEditStep> step = History.Undo(m.BodyPoints, m.PartPoints);
+    if (!step)
         return;
+    FStatusNote = "Undid " + QString::fromStdString(step->Name);
+    FStatusNoteTimer->start();
     PlotWibbet(this);
+    UpdateStatusLine();
 }
 
 void TAttEditWindow::RedoStep(QObject*)
 {
     EndDrag();
     TAttManager& m = *AttManager;
-    if (!History.Redo(m.BodyPoints, m.PartPoints))
+    const std::optional<TEditStep> step = History.Redo(m.BodyPoints, m.PartPoints);
+    if (!step)
         return;
+    FStatusNote = "Redid " + QString::fromStdString(step->Name);
+    FStatusNoteTimer->start();
     PlotWibbet(this);
+    UpdateStatusLine();
+}
+
+void TAttEditWindow::UpdateStatusLine()
+{
+    // Nothing to tell before a part set is shown.
+    if (PartImage->Picture().Width() == 0) {
+        StatusLine->setText(FStatusNote);
+        return;
+    }
+    const TAttManager& m = *AttManager;
+    const int part = m.CurrentPart;
+    QStringList fields;
+    fields << QString("%1, pose slot %2").arg(PartNames[static_cast<std::size_t>(part)]).arg(m.PartPose[part]);
+    const int item = PointSelector->ItemIndex();
+    std::optional<TPointRef> selected;
+    if (part == Body && item >= PointSelectorHead)
+        selected = TPointRef{Body, m.PartPose[Body], item - PointSelectorHead};
+    else if (part != Body && (item == RootLink || item == NextLink))
+        selected = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], item};
+    if (selected) {
+        const TAttPoint p = PointAt(m.BodyPoints, m.PartPoints, *selected);
+        fields << QString("%1: %2, %3").arg(PointSelector->Button(item)->text()).arg(p.X).arg(p.Y);
+    }
+    if (FMousePixel)
+        fields << QString("Pixel %1, %2").arg(FMousePixel->X).arg(FMousePixel->Y);
+    fields << QString("%1x").arg(PartMagnification);
+    if (History.Modified(m.BodyPoints, m.PartPoints))
+        fields << "Modified";
+    if (!FStatusNote.isEmpty())
+        fields << FStatusNote;
+    StatusLine->setText(fields.join("    "));
+}
+
+void TAttEditWindow::UpdatePadToolTip()
+{
+    QString tip;
+    if (CurrentPart->ItemIndex() == Body) {
+        tip = "Off for the body: the arrow keys over the part picture move the selected body link";
+    } else if (const std::optional<TPointRef> ref = PadPoint()) {
+        tip = "Moves the " + QString::fromStdString(PointName(*ref)) + " by one pixel";
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, UpButton, DownButton, LeftButton, RightButton})
+        control->setToolTip(tip);
+}
+
+void TAttEditWindow::MarkFolder(QLineEdit* box)
+{
+    // An empty box stands for the working folder, which exists.
+    std::error_code error;
+    const std::string folder = box->text().toStdString();
+    const bool missing = !folder.empty() && !std::filesystem::is_directory(folder, error);
+    box->setStyleSheet(missing ? "QLineEdit { border: 1px solid red; }" : "");
+    box->setToolTip(missing ? "No such folder" : "");
+    box->setProperty("Missing", missing);
 }

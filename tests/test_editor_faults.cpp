@@ -9,6 +9,7 @@
 #include "S16Writer.h"
 #include "platform/SafeSave.h"
 #include "platform/qt/Controls.h"
+#include "view/Zoom.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "editor/unitImpureWindow.h"
 #include "platform/qt/Controls.h"
 #include "resample/resample.h"
+#include "view/Zoom.h"
 
 #include "S16Writer.h"
 #include "platform/SafeSave.h"
@@ -113,7 +114,6 @@ TEST_F(EditorLoad, ZoomLevelsAndThePartPicture)
     W->Pages->setCurrentWidget(W->ViewSettings);
     W->show();
     const int w = W->AttManager->Composite->Width(), h = W->AttManager->Composite->Height();
-    const int percent[] = {50, 0, 150, 200, 400, 600};
     for (int zoom = 0; zoom < 6; ++zoom) {
         QTest::mouseClick(W->Zoom->Button(zoom), Qt::LeftButton);
         const TBitmap& thumb = W->PoseThumb->Picture();
@@ -122,8 +122,8 @@ TEST_F(EditorLoad, ZoomLevelsAndThePartPicture)
             EXPECT_EQ(thumb.Width(), w);
         } else {
             EXPECT_EQ(thumb.PixelFormat(), TPixelFormat::pf24bit);
-            EXPECT_EQ(thumb.Width(), ZoomedSize(w, percent[zoom])) << zoom;
-            EXPECT_EQ(thumb.Height(), ZoomedSize(h, percent[zoom])) << zoom;
+            EXPECT_EQ(thumb.Width(), ZoomedSize(w, ZoomPercent[zoom])) << zoom;
+            EXPECT_EQ(thumb.Height(), ZoomedSize(h, ZoomPercent[zoom])) << zoom;
         }
         EXPECT_EQ(W->AttitudeImage->Picture().ToBmp(), thumb.ToBmp());
         // The part picture ignores the zoom.

@@ -2,7 +2,16 @@
 // part picture, a held arrow button, and dragging a point.
 #include "EditorFixture.h"
 
+#include "S16Writer.h"
+#include "view/PartPicture.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -202,4 +211,93 @@ TEST_F(EditorPlacing, APressAwayFromPointsOrWithoutAMoveIsOnlyAMouseDown)
     DoubleClickAt(W->PartImage, On({3, 4}));
     EXPECT_EQ(Shin(0), (TAttPoint{3, 4}));
     EXPECT_EQ(W->History.UndoCount(), 1u);
+}
+
+namespace {
+
+// A wheel turn of one notch as the mouse sends it, at a position of widget.
+void Wheel(QWidget* widget, QPoint at, int notches, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+TEST_F(EditorPlacing, CtrlWheelStepsTheMagnificationAndRedrawsThePartAlone)
+{
+    PickPart(3); // a 4 x 6 sprite
+    Cursors.clear();
+    const std::vector<int> up = {3, 4, 6, 8, 12, 16, 16};
+    for (const int m : up) {
+        Wheel(W->PartImage, QPoint(3, 3), 1, Qt::ControlModifier);
+        EXPECT_EQ(W->PartMagnification, m);
+        EXPECT_EQ(W->PartImage->Picture().Width(), 4 * m);
+        EXPECT_EQ(W->PartImage->Picture().Height(), 6 * m);
+    }
+    Wheel(W->PartImage, QPoint(3, 3), -1, Qt::ControlModifier);
+    EXPECT_EQ(W->PartMagnification, 12);
+    EXPECT_EQ(std::count(Cursors.begin(), Cursors.end(), crHourGlass), 0); // the creature is not redrawn
+
+    // Ctrl+Minus and Ctrl+Plus while the picture has the focus.
+    W->PartImage->setFocus();
+    QTest::keyClick(W->PartImage, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(W->PartMagnification, 8);
+    QTest::keyClick(W->PartImage, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(W->PartMagnification, 12);
+    // A plain wheel is not taken.
+    Wheel(W->PartImage, QPoint(3, 3), 1, {});
+    EXPECT_EQ(W->PartMagnification, 12);
+
+    // A double click places the point on the pixel under the mouse, and redraws
+    // keep the magnification.
+    W->PointSelector->SetItemIndex(1);
+    DoubleClickAt(W->PartImage, QPoint(3 * 12 + 11, 4 * 12));
+    EXPECT_EQ(Shin(1), (TAttPoint{3, 4}));
+    EXPECT_EQ(W->PartImage->Picture().Width(), 4 * 12);
+    // The picture at 12 shows the sprite pixel under a cross as a block.
+    EXPECT_EQ(W->PartImage->Picture().GetPixel(3 * 12 + 5, 3 * 12 + 5), 0x00FFFFu);
+}
+
+TEST_F(EditorPlacing, TheWheelKeepsTheSpritePixelUnderTheMouse)
+{
+    // A head larger than its box at every magnification, so that the box can
+    // always scroll to keep the pixel under the mouse.
+    std::vector<TS16SpriteLayout> sprites(120, FlatSprite(150, 120, 0x8410));
+    WriteS16(S16Dir + TKey{}.Of(Head) + ".s16", TS16FileLayout(1, sprites));
+    W->Load->click();
+    ASSERT_EQ(W->PartImage->Picture().Width(), 300);
+    QScrollBar* across = W->ScrollBox3->horizontalScrollBar();
+    QScrollBar* down = W->ScrollBox3->verticalScrollBar();
+    const QPoint mouse(90, 70); // in the box's view, on the picture
+    auto pixelUnderMouse = [&] {
+        return SpritePixelAt(across->value() + mouse.x(), down->value() + mouse.y(), W->PartMagnification);
+    };
+    const TAttPoint start = SpritePixelAt(mouse.x(), mouse.y(), W->PartMagnification);
+    for (const int notches : {1, 1, 1, 1, 1, 1, -1, -1, 1, -1, -1, -1, -1, -1}) {
+        const QPoint at(across->value() + mouse.x(), down->value() + mouse.y());
+        Wheel(W->PartImage, at, notches, Qt::ControlModifier);
+        EXPECT_EQ(pixelUnderMouse(), start) << "at " << W->PartMagnification;
+    }
+    EXPECT_EQ(W->PartMagnification, 2);
+    EXPECT_GT(across->maximum(), 0); // it did scroll on the way
+}
+
+TEST_F(EditorPlacing, CtrlWheelOverACreaturePictureStepsTheZoomLevel)
+{
+    Cursors.clear();
+    Wheel(W->AttitudeImage, QPoint(2, 2), 1, Qt::ControlModifier);
+    EXPECT_EQ(W->Zoom->ItemIndex(), 2);
+    EXPECT_EQ(std::count(Cursors.begin(), Cursors.end(), crHourGlass), 1);
+    W->Pages->setCurrentWidget(W->PosePage);
+    for (int i = 0; i < 5; ++i)
+        Wheel(W->PoseThumb, QPoint(2, 2), 1, Qt::ControlModifier);
+    EXPECT_EQ(W->Zoom->ItemIndex(), 5);
+    for (int i = 0; i < 7; ++i)
+        Wheel(W->PoseThumb, QPoint(2, 2), -1, Qt::ControlModifier);
+    EXPECT_EQ(W->Zoom->ItemIndex(), 0);
+    EXPECT_EQ(std::count(Cursors.begin(), Cursors.end(), crHourGlass), 1 + 3 + 5); // one redraw per item
+    Wheel(W->PoseThumb, QPoint(2, 2), 1, {});
+    EXPECT_EQ(W->Zoom->ItemIndex(), 0);
 }

@@ -49,7 +49,7 @@ using EditorWindow = EditorTest;
 TEST_F(EditorWindow, StartStateAfterFormCreate)
 {
     EXPECT_EQ(W->windowTitle(), "Glimmora2 Attachment File Editor");
-    EXPECT_EQ(W->size(), QSize(488, 398));
+    EXPECT_EQ(W->size(), QSize(488, 398 + TAttEditWindow::StatusLineHeight));
     EXPECT_EQ(W->Pages->count(), 4);
     EXPECT_EQ(W->Pages->tabText(0), "Species Choice");
     EXPECT_EQ(W->Pages->tabText(1), "View Settings");
@@ -334,12 +334,3 @@ TEST_F(EditorWindow, ErrorFromTheStartUpTimerIsShownInTheErrorBox)
     EXPECT_TRUE(W->Pages->isEnabled());
 }
 
-TEST(ZoomedSize, HalvesGoToTheEvenNeighbour)
-{
-    const struct {
-        int Side, Percent, Expected;
-    } cases[] = {{75, 50, 38}, {101, 50, 50}, {75, 150, 112}, {101, 150, 152}, {3, 50, 2},
-                 {3, 150, 4},  {5, 50, 2},    {5, 150, 8},    {1, 50, 0},      {40, 600, 240}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ZoomedSize(c.Side, c.Percent), c.Expected) << c.Side << " at " << c.Percent;
-}

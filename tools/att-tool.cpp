@@ -5,6 +5,8 @@
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
 #include "resample/resample.h"
+#include "view/CreaturePicture.h"
+#include "view/Zoom.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,8 +28,6 @@ constexpr int ExitFailed = 1;    // a load, a save or a file that cannot be used
 constexpr int ExitArguments = 2; // wrong arguments; the usage is shown
 
 const char* const DefaultPose = "241000330022333";
-// Zoom levels of the editor, in percent; 100 shows the composite unscaled.
-const int ZoomLevels[] = {50, 100, 150, 200, 400, 600};
 // Filter names as the command line spells them, in FilterTable's row order.
 const char* const FilterNames[FilterCount] = {"box", "triangle", "hermite", "bell", "bspline", "lanczos3", "mitchell"};
 
@@ -105,17 +105,6 @@ void SavePicture(const TBitmap& picture, const QString& path)
         SavePng(picture, path);
     else
         picture.SaveToFile(path.toStdString());
-}
-
-// n x percent / 100 rounded to the nearest integer, halves to the even one.
-int ZoomedExtent(int n, int percent)
-{
-    const std::int64_t product = std::int64_t{n} * percent;
-    std::int64_t q = product / 100;
-    const std::int64_t r = product % 100;
-    if (r > 50 || (r == 50 && q % 2 == 1))
-        ++q;
-    return static_cast<int>(q);
 }
 
 void AddSetOptions(QCommandLineParser& parser)
@@ -218,7 +207,7 @@ TView ParseView(const QCommandLineParser& parser)
     view.Hilite = parser.isSet("hilite");
     view.SpotLite = parser.isSet("spotlite");
     view.Zoom = ParseInt(parser, "zoom", 50, 600, 100);
-    if (std::find(std::begin(ZoomLevels), std::end(ZoomLevels), view.Zoom) == std::end(ZoomLevels))
+    if (std::find(ZoomPercent.begin(), ZoomPercent.end(), view.Zoom) == ZoomPercent.end())
         throw TUsageError{QString("--zoom must be 50, 100, 150, 200, 400 or 600, not %1").arg(view.Zoom)};
     view.Filter = &ParseFilter(parser);
     return view;
@@ -254,7 +243,7 @@ void LoadSet(TAttManager& manager)
 
 // Composes the loaded set in a pose and gives what "Save Image" writes: the
 // composite itself at 100 %, otherwise the 24-bit picture scaled to the zoom level.
-TBitmap Picture(TAttManager& manager, const TView& view, const std::string& pose)
+TBitmap Picture(TAttManager& manager, TCreaturePicture& creature, const TView& view, const std::string& pose)
 {
     for (int p = 0; p < PartCount; ++p)
         manager.DisplayParts[p] = !view.Hidden.contains(QChar(PartLetter(p)));
@@ -265,18 +254,8 @@ TBitmap Picture(TAttManager& manager, const TView& view, const std::string& pose
     manager.CurrentPart = static_cast<std::uint8_t>(view.Part);
     manager.Awake = !view.Asleep;
     manager.Compose();
-    TBitmap& composite = *manager.Composite;
     TBitmap picture;
-    if (view.Zoom == 100) {
-        picture.Assign(composite);
-        return picture;
-    }
-    const int width = ZoomedExtent(composite.Width(), view.Zoom);
-    const int height = ZoomedExtent(composite.Height(), view.Zoom);
-    CheckScaledSize(composite.Width(), composite.Height(), width, height);
-    picture.SetHeight(height);
-    picture.SetWidth(width);
-    ResampleBitmap(composite, picture, view.Filter->Kernel, view.Filter->Support);
+    creature.Draw(*manager.Composite, view.Zoom, *view.Filter, picture);
     return picture;
 }
 
@@ -295,7 +274,8 @@ int Render(const QCommandLineParser& parser)
     const QString output = ParseOutput(parser);
 
     LoadSet(manager);
-    SavePicture(Picture(manager, view, pose.toStdString()), output);
+    TCreaturePicture creature;
+    SavePicture(Picture(manager, creature, view, pose.toStdString()), output);
     return 0;
 }
 
@@ -514,10 +494,11 @@ int Sheet(const QCommandLineParser& parser)
     LoadSet(manager);
 
     const std::vector<TSheetCell> cells = SheetCells();
+    TCreaturePicture creature;
     std::vector<TBitmap> pictures;
     int cellWidth = 0, cellHeight = 0;
     for (const TSheetCell& cell : cells) {
-        pictures.push_back(Picture(manager, view, cell.Pose));
+        pictures.push_back(Picture(manager, creature, view, cell.Pose));
         cellWidth = std::max({cellWidth, pictures.back().Width(), int(cell.Label.size()) * GlyphAdvance + 3});
         cellHeight = std::max(cellHeight, pictures.back().Height());
     }

@@ -1,0 +1,347 @@
+#include "view/CreaturePicture.h"
+#include "view/PartPicture.h"
+#include "view/Zoom.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr std::uint32_t Red = 0x0000FF;
+constexpr std::uint32_t Cyan = 0xFFFF00;
+constexpr std::uint32_t Magenta = 0xFF00FF;
+constexpr std::uint32_t Yellow = 0x00FFFF;
+
+// The letters a picture grid shows each colour with; other colours show '?'.
+const std::map<std::uint32_t, char> Legend{{0, '.'}, {Red, 'R'}, {Cyan, 'C'}, {Magenta, 'M'}, {Yellow, 'Y'}};
+
+std::string Grid(const TBitmap& bitmap)
+{
+    std::ostringstream out;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        out << "  ";
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const auto it = Legend.find(bitmap.GetPixel(x, y));
+            out << (it == Legend.end() ? '?' : it->second);
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string Grid(const std::vector<std::string>& rows)
+{
+    std::ostringstream out;
+    for (const std::string& row : rows)
+        out << "  " << row << '\n';
+    return out.str();
+}
+
+// Each row written twice, each pixel twice: a picture at twice its size.
+std::vector<std::string> Doubled(const std::vector<std::string>& rows)
+{
+    std::vector<std::string> doubled;
+    for (const std::string& row : rows) {
+        std::string wide;
+        for (char c : row)
+            wide += std::string(2, c);
+        doubled.push_back(wide);
+        doubled.push_back(wide);
+    }
+    return doubled;
+}
+
+void ExpectPicture(const TBitmap& bitmap, const std::vector<std::string>& expected)
+{
+    EXPECT_EQ(Grid(bitmap), Grid(expected)) << "expected\n" << Grid(expected) << "actual\n" << Grid(bitmap);
+}
+
+// A black sprite with a red pixel at (1, 1): black is copied as it is, and the
+// sprite shows where no cross covers it.
+std::unique_ptr<TS16Sprite> Sprite(int width, int height)
+{
+    auto sprite = std::make_unique<TS16Sprite>();
+    sprite->SetWidth(static_cast<std::uint16_t>(width));
+    sprite->SetHeight(static_cast<std::uint16_t>(height));
+    if (width > 1 && height > 1)
+        sprite->Pixels[static_cast<std::size_t>(width + 1)] = ColourTo565(Red);
+    return sprite;
+}
+
+// A manager whose part under edit has a 5 x 5 sprite in pose slot 3, as Compose
+// leaves it; attachment points are set by each test.
+struct TPartUnderEdit {
+    explicit TPartUnderEdit(int part)
+    {
+        m.CurrentPart = static_cast<std::uint8_t>(part);
+        m.PartPose[static_cast<std::size_t>(part)] = 3;
+        m.SpriteIndex[static_cast<std::size_t>(part)] = 1;
+        m.SpriteFiles[static_cast<std::size_t>(part)]->Sprites.push_back(Sprite(1, 1));
+        m.SpriteFiles[static_cast<std::size_t>(part)]->Sprites.push_back(Sprite(5, 5));
+    }
+    TAttManager m;
+};
+
+// A picture with hard edges, on which every filter leaves its own mark.
+TBitmap Stripes(int width, int height)
+{
+    TBitmap bitmap(width, height, TPixelFormat::pf16bit);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(x, y, (x / 2 + y) % 3 == 0 ? 0xFFFFFF : (x + y) % 2 ? 0x3080C0 : 0);
+    return bitmap;
+}
+
+} // namespace
+
+TEST(Zoom, TheTableAndHalvesToTheEvenNeighbour)
+{
+    EXPECT_EQ(ZoomPercent, (std::array<int, 6>{50, 100, 150, 200, 400, 600}));
+    EXPECT_EQ(ZoomPercent[1], FullSizePercent); // the form starts at "100% (Full Size)"
+    const struct {
+        int Side, Percent, Expected;
+    } cases[] = {{75, 50, 38}, {101, 50, 50}, {75, 150, 112}, {101, 150, 152}, {3, 50, 2},
+                 {3, 150, 4},  {5, 50, 2},    {5, 150, 8},    {1, 50, 0},      {40, 600, 240}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZoomedSize(c.Side, c.Percent), c.Expected) << c.Side << " at " << c.Percent;
+}
+
+TEST(CreaturePicture, FullSizeIsTheCompositeItself)
+{
+    TBitmap composite = Stripes(7, 5);
+    TBitmap picture(30, 30, TPixelFormat::pf24bit);
+    for (const TFilterEntry& filter : FilterTable) {
+        TCreaturePicture().Draw(composite, FullSizePercent, filter, picture);
+        EXPECT_EQ(picture.PixelFormat(), TPixelFormat::pf16bit);
+        EXPECT_EQ(picture.ToBmp(), composite.ToBmp()) << filter.Name;
+        EXPECT_EQ(composite.PixelFormat(), TPixelFormat::pf16bit);
+    }
+}
+
+TEST(CreaturePicture, EveryZoomAndFilterIsTheResamplersPicture)
+{
+    TCreaturePicture creature;
+    TBitmap picture;
+    for (const int percent : ZoomPercent) {
+        if (percent == FullSizePercent)
+            continue;
+        std::set<std::vector<std::uint8_t>> distinct;
+        for (const TFilterEntry& filter : FilterTable) {
+            SCOPED_TRACE(std::to_string(percent) + "% " + filter.Name);
+            TBitmap composite = Stripes(25, 19);
+            creature.Draw(composite, percent, filter, picture);
+            ASSERT_EQ(picture.Width(), ZoomedSize(25, percent));
+            ASSERT_EQ(picture.Height(), ZoomedSize(19, percent));
+
+            TBitmap source = Stripes(25, 19);
+            TBitmap expected;
+            expected.SetSize(picture.Width(), picture.Height());
+            ResampleBitmap(source, expected, filter.Kernel, filter.Support);
+            EXPECT_EQ(picture.ToBmp(), expected.ToBmp());
+            distinct.insert(picture.ToBmp());
+        }
+        // Each "Resizing Method" row reaches the resampler: no two give the same picture.
+        EXPECT_EQ(distinct.size(), static_cast<std::size_t>(FilterCount)) << percent << "%";
+    }
+}
+
+TEST(CreaturePicture, AZoomOverTheBudgetLeavesThePictureAsItWas)
+{
+    TBitmap composite(4000, 800, TPixelFormat::pf16bit);
+    TBitmap picture = Stripes(4, 4);
+    const std::vector<std::uint8_t> before = picture.ToBmp();
+    EXPECT_THROW(TCreaturePicture().Draw(composite, 600, FilterTable[0], picture), Exception);
+    EXPECT_EQ(picture.ToBmp(), before);
+}
+
+TEST(PartPicture, TheBodyShowsItsSixPointsInCyanWhateverSpotLiteSays)
+{
+    for (const bool spotLite : {false, true}) {
+        TPartUnderEdit edit(Body);
+        edit.m.SpotLite = spotLite;
+        auto& row = edit.m.BodyPoints[3];
+        row[HeadLink] = {2, 2};
+        row[LeftLegLink] = row[RightLegLink] = {0, 0};
+        row[LeftArmLink] = row[RightArmLink] = row[TailLink] = {2, 2};
+        edit.m.BodyPoints[2][HeadLink] = {4, 4}; // another slot's point is not drawn
+        TBitmap picture;
+        TPartPicture().Draw(edit.m, FilteredMagnification, FilterTable[0], picture);
+        ExpectPicture(picture, Doubled({
+                                   ".CC..",
+                                   "CRC..",
+                                   "CC.CC",
+                                   "..C..",
+                                   "..C..",
+                               }));
+    }
+}
+
+TEST(PartPicture, ALimbShowsItsRootInMagentaAndThenItsNextInYellow)
+{
+    TPartUnderEdit edit(LeftShin);
+    auto& links = edit.m.PartPoints[LeftShin][3];
+    links[RootLink] = {1, 2};
+    links[NextLink] = {3, 2};
+    TBitmap picture;
+    TPartPicture().Draw(edit.m, FilteredMagnification, FilterTable[0], picture);
+    // The next link's arms cover the root's centre and arm; the next link's own
+    // centre keeps the root's arm.
+    ExpectPicture(picture, Doubled({
+                               ".M.Y.",
+                               ".M.Y.",
+                               "MYYMY",
+                               ".M.Y.",
+                               ".M.Y.",
+                           }));
+    EXPECT_EQ(PartCrosses(edit.m).size(), 2u);
+}
+
+TEST(PartPicture, EveryFilterIsTheResamplersDoubling)
+{
+    TPartUnderEdit edit(TailTip);
+    edit.m.PartPoints[TailTip][3] = {TAttPoint{0, 1}, TAttPoint{4, 3}};
+    TBitmap marked;
+    marked.SetPixelFormat(TPixelFormat::pf16bit);
+    marked.SetSize(5, 5);
+    marked.SetPixel(1, 1, Red);
+    DrawPointCross(marked, 0, 1, Magenta);
+    DrawPointCross(marked, 4, 3, Yellow);
+
+    TPartPicture part;
+    TBitmap picture;
+    std::set<std::vector<std::uint8_t>> distinct;
+    for (const TFilterEntry& filter : FilterTable) {
+        SCOPED_TRACE(filter.Name);
+        part.Draw(edit.m, FilteredMagnification, filter, picture);
+        TBitmap source;
+        source.Assign(marked);
+        TBitmap expected;
+        expected.SetSize(10, 10);
+        ResampleBitmap(source, expected, filter.Kernel, filter.Support);
+        EXPECT_EQ(picture.ToBmp(), expected.ToBmp());
+        distinct.insert(picture.ToBmp());
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(FilterCount));
+}
+
+TEST(PartPicture, RefusesWhatItDoesNotDrawAndLeavesThePicture)
+{
+    TPartUnderEdit edit(Head);
+    TBitmap picture = Stripes(3, 3);
+    const std::vector<std::uint8_t> before = picture.ToBmp();
+    EXPECT_THROW(TPartPicture().Draw(edit.m, 5, FilterTable[0], picture), Exception);
+    EXPECT_EQ(picture.ToBmp(), before);
+
+    // A sprite whose doubled picture would exceed the budget.
+    TS16Sprite& sprite = edit.m.SpriteFiles[Head]->GetSprite(1);
+    sprite.SetWidth(2100);
+    sprite.SetHeight(2000);
+    EXPECT_THROW(TPartPicture().Draw(edit.m, FilteredMagnification, FilterTable[0], picture), Exception);
+    EXPECT_EQ(picture.ToBmp(), before);
+}
+
+TEST(PartPicture, APositionMapsToTheSpritePixelUnderIt)
+{
+    // Every position of the doubled 5 x 5 picture lies on the pixel it was drawn from.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(SpritePixelAt(x, y, FilteredMagnification), (TAttPoint{x / 2, y / 2})) << x << "," << y;
+}
+
+namespace {
+
+const std::map<char, std::uint32_t> Colours{{'.', 0}, {'R', Red}, {'C', Cyan}, {'M', Magenta}, {'Y', Yellow}};
+
+// The pixel a faint grid line leaves over a colour.
+std::uint32_t Lined(std::uint32_t colour)
+{
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const std::uint32_t c = (colour >> shift) & 0xFF, g = (GridColour >> shift) & 0xFF;
+        out |= ((c * (256 - GridStrength) + g * GridStrength + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PartPicture, AboveTwoEachSpritePixelIsABlockAndFromEightUpTheGridIsFaint)
+{
+    TPartUnderEdit edit(LeftShin);
+    auto& links = edit.m.PartPoints[LeftShin][3];
+    links[RootLink] = {1, 2};
+    links[NextLink] = {3, 2};
+    const std::vector<std::string> sprite = {
+        ".M.Y.",
+        ".M.Y.",
+        "MYYMY",
+        ".M.Y.",
+        ".M.Y.",
+    };
+    TPartPicture part;
+    TBitmap picture;
+    for (const int m : PartMagnifications) {
+        if (m == FilteredMagnification)
+            continue;
+        SCOPED_TRACE("magnification " + std::to_string(m));
+        part.Draw(edit.m, m, FilterTable[5], picture); // the filter plays no part
+        ASSERT_EQ(picture.Width(), 5 * m);
+        ASSERT_EQ(picture.Height(), 5 * m);
+        int wrong = 0;
+        for (int y = 0; y < 5 * m; ++y)
+            for (int x = 0; x < 5 * m; ++x) {
+                const std::uint32_t colour = Colours.at(sprite[static_cast<std::size_t>(y / m)][static_cast<std::size_t>(x / m)]);
+                const bool onGrid = m >= GridMagnification && (x % m == 0 || y % m == 0);
+                const std::uint32_t expected = onGrid ? Lined(colour) : colour;
+                if (picture.GetPixel(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << picture.GetPixel(x, y)
+                                  << " instead of " << expected;
+            }
+        if (m < GridMagnification)
+            ExpectPicture(picture, [&] {
+                std::vector<std::string> rows;
+                for (const std::string& row : sprite) {
+                    std::string wide;
+                    for (char c : row)
+                        wide += std::string(static_cast<std::size_t>(m), c);
+                    rows.insert(rows.end(), static_cast<std::size_t>(m), wide);
+                }
+                return rows;
+            }());
+    }
+    // The grid is faint: a black pixel stays dark, a cross stays bright.
+    EXPECT_LT(Lined(0) & 0xFF, 0x30u);
+    EXPECT_GT(Lined(Yellow) & 0xFF, 0xD0u);
+}
+
+TEST(PartPicture, PositionsOnBlockEdgesAndBeyondThePictureRoundDown)
+{
+    for (const int m : PartMagnifications) {
+        for (int k = -2; k <= 4; ++k) {
+            EXPECT_EQ(SpritePixelAt(k * m, k * m + m - 1, m), (TAttPoint{k, k})) << "m " << m << ", block " << k;
+            EXPECT_EQ(SpritePixelAt(k * m - 1, k * m + m, m), (TAttPoint{k - 1, k + 1})) << "m " << m << ", block " << k;
+        }
+    }
+}
+
+TEST(PartPicture, MagnificationStepsSkipWhatExceedsTheBudget)
+{
+    struct TRow {
+        int Current, Steps, Width, Height, Expected;
+    };
+    const TRow rows[] = {
+        {2, 1, 50, 60, 3},     {3, 1, 50, 60, 4},      {4, 1, 50, 60, 6},      {6, 1, 50, 60, 8},
+        {8, 1, 50, 60, 12},    {12, 1, 50, 60, 16},    {16, 1, 50, 60, 16},    {16, -1, 50, 60, 12},
+        {3, -1, 50, 60, 2},    {2, -1, 50, 60, 2},     {4, 2, 50, 60, 8},      {12, 3, 50, 60, 12},
+        {8, 1, 300, 300, 12},  {12, 1, 300, 300, 12},  {6, 1, 1000, 300, 6},   {6, -2, 1000, 300, 3},
+        {7, 1, 50, 60, 7},
+    };
+    for (const TRow& r : rows)
+        EXPECT_EQ(SteppedMagnification(r.Current, r.Steps, r.Width, r.Height), r.Expected)
+            << r.Current << " by " << r.Steps << " for " << r.Width << " x " << r.Height;
+    EXPECT_TRUE(MagnificationFits(256, 256, 16));
+    EXPECT_FALSE(MagnificationFits(257, 256, 16));
+}
