@@ -433,9 +433,11 @@ void TAttEditWindow::Image1DblClick(QObject*)
 void TAttEditWindow::RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind)
 {
     const TAttManager& m = *AttManager;
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now.count());
+    const std::int64_t now = Clock ? Clock()
+                                   : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count();
+    History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now);
     UpdateStatusLine();
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -114,6 +115,8 @@ class TAttEditWindow : public QWidget {
     // Every change of BodyPoints and PartPoints, and their state at the last load
     // or save.
     TEditHistory History;
+    // Milliseconds of a steady clock, for merging quick moves; tests may replace it.
+    std::function<std::int64_t()> Clock;
 
     QTabWidget* Pages;
     QPushButton* CloseButton;
