@@ -594,6 +594,7 @@ void TAttEditWindow::StepPartMagnification(int Steps, int X, int Y)
     }
     across->setValue(static_cast<int>(std::floor(spriteX * next)) - screenX);
     down->setValue(static_cast<int>(std::floor(spriteY * next)) - screenY);
+    UpdateStatusLine();
 }
 
 bool TAttEditWindow::CreatureWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift)
