@@ -1,8 +1,8 @@
-#include "EditorForms.h"
+#include "editor/EditorForms.h"
 
-#include "unitEditWindow.h"
-#include "unitImpureWindow.h"
-#include "unitQuibWindow.h"
+#include "editor/unitEditWindow.h"
+#include "editor/unitImpureWindow.h"
+#include "editor/unitQuibWindow.h"
 
 TEditorForms::TEditorForms()
 {

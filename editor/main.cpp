@@ -1,6 +1,6 @@
-#include "EditorForms.h"
+#include "editor/EditorForms.h"
 #include "platform/qt/DialogService.h"
-#include "unitEditWindow.h"
+#include "editor/unitEditWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

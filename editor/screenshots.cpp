@@ -1,9 +1,9 @@
 // Takes the README's pictures: starts the real window on a part set, lets the
 // start-up timer load it, and grabs each of the four pages from the screen.
 // Usage: att-editor-screenshots OUTDIR ATTFOLDER S16FOLDER
-#include "EditorForms.h"
+#include "editor/EditorForms.h"
 #include "platform/qt/Controls.h"
-#include "unitEditWindow.h"
+#include "editor/unitEditWindow.h"
 
 #include <QApplication>
 #include <QDir>

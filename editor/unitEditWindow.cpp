@@ -1,13 +1,13 @@
-#include "unitEditWindow.h"
+#include "editor/unitEditWindow.h"
 
-#include "EditorPictures.h"
+#include "editor/EditorPictures.h"
 #include "platform/SafeSave.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Registry.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
-#include "unitImpureWindow.h"
-#include "unitQuibWindow.h"
+#include "editor/unitImpureWindow.h"
+#include "editor/unitQuibWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

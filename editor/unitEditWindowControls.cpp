@@ -1,7 +1,8 @@
-#include "unitEditWindow.h"
+#include "editor/unitEditWindow.h"
 
-#include "EditorPictures.h"
+#include "editor/EditorPictures.h"
 #include "platform/qt/Controls.h"
+#include "platform/qt/FormHelpers.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -31,22 +32,6 @@ QStringList PartNameItems()
     return items;
 }
 const QStringList FourPoses = {"Far Down", "Down", "Straight", "Far Up"};
-
-QFont WindowFont()
-{
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->adjustSize();
-    label->move(x, y);
-    return label;
-}
 
 // A right-aligned label whose right edge lines up with the controls beside it.
 QLabel* MakeRightLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int right)
@@ -98,7 +83,7 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     resize(DesignWidth, DesignHeight + StatusLineHeight);
     move(200, 108);
     RegisterFontSubstitutes();
-    setFont(WindowFont());
+    setFont(FormFont());
 
     Pages = Named(new QTabWidget(this), "Pages", 8, 8, 473, 385);
     BuildSpeciesPage();

@@ -1,4 +1,6 @@
-#include "unitImpureWindow.h"
+#include "editor/unitImpureWindow.h"
+
+#include "platform/qt/FormHelpers.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -8,22 +10,6 @@
 
 TImpureDisplay* ImpureDisplay = nullptr;
 
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 0)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    if (w > 0)
-        label->resize(w, 13);
-    else
-        label->adjustSize();
-    return label;
-}
-
-} // namespace
-
 TImpureDisplay::TImpureDisplay(QWidget* parent) : QDialog(parent)
 {
     setObjectName("ImpureDisplay");
@@ -32,9 +18,7 @@ TImpureDisplay::TImpureDisplay(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFixedSize(250, 301);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(FormFont());
 
     Att = new QGroupBox("Att Files", this);
     Att->setObjectName("Att");
@@ -78,6 +62,6 @@ QColor LabelColour(const QLabel* label)
 
 void TImpureDisplay::showEvent(QShowEvent* event)
 {
-    move(screen()->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     QDialog::showEvent(event);
 }

@@ -1,7 +1,8 @@
-#include "unitQuibWindow.h"
+#include "editor/unitQuibWindow.h"
 
-#include "EditorPictures.h"
+#include "editor/EditorPictures.h"
 #include "platform/qt/Controls.h"
+#include "platform/qt/FormHelpers.h"
 #include "platform/qt/DialogService.h"
 
 #include <QFrame>
@@ -19,9 +20,7 @@ TQuibWindow::TQuibWindow(QWidget* parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFixedSize(198, 150);
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(FormFont());
 
     Image1 = new TImage(this);
     Image1->setObjectName("Image1");
@@ -53,6 +52,6 @@ void TQuibWindow::Button1Click(QObject*)
 
 void TQuibWindow::showEvent(QShowEvent* event)
 {
-    move(screen()->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     QDialog::showEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "FuzzCompose.h"
+#include "fuzz/FuzzCompose.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The entry point of one fuzzer: ATT_FUZZ_BODY names its body in FuzzTargets.h.
-#include "FuzzTargets.h"
+#include "fuzz/FuzzTargets.h"
 
 #include <cstddef>
 #include <cstdint>

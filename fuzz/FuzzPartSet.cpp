@@ -1,4 +1,4 @@
-#include "FuzzPartSet.h"
+#include "fuzz/FuzzPartSet.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "partset/Parts.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,7 +37,7 @@ struct TFuzzPartSet {
     bool Awake = true;
     bool Hilite = false;
     bool SpotLite = false;
-    std::uint8_t CurrentPart = 0;
+    std::uint8_t CurrentPart = Head;
     std::uint16_t DisplayParts = 0x3FFF;
     std::string PoseString = "241000330022333";
     std::vector<TFuzzFile> Files;

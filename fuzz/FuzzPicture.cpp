@@ -1,10 +1,9 @@
 // The picture target: att-tool's picture reading, then the resampler on what it
 // read. Built only with Qt (ATT_FUZZ_PICTURE).
-#include "FuzzScratch.h"
-#include "FuzzSeeds.h"
-#include "FuzzTargets.h"
+#include "fuzz/FuzzSeeds.h"
+#include "fuzz/FuzzTargets.h"
 
-#include "PictureFile.h"
+#include "tools/PictureFile.h"
 #include "platform/Exception.h"
 #include "resample/resample.h"
 

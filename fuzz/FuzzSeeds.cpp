@@ -1,10 +1,10 @@
-#include "FuzzSeeds.h"
+#include "fuzz/FuzzSeeds.h"
 
-#include "AttWriter.h"
-#include "FuzzCompose.h"
-#include "FuzzPartSet.h"
-#include "FuzzTargets.h"
-#include "S16Writer.h"
+#include "partset/AttWriter.h"
+#include "fuzz/FuzzCompose.h"
+#include "fuzz/FuzzPartSet.h"
+#include "fuzz/FuzzTargets.h"
+#include "sprites/S16Writer.h"
 
 namespace {
 

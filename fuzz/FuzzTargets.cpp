@@ -1,8 +1,7 @@
-#include "FuzzTargets.h"
+#include "fuzz/FuzzTargets.h"
 
-#include "FuzzCompose.h"
-#include "FuzzPartSet.h"
-#include "FuzzScratch.h"
+#include "fuzz/FuzzCompose.h"
+#include "fuzz/FuzzPartSet.h"
 #include "partset/unitAttFiles.h"
 #include "platform/TextFile.h"
 #include "sprites/unitS16Handler.h"
@@ -56,6 +55,12 @@ void ReadAllPixels(const TS16File& file)
 }
 
 } // namespace
+
+TTempDir& FuzzScratch()
+{
+    static TTempDir scratch;
+    return scratch;
+}
 
 void FuzzS16Reader(std::string_view bytes)
 {
@@ -117,7 +122,7 @@ void FuzzCompose(std::string_view bytes)
 
 void FuzzAttReader(std::string_view bytes)
 {
-    TFuzzScratch& scratch = FuzzScratch();
+    const TTempDir& scratch = FuzzScratch();
     scratch.Empty();
     const std::string path = scratch.Write("fuzz.att", bytes);
 
@@ -168,7 +173,7 @@ void FuzzAttReader(std::string_view bytes)
 void FuzzPartSet(std::string_view bytes)
 {
     const TFuzzPartSet set = DecodePartSet(bytes);
-    TFuzzScratch& scratch = FuzzScratch();
+    const TTempDir& scratch = FuzzScratch();
     scratch.Empty();
     for (const TFuzzFile& file : set.Files)
         scratch.Write(set.FileName(file), file.Bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include <string_view>
 
 // The bodies of the fuzz targets. libFuzzer calls them through the thin programs in
@@ -26,3 +28,7 @@ void FuzzPartSet(std::string_view bytes);
 // The bytes as a picture file for att-tool: ReadPicture, then the resampler.
 // Built with Qt only (ATT_FUZZ_PICTURE).
 void FuzzPicture(std::string_view bytes);
+
+// One folder for the files built from each input, for the whole run of a fuzzer or
+// a test; a body empties it before writing an input's files.
+TTempDir& FuzzScratch();

@@ -1,6 +1,6 @@
 // Writes the seed corpus of every fuzz target: att_fuzz_seeds FOLDER writes
 // FOLDER/<target>/<name> for each target.
-#include "FuzzSeeds.h"
+#include "fuzz/FuzzSeeds.h"
 
 #include <cstdio>
 #include <filesystem>

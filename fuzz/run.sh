@@ -24,9 +24,8 @@ bash scripts/install-deps.sh clang-14 libclang-rt-14-dev
 build=build/fuzz
 mkdir -p build
 buildlog=build/fuzz-build.log
-if ! { nice -n 19 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-         -DATT_FUZZ=ON -DATT_BUILD_TESTS=OFF -DATT_BUILD_QT=ON -DATT_SANITIZE=OFF &&
-       nice -n 19 cmake --build "$build" -j 2 --target att_fuzz_all; } >"$buildlog" 2>&1; then
+if ! { nice -n 19 cmake --preset fuzz &&
+       nice -n 19 cmake --build --preset fuzz -j 2; } >"$buildlog" 2>&1; then
   tail -30 "$buildlog"
   echo "fuzz build failed (log: $buildlog)"
   exit 1

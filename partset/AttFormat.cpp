@@ -1,5 +1,6 @@
 #include "partset/unitAttFiles.h"
 
+#include "partset/AttWriter.h"
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
 
@@ -66,28 +67,6 @@ template <std::size_t N> void ReadLine(TTextFile& file, std::array<TAttPoint, N>
     }
 }
 
-// Body lines end with a space behind the last number, part lines do not; both
-// read back the same since the reader trims each line.
-std::string BodyText(const TBodyPoints& points)
-{
-    std::string text;
-    for (const auto& slot : points) {
-        for (const TAttPoint& point : slot)
-            text += std::to_string(point.X) + ' ' + std::to_string(point.Y) + ' ';
-        text += "\r\n";
-    }
-    return text;
-}
-
-std::string PartText(const TPartSlots& points)
-{
-    std::string text;
-    for (const auto& slot : points)
-        text += std::to_string(slot[0].X) + ' ' + std::to_string(slot[0].Y) + ' ' + std::to_string(slot[1].X) + ' ' +
-                std::to_string(slot[1].Y) + "\r\n";
-    return text;
-}
-
 } // namespace
 
 void NextToken(std::string& line, std::string& token)
@@ -117,10 +96,10 @@ void ReadPartFile(TTextFile& file, TPartSlots& points, std::string& line)
 void TAttManager::SaveAttachments()
 {
     std::vector<TFileContent> files;
-    files.push_back({AttFolder + SelectedKey(Body) + ".att", BodyText(BodyPoints)});
+    files.push_back({AttFolder + SelectedKey(Body) + ".att", BuildBodyAtt(BodyPoints)});
     for (int part = 0; part < PartCount; ++part)
         if (part != Body)
-            files.push_back({AttFolder + SelectedKey(part) + ".att", PartText(PartPoints[part])});
+            files.push_back({AttFolder + SelectedKey(part) + ".att", BuildPartAtt(PartPoints[part])});
     // All fourteen or none: a failed save leaves every existing file as it was.
     SaveFiles(files);
 }

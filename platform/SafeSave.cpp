@@ -1,6 +1,6 @@
-#include "SafeSave.h"
+#include "platform/SafeSave.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "TBitmap.h"
+#include "platform/TBitmap.h"
 
-#include "Exception.h"
-#include "SafeSave.h"
+#include "platform/Exception.h"
+#include "platform/SafeSave.h"
 
 #include <cstring>
 

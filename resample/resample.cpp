@@ -1,6 +1,6 @@
-#include "resample.h"
+#include "resample/resample.h"
 
-#include "resampleInternal.h"
+#include "resample/resampleInternal.h"
 
 #include "platform/Exception.h"
 
@@ -206,27 +206,87 @@ float PassScale(int destinationExtent, int sourceExtent)
     return static_cast<float>(destinationExtent - 1) / static_cast<float>(sourceExtent - 1);
 }
 
-void BuildContributionLists(TContributionLists& lists, int positions, float scale, int sourceExtent,
-                            TKernelFunction kernel, float support)
+namespace {
+
+// How one pass samples its source.
+struct TPassGeometry {
+    bool WholeExtent = false;
+    float Scale = 0;
+    bool Shrinking = false;
+    float Width = 0;   // the effective support
+    float Stretch = 1; // the kernel's stretch when shrinking
+    double Room = 0;   // entries per list
+};
+
+TPassGeometry PassGeometry(float scale, int sourceExtent, float support)
 {
+    TPassGeometry g;
     // A scale of 0 means one destination pixel from a longer source (or none
     // from a single pixel): there is no spacing to place it by. That one pixel
     // then stands for the whole source: it is centred on the source's middle and
     // the kernel is stretched over the whole extent, as when shrinking by
     // 1 / extent, so it takes a filtered average of the line (the plain mean with
     // the Box filter). Its support stays finite.
-    const bool wholeExtent = scale == 0.0f;
-    if (wholeExtent)
-        scale = 1.0f / static_cast<float>(sourceExtent);
-
-    const bool shrinking = scale < 1.0f;
-    float width = support;
-    float stretch = 1.0f;
-    if (shrinking) {
-        width = support / scale;
-        stretch = 1.0f / scale;
+    g.WholeExtent = scale == 0.0f;
+    g.Scale = g.WholeExtent ? 1.0f / static_cast<float>(sourceExtent) : scale;
+    g.Shrinking = g.Scale < 1.0f;
+    g.Width = support;
+    if (g.Shrinking) {
+        g.Width = support / g.Scale;
+        g.Stretch = 1.0f / g.Scale;
     }
-    const int room = static_cast<int>(std::trunc(2.0 * static_cast<double>(width) + 1.0));
+    g.Room = std::trunc(2.0 * static_cast<double>(g.Width) + 1.0);
+    return g;
+}
+
+void CheckContributions(int positions, float scale, int sourceExtent, float support)
+{
+    const std::int64_t needed = ContributionRoom(positions, scale, sourceExtent, support);
+    if (needed > MaxContributions)
+        throw Exception("Scaling a line of " + std::to_string(sourceExtent) + " pixels to " +
+                        std::to_string(positions) + " with this filter needs " + std::to_string(needed) +
+                        " filter weights, more than the " + std::to_string(MaxContributions) +
+                        " the resampler lists");
+}
+
+} // namespace
+
+std::int64_t ContributionRoom(int positions, float scale, int sourceExtent, float support)
+{
+    const double total = static_cast<double>(positions) * PassGeometry(scale, sourceExtent, support).Room;
+    // Far above any budget, and still an integer; an infinite support counts as such.
+    constexpr double Ceiling = 0x1p62;
+    return !(total < Ceiling) ? static_cast<std::int64_t>(Ceiling) : static_cast<std::int64_t>(total);
+}
+
+int EdgeReflect(long long j, int sourceExtent)
+{
+    // The edge rule: the left edge reflects about the first pixel without
+    // repeating it (-1 reads pixel 1), the right edge about the border,
+    // repeating the last pixel (S reads pixel S - 1); once. A source shorter
+    // than the support can still leave one reflection outside; that reads the
+    // nearest pixel.
+    long long n = j;
+    if (j < 0)
+        n = -j;
+    else if (j >= sourceExtent)
+        n = 2LL * sourceExtent - 1 - j;
+    if (n < 0)
+        n = 0;
+    else if (n >= sourceExtent)
+        n = sourceExtent - 1;
+    return static_cast<int>(n);
+}
+
+void BuildContributionLists(TContributionLists& lists, int positions, float scale, int sourceExtent,
+                            TKernelFunction kernel, float support)
+{
+    CheckContributions(positions, scale, sourceExtent, support);
+    const TPassGeometry g = PassGeometry(scale, sourceExtent, support);
+    const bool wholeExtent = g.WholeExtent, shrinking = g.Shrinking;
+    const float width = g.Width, stretch = g.Stretch;
+    scale = g.Scale;
+    const int room = static_cast<int>(g.Room);
 
     lists.Positions = positions;
     lists.Room = room;
@@ -252,24 +312,12 @@ void BuildContributionLists(TContributionLists& lists, int positions, float scal
             }
             if (weight == 0.0f)
                 continue;
-            // The left edge reflects about the first pixel, the right edge about
-            // the border (repeating the last pixel). A source shorter than the
-            // support can still leave one reflection outside; that reads the
-            // nearest pixel.
-            long long n = j;
-            if (j < 0)
-                n = -j;
-            else if (j >= sourceExtent)
-                n = 2LL * sourceExtent - 1 - j;
-            if (n < 0)
-                n = 0;
-            else if (n >= sourceExtent)
-                n = sourceExtent - 1;
+            const int n = EdgeReflect(j, sourceExtent);
             // Float rounding could in principle find one contribution more than
             // the room computed from the support; a list never outgrows its room.
             if (count == room)
                 break;
-            index[count] = static_cast<std::int32_t>(n);
+            index[count] = n;
             weights[count] = weight;
             ++count;
         }
@@ -306,11 +354,11 @@ struct TCachedLists {
 
 constexpr int CachedListSets = 4;
 
+} // namespace
+
 // Storage reused from call to call: the editor resamples on every redraw, and
 // fresh memory is expensive to touch.
-struct TScratch {
-    TContributionLists Horizontal;
-    TContributionLists Vertical;
+struct TResampleScratch {
     TBitmap Intermediate;
     std::vector<float> FloatIntermediate;
     std::vector<float> Transposed;
@@ -318,11 +366,9 @@ struct TScratch {
     unsigned UseClock = 0;
 };
 
-TScratch& Scratch()
-{
-    thread_local TScratch scratch;
-    return scratch;
-}
+namespace {
+
+using TScratch = TResampleScratch;
 
 const TContributionLists& CachedLists(TScratch& scratch, int positions, float scale, int sourceExtent,
                                       TKernelFunction kernel, float support)
@@ -377,8 +423,7 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
     intermediate.SetPixelFormat(TPixelFormat::pf24bit);
     intermediate.SetSize(DW, SH);
 
-    TContributionLists& horizontal = scratch.Horizontal;
-    BuildContributionLists(horizontal, DW, xscale, source.Width(), kernel, support);
+    const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, source.Width(), kernel, support);
     for (int y = 0; y < SH; ++y) {
         const std::uint8_t* sourceRow = source.ScanLine(y);
         std::uint8_t* row = intermediate.ScanLine(y);
@@ -388,8 +433,7 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
                         horizontal.Count[static_cast<std::size_t>(x)], row + 3 * x);
     }
 
-    TContributionLists& vertical = scratch.Vertical;
-    BuildContributionLists(vertical, DH, yscale, SH, kernel, support);
+    const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
     const std::ptrdiff_t intermediateStride = intermediate.Stride();
     const std::ptrdiff_t destinationStride = DH > 1 ? destination.ScanLine(1) - destination.ScanLine(0) : 0;
     for (int x = 0; x < DW; ++x) {
@@ -402,6 +446,7 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
     }
 }
 
+#if ATT_HAVE_AVX2
 void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
                     float yscale, TScratch& scratch)
 {
@@ -419,29 +464,45 @@ void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction
     const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
     VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
 }
+#endif
 
 } // namespace
 
-void ClearListCache()
-{
-    for (TCachedLists& entry : Scratch().Cache)
-        entry = TCachedLists();
-}
-
 bool VectorPathAvailable()
 {
+#if ATT_HAVE_AVX2
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return available;
+#else
+    return false;
+#endif
 }
 
-void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
-                            TResamplePath path)
+TResampler::TResampler() : FScratch(std::make_unique<TResampleScratch>()) {}
+TResampler::~TResampler() = default;
+TResampler::TResampler(TResampler&&) noexcept = default;
+TResampler& TResampler::operator=(TResampler&&) noexcept = default;
+
+struct TResamplerAccess {
+    static TResampleScratch& Scratch(TResampler& resampler) { return *resampler.FScratch; }
+};
+
+void TResampler::Resample(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support)
+{
+    ResampleWithPath(*this, source, destination, kernel, support, TResamplePath::Automatic);
+}
+
+void ResampleWithPath(TResampler& resampler, TBitmap& source, TBitmap& destination, TKernelFunction kernel,
+                      float support, TResamplePath path)
 {
     const int SW = source.Width(), SH = source.Height();
     if (SW < 1 || SH < 1)
         throw Exception("Source bitmap too small");
     const float xscale = PassScale(destination.Width(), SW);
     const float yscale = PassScale(destination.Height(), SH);
+    // Refused before either picture changes or any list is sized.
+    CheckContributions(destination.Width(), xscale, SW, support);
+    CheckContributions(destination.Height(), yscale, SH, support);
 
     source.SetPixelFormat(TPixelFormat::pf24bit);
     destination.SetPixelFormat(source.PixelFormat());
@@ -456,14 +517,26 @@ void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFuncti
         input = &copy;
     }
 
-    TScratch& scratch = Scratch();
-    if (path == TResamplePath::Automatic && VectorPathAvailable())
+    TScratch& scratch = TResamplerAccess::Scratch(resampler);
+#if ATT_HAVE_AVX2
+    if (path == TResamplePath::Automatic && VectorPathAvailable()) {
         ResampleVector(*input, destination, kernel, support, xscale, yscale, scratch);
-    else
-        ResampleScalar(*input, destination, kernel, support, xscale, yscale, scratch);
+        return;
+    }
+#endif
+    (void)path;
+    ResampleScalar(*input, destination, kernel, support, xscale, yscale, scratch);
+}
+
+void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
+                            TResamplePath path)
+{
+    TResampler resampler;
+    ResampleWithPath(resampler, source, destination, kernel, support, path);
 }
 
 void ResampleBitmap(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support)
 {
-    ResampleBitmapWithPath(source, destination, kernel, support, TResamplePath::Automatic);
+    TResampler resampler;
+    resampler.Resample(source, destination, kernel, support);
 }

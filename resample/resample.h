@@ -2,6 +2,8 @@
 
 #include "platform/TBitmap.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 // A reconstruction filter: the kernel's value at a signed distance from a sample
@@ -27,7 +29,36 @@ inline constexpr int FilterCount = 7;
 // Rows in the order of the window's "Resizing Method" items.
 extern const TFilterEntry FilterTable[FilterCount];
 
+// The most filter weights one pass may list: 4 Mi entries, 32 MiB with their
+// source positions. Shrinking a 16384-pixel line to any size with Lanczos3 needs
+// about 100 Ki; only an extreme shrink (a line of millions of pixels to a few)
+// asks for more, and would spend seconds filling lists of hundreds of MiB.
+inline constexpr std::int64_t MaxContributions = std::int64_t{1} << 22;
+
+struct TResampleScratch;
+
+// What resampling reuses from one call to the next: the intermediate picture and
+// the contribution lists, which with Lanczos3's sines cost about as much as the
+// filtering. A caller that scales the same sizes again and again (a picture
+// redrawn) keeps one; it serves one thread at a time.
+class TResampler {
+public:
+    TResampler();
+    ~TResampler();
+    TResampler(TResampler&&) noexcept;
+    TResampler& operator=(TResampler&&) noexcept;
+
+    // ResampleBitmap with this object's storage and lists.
+    void Resample(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support);
+
+private:
+    friend struct TResamplerAccess;
+    std::unique_ptr<TResampleScratch> FScratch;
+};
+
 // Scales source into destination, whose width and height the caller has set.
 // The source is converted in place to 24 bits; the destination becomes 24-bit.
-// Raises Exception "Source bitmap too small" for a source below 1 x 1.
+// Raises Exception "Source bitmap too small" for a source below 1 x 1, and
+// Exception, before anything is allocated or changed, when a pass would list more
+// than MaxContributions filter weights. Keeps nothing from one call to the next.
 void ResampleBitmap(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support);

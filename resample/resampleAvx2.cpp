@@ -4,7 +4,7 @@
 // that eight sums run side by side. Only these functions use AVX2, chosen at
 // run time, so the program runs on any x86-64 processor.
 
-#include "resampleInternal.h"
+#include "resample/resampleInternal.h"
 
 #include <immintrin.h>
 

@@ -3,7 +3,7 @@
 // Pieces of the resampler shared by its scalar and vector paths and reached by
 // the tests; not part of the unit's interface.
 
-#include "resample.h"
+#include "resample/resample.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,12 @@ struct TContributionLists {
 // xscale from DW and SW (or yscale from DH and SH).
 float PassScale(int destinationExtent, int sourceExtent);
 
+// The number of weights the lists of one pass have room for.
+std::int64_t ContributionRoom(int positions, float scale, int sourceExtent, float support);
+
+// The source index that position j of a line of sourceExtent pixels reads.
+int EdgeReflect(long long j, int sourceExtent);
+
 void BuildContributionLists(TContributionLists& lists, int positions, float scale, int sourceExtent,
                             TKernelFunction kernel, float support);
 
@@ -32,13 +38,12 @@ enum class TResamplePath {
     Scalar,    // the plain loops, one column at a time in the vertical pass
 };
 
-// ResampleBitmap with a chosen path; both give the same bytes.
+// A resampler's Resample with a chosen path; both give the same bytes.
+void ResampleWithPath(TResampler& resampler, TBitmap& source, TBitmap& destination, TKernelFunction kernel,
+                      float support, TResamplePath path);
+// ResampleBitmap with a chosen path.
 void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
                             TResamplePath path);
-
-// Forgets the lists kept from earlier calls (the vector path reuses lists
-// built from the same sizes, kernel and support).
-void ClearListCache();
 
 // True when the processor runs the AVX2 + FMA path.
 bool VectorPathAvailable();

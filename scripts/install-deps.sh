@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth "$@")
+          qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth clang-format "$@")
 
 missing=()
 for p in "${packages[@]}"; do

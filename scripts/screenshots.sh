@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build="$PWD/build/release"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DATT_SANITIZE=OFF -DATT_BUILD_TESTS=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build "$build" -j 2 --target att-editor-screenshots demo-set
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1280x800x24" \

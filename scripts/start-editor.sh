@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build="$PWD/build/release"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DATT_SANITIZE=OFF -DATT_BUILD_TESTS=OFF >/dev/null
+cmake --preset release >/dev/null
 targets=$(cmake --build "$build" --target help)
 if ! grep -qw demo-set <<<"$targets"; then
   echo "start-editor: this tree has no 'demo-set' build target, so there is no demo part set to open." >&2

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DemoSet.h"
+#include "tools/DemoSet.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
-#include "S16Writer.h"
+#include "sprites/S16Writer.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -19,7 +19,7 @@ TAttPoint TSetPoints::Body(int slot, int k) const
 
 TAttPoint TSetPoints::Root(int part, int slot) const
 {
-    return {2 + Shift, (part == 0 ? 5 : 0) + slot % 3};
+    return {2 + Shift, (part == Head ? 5 : 0) + slot % 3};
 }
 
 TAttPoint TSetPoints::Next(int part, int slot) const

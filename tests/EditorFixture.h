@@ -5,7 +5,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/DialogService.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // every input that once broke a target (kept under tests/fuzz-inputs/<target>/),
 // must run through its target cleanly. The bodies check their own invariants and
 // abort on a breach, so a regression shows here as a crash or a sanitizer report.
-#include "FuzzSeeds.h"
+#include "fuzz/FuzzSeeds.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

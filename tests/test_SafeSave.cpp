@@ -1,8 +1,8 @@
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
 
-#include "ReadOnlyFolder.h"
-#include "TempDir.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

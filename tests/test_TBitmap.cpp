@@ -1,7 +1,7 @@
 #include "platform/Exception.h"
 #include "platform/TBitmap.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

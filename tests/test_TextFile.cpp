@@ -1,7 +1,7 @@
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

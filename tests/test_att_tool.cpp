@@ -1,11 +1,11 @@
 // Runs att-tool as a child process and compares what it writes with the core
 // called directly.
-#include "AttWriter.h"
-#include "DemoSet.h"
-#include "DemoSetTest.h"
-#include "PictureFile.h"
-#include "S16Writer.h"
-#include "TempDir.h"
+#include "partset/AttWriter.h"
+#include "tools/DemoSet.h"
+#include "tests/DemoSetTest.h"
+#include "tools/PictureFile.h"
+#include "sprites/S16Writer.h"
+#include "tests/support/TempDir.h"
 #include "resample/resample.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "DemoSet.h"
-#include "DemoSetTest.h"
-#include "TempDir.h"
+#include "tools/DemoSet.h"
+#include "tests/DemoSetTest.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The attachment adjuster page: the part selector, double clicks, the arrow pad
 // and its deferred redraw.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
 #include "platform/qt/Controls.h"
 
@@ -26,8 +26,8 @@ class EditorAdjust : public EditorTest {
     // The user picks a part in "Part to be acted on:".
     void PickPart(int part)
     {
-        W->CurrentPart->SetItemIndex(part == 0 ? 1 : part - 1);
-        QTest::keyClick(W->CurrentPart, part == 0 ? Qt::Key_Up : Qt::Key_Down);
+        W->CurrentPart->SetItemIndex(part == Head ? 1 : part - 1);
+        QTest::keyClick(W->CurrentPart, part == Head ? Qt::Key_Up : Qt::Key_Down);
         ASSERT_EQ(W->CurrentPart->ItemIndex(), part);
     }
     TAttManager& M() { return *W->AttManager; }

@@ -2,11 +2,11 @@
 // folder that refuses it gives a clear error through the window's error box, keeps
 // every existing file byte for byte and leaves no temporary file; a picture too
 // large to scale for display is refused before it is allocated.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
-#include "AttWriter.h"
-#include "ReadOnlyFolder.h"
-#include "S16Writer.h"
+#include "partset/AttWriter.h"
+#include "tests/support/ReadOnlyFolder.h"
+#include "sprites/S16Writer.h"
 #include "platform/SafeSave.h"
 #include "platform/qt/Controls.h"
 #include "view/Zoom.h"

@@ -1,12 +1,12 @@
 // Load, save and the preview on part sets written by the test.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
 #include "editor/unitImpureWindow.h"
 #include "platform/qt/Controls.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
 
-#include "S16Writer.h"
+#include "sprites/S16Writer.h"
 #include "platform/SafeSave.h"
 
 #include <QLabel>
@@ -216,8 +216,8 @@ TEST_F(EditorLoad, CascadeLoadWarnsAndShowsOneRedS16Label)
         EXPECT_EQ(s16.Expected, TKey{}.Of(part));
         EXPECT_EQ(att.Loaded, TKey{}.Of(part));
         EXPECT_FALSE(att.Red) << part;
-        EXPECT_EQ(s16.Loaded, part == 4 ? "e43a" : TKey{}.Of(part));
-        EXPECT_EQ(s16.Red, part == 4) << part;
+        EXPECT_EQ(s16.Loaded, part == LeftFoot ? "e43a" : TKey{}.Of(part));
+        EXPECT_EQ(s16.Red, part == LeftFoot) << part;
     }
     // The picture was drawn before the warning.
     EXPECT_GT(W->PoseThumb->Picture().Width(), 0);

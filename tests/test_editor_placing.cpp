@@ -1,8 +1,8 @@
 // Placing points precisely on the attachment adjuster page: the arrow keys over the
 // part picture, a held arrow button, and dragging a point.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
-#include "S16Writer.h"
+#include "sprites/S16Writer.h"
 #include "view/PartPicture.h"
 
 #include <QScrollArea>

@@ -1,6 +1,6 @@
 // Room to see: the window starts as designed, grows and maximises, and gives the
 // room to the pictures; the status line and the small helps.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -5,9 +5,9 @@
 // The run's length and seed come from the environment; the suite's default run
 // takes seconds. A longer run:
 //   ATT_SOAK_ACTIONS=20000 ATT_SOAK_SEED=7 build/test/tests/test_editor_soak
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
-#include "AttWriter.h"
+#include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
 #include "view/PartPicture.h"
 #include "platform/qt/Controls.h"
@@ -122,7 +122,7 @@ struct TModel {
             return Facing == 0 ? 9 : 8;
         const int base = Facing == 3 ? 4 : 0;
         const int digit = Lists[part];
-        if (part == 0 && digit >= 4)
+        if (part == Head && digit >= 4)
             return digit == 4 ? 8 : 9;
         return base + digit;
     }
@@ -277,7 +277,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         }
         case 2: { // One pose list, when the lists are enabled.
             const int part = pick(PartCount);
-            const int index = pick(part == 0 ? 6 : 4);
+            const int index = pick(part == Head ? 6 : 4);
             action = "pose list " + std::to_string(part) + " to " + std::to_string(index);
             if (W->PoseLists[part]->isEnabled()) {
                 UserChoose(W->PoseLists[part], index);

@@ -1,8 +1,8 @@
 // Undo and redo of attachment changes from the keyboard, and the question before
 // unsaved changes are dropped by "Close Editor", the close box or "Load".
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
-#include "AttWriter.h"
+#include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The main window from creation to the first tick: controls, defaults, the pose
 // string, the easter egg, and errors in handlers. No part set is loaded here.
-#include "EditorFixture.h"
+#include "tests/EditorFixture.h"
 
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"

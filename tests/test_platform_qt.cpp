@@ -2,7 +2,7 @@
 #include "platform/qt/DialogService.h"
 #include "platform/qt/Registry.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -418,19 +418,55 @@ TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
 
 // Lists kept from an earlier call must only serve a call with the same kernel:
 // B-Spline and Mitchell share their support.
-TEST(ResampleBitmapPaths, EveryFilterInTurnOnTheSameSizes)
+// A resampler kept across calls reuses lists built for other sizes and filters;
+// what it gives must be what a fresh call gives.
+TEST(ResampleBitmapPaths, AKeptResamplerGivesWhatAFreshCallGives)
 {
     std::mt19937 random(5);
     TBitmap source = RandomPicture(23, 17, random);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int row = 0; row < FilterCount; ++row) {
-            TBitmap scalar(41, 9, TPixelFormat::pf24bit), automatic(41, 9, TPixelFormat::pf24bit);
-            ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
-                                   TResamplePath::Scalar);
-            ResampleBitmapWithPath(source, automatic, FilterTable[row].Kernel, FilterTable[row].Support,
-                                   TResamplePath::Automatic);
-            EXPECT_TRUE(SamePixels(scalar, automatic)) << FilterTable[row].Name << ", round " << pass;
-        }
+    const std::pair<int, int> sizes[] = {{41, 9}, {9, 41}, {23, 17}, {41, 9}, {5, 3}};
+    for (TResamplePath path : BothPaths) {
+        TResampler kept;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& [width, height] : sizes)
+                for (int row = 0; row < FilterCount; ++row) {
+                    TBitmap reused(width, height, TPixelFormat::pf24bit), fresh(width, height, TPixelFormat::pf24bit);
+                    ResampleWithPath(kept, source, reused, FilterTable[row].Kernel, FilterTable[row].Support, path);
+                    ResampleBitmapWithPath(source, fresh, FilterTable[row].Kernel, FilterTable[row].Support,
+                                           TResamplePath::Scalar);
+                    EXPECT_TRUE(SamePixels(reused, fresh)) << PathName(path) << ", " << FilterTable[row].Name << ", "
+                                                           << width << " x " << height << ", round " << pass;
+                }
+    }
+}
+
+// A line of two million pixels shrunk to three with Mitchell would list 12
+// million weights (354 MB and seconds of work); it is refused before anything
+// is allocated or changed.
+TEST(ResampleBitmapSizes, ListsOverTheBudgetAreRefusedBeforeAnythingChanges)
+{
+    for (const bool tall : {true, false}) {
+        TBitmap source(tall ? 1 : 2'000'000, tall ? 2'000'000 : 1, TPixelFormat::pf16bit);
+        TBitmap destination(tall ? 1 : 3, tall ? 3 : 1, TPixelFormat::pf16bit);
+        EXPECT_THROW(ResampleBitmap(source, destination, MitchellKernel, 2.0f), Exception) << tall;
+        EXPECT_EQ(source.PixelFormat(), TPixelFormat::pf16bit);
+        EXPECT_EQ(destination.PixelFormat(), TPixelFormat::pf16bit);
+    }
+    EXPECT_GT(ContributionRoom(3, PassScale(3, 2'000'000), 2'000'000, 2.0f), MaxContributions);
+    // The largest picture att-tool reads, shrunk to one pixel, stays well inside.
+    EXPECT_LT(ContributionRoom(1, PassScale(1, 16384), 16384, 3.0f), MaxContributions / 16);
+}
+
+TEST(ResampleLists, TheEdgeRuleReflectsOnceAndStaysInside)
+{
+    const struct {
+        long long J;
+        int Extent, Expected;
+    } cases[] = {{-1, 5, 1}, {-2, 5, 2}, {0, 5, 0}, {4, 5, 4}, {5, 5, 4}, {6, 5, 3},
+                 // Shorter than the support: the one reflection reads the nearest pixel.
+                 {-1, 1, 0}, {2, 1, 0}, {-3, 2, 1}, {5, 2, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EdgeReflect(c.J, c.Extent), c.Expected) << c.J << " of " << c.Extent;
 }
 
 } // namespace

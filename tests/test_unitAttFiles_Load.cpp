@@ -1,9 +1,9 @@
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
 
-#include "AttWriter.h"
-#include "S16Writer.h"
-#include "TempDir.h"
+#include "partset/AttWriter.h"
+#include "sprites/S16Writer.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <climits>

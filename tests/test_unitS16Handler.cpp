@@ -1,7 +1,7 @@
 #include "sprites/unitS16Handler.h"
 
-#include "S16Writer.h"
-#include "TempDir.h"
+#include "sprites/S16Writer.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "partset/unitAttFiles.h"
+// The creature's drawings come with the catalogue: callers of the demo set use both.
+#include "tools/DemoCreature.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,6 @@ const std::vector<TDemoCombination>& DemoCombinations();
 
 // The key digits of a combination: decimal SpeciesSex, decimal LifeStage, variant.
 std::string DemoKey(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant);
-
-// The drawings and attachment points of one combination's fourteen parts, as a
-// loaded part set would hold them. Sprites are 5-6-5; black is never drawn, so it
-// stays the transparent background of every sprite.
-struct TDemoPartSet {
-    TBodyPoints BodyPoints{};
-    TPartPoints PartPoints{};
-    // Per part, the sprites by index (10 pose slots; 120 for the head).
-    std::array<std::vector<TS16Sprite>, PartCount> Sprites;
-};
-TDemoPartSet DrawDemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant);
 
 // Writes the demo part set: S16 files into folder + "s16/", ATT files into
 // folder + "att/" (both created when missing). Part-set files left in those two

@@ -1,4 +1,4 @@
-#include "PartSetCheck.h"
+#include "tools/PartSetCheck.h"
 
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"

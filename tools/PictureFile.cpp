@@ -1,4 +1,4 @@
-#include "PictureFile.h"
+#include "tools/PictureFile.h"
 
 #include "platform/Exception.h"
 

@@ -1,5 +1,5 @@
 // Writes the demo part set: make-demo-set <out-folder> gives <out>/att/ and <out>/s16/.
-#include "DemoSet.h"
+#include "tools/DemoSet.h"
 
 #include <exception>
 #include <iostream>

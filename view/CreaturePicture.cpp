@@ -19,5 +19,5 @@ void TCreaturePicture::Draw(TBitmap& composite, int percent, const TFilterEntry&
     const int height = ZoomedSize(composite.Height(), percent);
     CheckScaledSize(composite.Width(), composite.Height(), width, height);
     SizeForResampler(picture, width, height);
-    ResampleBitmap(composite, picture, filter.Kernel, filter.Support);
+    FResampler.Resample(composite, picture, filter.Kernel, filter.Support);
 }

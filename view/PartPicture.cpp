@@ -78,7 +78,7 @@ void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFi
         DrawPointCross(FSprite, cross.At.X, cross.At.Y, cross.Colour);
     SizeForResampler(picture, width, height);
     if (magnification == FilteredMagnification)
-        ResampleBitmap(FSprite, picture, filter.Kernel, filter.Support);
+        FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
     else
         Replicate(magnification, picture);
 }

@@ -48,8 +48,10 @@ public:
 private:
     void Replicate(int magnification, TBitmap& picture);
 
-    // The sprite with its crosses at its own size; kept between redraws.
+    // The sprite with its crosses at its own size, and the resampler's lists;
+    // kept between redraws.
     TBitmap FSprite;
+    TResampler FResampler;
     // One magnified row, and the same row as a grid line.
     std::vector<std::uint8_t> FRow;
     std::vector<std::uint8_t> FGridRow;

@@ -1,6 +1,6 @@
-#include "Controls.h"
+#include "platform/qt/Controls.h"
 
-#include "DialogService.h"
+#include "platform/qt/DialogService.h"
 
 #include <QButtonGroup>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "DialogService.h"
+#include "platform/qt/DialogService.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "Registry.h"
+#include "platform/qt/Registry.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +22,19 @@ TTempDir::~TTempDir()
     std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(FPath, ignored);
+}
+
+std::string TTempDir::Write(const std::string& name, std::string_view bytes) const
+{
+    const std::string path = File(name);
+    WriteFileBytes(path, std::string(bytes));
+    return path;
+}
+
+void TTempDir::Empty() const
+{
+    for (const auto& entry : std::filesystem::directory_iterator(FPath))
+        std::filesystem::remove_all(entry.path());
 }
 
 std::string ReadFileBytes(const std::string& path)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed with its contents
 // when the object goes. Path() ends with a '/', ready to have a file name appended.
+// Tests make their fixtures in one; a fuzzer writes each input into one, since the
+// readers take paths.
 class TTempDir {
 public:
     TTempDir();
@@ -14,6 +17,10 @@ public:
 
     const std::string& Path() const { return FPath; }
     std::string File(const std::string& name) const { return FPath + name; }
+    // Writes bytes to the named file in the folder and returns its path.
+    std::string Write(const std::string& name, std::string_view bytes) const;
+    // Removes everything in the folder.
+    void Empty() const;
 
 private:
     std::string FPath;

@@ -28,7 +28,7 @@ struct TS16FileLayout {
 
 // The bytes of an S16 file.
 std::string BuildS16(const TS16FileLayout& layout);
-// Writes BuildS16(layout) to path; raises std::runtime_error on failure.
+// Writes BuildS16(layout) to path; raises EInOutError on failure.
 void WriteS16(const std::string& path, const TS16FileLayout& layout);
 // A sprite of one colour.
 TS16SpriteLayout FlatSprite(std::uint16_t width, std::uint16_t height, std::uint16_t pixel);

@@ -6,15 +6,18 @@
 
 // ATT files laid out line by line as the editor writes them: plain decimal
 // numbers with one space between; a body line ends with a space before CR LF, a
-// part line ends with its last number.
+// part line ends with its last number. Both read back the same, since the reader
+// trims each line.
 std::string AttBodyLine(const std::array<TAttPoint, BodyPointCount>& points);
 std::string AttPartLine(const std::array<TAttPoint, 2>& points);
 std::string BuildBodyAtt(const TBodyPoints& points);
 std::string BuildPartAtt(const TPartSlots& points);
 
-// The fourteen ATT files of one key ("63b": SpeciesSex, life stage, variant) in
-// folder, from the body table and the rows of parts 0 and 2..13.
-void WriteAttSet(const std::string& folder, const std::string& key, const TBodyPoints& body, const TPartPoints& parts);
+// The fourteen ATT files of one combination ("63b": SpeciesSex, life stage,
+// variant) in folder, from the body table and the rows of every other part.
+// Raises EInOutError.
+void WriteAttSet(const std::string& folder, const std::string& combination, const TBodyPoints& body,
+                 const TPartPoints& parts);
 
-// Any text as an ATT file, for files the editor would never write.
+// Any text as an ATT file, for files the editor would never write. Raises EInOutError.
 void WriteAttText(const std::string& path, const std::string& text);

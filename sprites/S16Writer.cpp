@@ -1,9 +1,8 @@
-#include "S16Writer.h"
+#include "sprites/S16Writer.h"
 
 #include "sprites/unitS16Handler.h"
 
 #include <fstream>
-#include <stdexcept>
 
 namespace {
 
@@ -47,7 +46,7 @@ void WriteS16(const std::string& path, const TS16FileLayout& layout)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        throw std::runtime_error("cannot write " + path);
+        throw EInOutError("Cannot write " + path);
 }
 
 TS16SpriteLayout FlatSprite(std::uint16_t width, std::uint16_t height, std::uint16_t pixel)

@@ -1,0 +1,63 @@
+#pragma once
+
+// What att-tool's commands share: their errors, the options that choose a part
+// set and a view, and loading, posing and writing a picture.
+
+#include "partset/unitAttFiles.h"
+#include "resample/resample.h"
+#include "view/CreaturePicture.h"
+
+#include <QCommandLineParser>
+#include <QString>
+
+#include <string>
+
+// Exit statuses.
+inline constexpr int ExitFailed = 1;    // a load, a save or a file that cannot be used
+inline constexpr int ExitArguments = 2; // wrong arguments; the usage is shown
+
+inline constexpr const char* DefaultPose = "241000330022333";
+
+// A wrong argument: the message, then the usage.
+struct TUsageError {
+    QString Message;
+};
+// A failure while working: a message and status 1.
+struct TFailure {
+    QString Message;
+};
+
+// A number option from low to high, fallback when it is not given.
+int ParseInt(const QCommandLineParser& parser, const QString& name, int low, int high, int fallback);
+QString Required(const QCommandLineParser& parser, const QString& name);
+// --filter by its command-line name, box when it is not given.
+const TFilterEntry& ParseFilter(const QCommandLineParser& parser);
+bool EndsWith(const QString& path, const char* extension);
+void NoPositionalArguments(const QCommandLineParser& parser);
+
+// A .png file with the same pixels, or anything else as a BMP file as the editor
+// writes it.
+void SavePicture(const TBitmap& picture, const QString& path);
+
+// The folders and the combination; the view.
+void AddSetOptions(QCommandLineParser& parser);
+void AddViewOptions(QCommandLineParser& parser);
+void ParseSet(const QCommandLineParser& parser, TAttManager& manager);
+
+// What the view options ask for.
+struct TView {
+    int Emotion = 3;
+    bool Asleep = false;
+    QString Hidden;
+    int Part = 0;
+    bool Hilite = false;
+    bool SpotLite = false;
+    int Zoom = 100;
+    const TFilterEntry* Filter = nullptr;
+};
+TView ParseView(const QCommandLineParser& parser);
+// -o, a .bmp or .png file.
+QString ParseOutput(const QCommandLineParser& parser);
+
+void LoadSet(TAttManager& manager);
+TBitmap Picture(TAttManager& manager, TCreaturePicture& creature, const TView& view, const std::string& pose);
