@@ -1,6 +1,7 @@
 // The window's redraw on the demo part set, offscreen: PlotWibbet at "600%" with
 // Lanczos3 and at "100% (Full Size)", and one arrow-button move through the redraw
-// timer. A redraw should fit in one frame (16 ms).
+// timer; the maximised workbench's redraw and drag step. A redraw should fit in
+// one frame (16 ms).
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
 #include "platform/qt/Controls.h"
@@ -77,6 +78,56 @@ BENCHMARK(BM_ArrowMoveThroughRedrawTimer)
     ->Args({Zoom600, Lanczos3})
     ->Args({Zoom100, Box})
     ->Unit(benchmark::kMillisecond);
+
+// The workbench at its largest: a 1920 x 1080 window, the creature at "600%"
+// with Lanczos3 and the part under edit at 16 times its size. Memory: every
+// picture stays within the scaled-picture budget.
+TAttEditWindow& Workbench()
+{
+    TAttEditWindow& w = LoadedWindow();
+    w.resize(1920, 1080);
+    SetView(w, Zoom600, Lanczos3);
+    while (w.PartMagnification < 16)
+        w.StepPartMagnification(1, 0, 0);
+    return w;
+}
+
+void CountPictures(benchmark::State& state, const TAttEditWindow& w)
+{
+    const double budget = static_cast<double>(MaxScaledPixels) * 3;
+    state.counters["creature_of_budget"] = w.PoseThumb->Picture().Height() * double(w.PoseThumb->Picture().Stride()) / budget;
+    state.counters["part_of_budget"] = w.PartImage->Picture().Height() * double(w.PartImage->Picture().Stride()) / budget;
+}
+
+void BM_WorkbenchRedraw(benchmark::State& state)
+{
+    TAttEditWindow& w = Workbench();
+    for (auto _ : state)
+        w.PlotWibbet(&w);
+    CountPictures(state, w);
+}
+BENCHMARK(BM_WorkbenchRedraw)->Unit(benchmark::kMillisecond);
+
+// One step of a drag: the mouse moves to the next sprite pixel and the deferred
+// redraw draws both pictures.
+void BM_WorkbenchDragStep(benchmark::State& state)
+{
+    TAttEditWindow& w = Workbench();
+    const TAttManager& m = *w.AttManager;
+    const TAttPoint root = m.PartPoints[m.CurrentPart][m.PartPose[m.CurrentPart]][RootLink];
+    const int mag = w.PartMagnification;
+    w.PartImageMouseDown(&w, Qt::LeftButton, {}, root.X * mag, root.Y * mag);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        w.PartImageMouseMove(&w, Qt::LeftButton, (root.X + step % 2 + 1) * mag, root.Y * mag);
+        for (int tick = 0; tick < 5; ++tick)
+            w.RedrawTimerTimer(w.RedrawTimer);
+    }
+    w.PartImageMouseUp(&w, Qt::LeftButton, 0, 0);
+    CountPictures(state, w);
+}
+BENCHMARK(BM_WorkbenchDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -61,5 +61,22 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The workbench: the window maximised, the creature at "400%", the part under
+    // edit at eight times its size with its pixel grid.
+    w.showMaximized();
+    Settle();
+    if (!(w.windowState() & Qt::WindowMaximized) || w.size() == w.minimumSize())
+        w.setGeometry(w.screen()->availableGeometry()); // no window manager to maximise it
+    w.Zoom->SetItemIndex(4);
+    w.Pages->setCurrentIndex(3);
+    Settle();
+    while (w.PartMagnification < 8)
+        w.StepPartMagnification(1, 0, 0);
+    Settle();
+    const QPixmap shot = w.screen()->grabWindow(w.winId());
+    if (shot.isNull() || !shot.save(out.filePath("workbench-maximised.png"))) {
+        std::fprintf(stderr, "could not grab or write workbench-maximised.png\n");
+        return 1;
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "editor/unitQuibWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -19,8 +20,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <chrono>
+#include <filesystem>
+#include <cmath>
 
 TAttEditWindow* AttEditWindow = nullptr;
 
@@ -78,8 +84,42 @@ void TAttEditWindow::InitialLoadTimer(QObject*)
 
 void TAttEditWindow::CloseButtonClick(QObject*)
 {
+    if (!AskToSaveChanges())
+        return;
+    // Asked already: the main window's own close must not ask again.
+    FClosing = true;
     QApplication::closeAllWindows();
+    FClosing = false;
     QApplication::quit();
+}
+
+void TAttEditWindow::closeEvent(QCloseEvent* event)
+{
+    bool goOn = FClosing;
+    if (!goOn)
+        RunGuarded([&] { goOn = AskToSaveChanges(); });
+    if (goOn)
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::string TAttEditWindow::SelectedKey() const
+{
+    const int speciesSex = Species->ItemIndex() + (Male->isChecked() ? 0 : 4);
+    return std::to_string(speciesSex) + std::to_string(LifeStage->ItemIndex()) + Variant->currentText().toStdString();
+}
+
+bool TAttEditWindow::AskToSaveChanges()
+{
+    if (!History.Modified(AttManager->BodyPoints, AttManager->PartPoints))
+        return true;
+    const TModalResult answer =
+        MessageDlg({"The attachment points of " + SelectedKey() + " have changed. Save them first?",
+                    "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel, mrYes});
+    if (answer == mrYes)
+        return SaveAttachmentsAsked();
+    return answer == mrNo;
 }
 
 void TAttEditWindow::CopySelection()
@@ -93,6 +133,8 @@ void TAttEditWindow::CopySelection()
 
 void TAttEditWindow::LoadClick(QObject*)
 {
+    if (!AskToSaveChanges())
+        return;
     CopySelection();
     // Both loads are all-or-nothing each; when the sprites fail after the tables
     // were replaced, the old tables are put back so that the old sprites are
@@ -119,6 +161,7 @@ void TAttEditWindow::LoadClick(QObject*)
         SetScreenCursor(crDefault);
         throw;
     }
+    History.Reset(AttManager->BodyPoints, AttManager->PartPoints);
     PlotLock = false;
     PlotWibbet(this);
     if (AttManager->Pure)
@@ -143,6 +186,11 @@ void TAttEditWindow::LoadClick(QObject*)
 
 void TAttEditWindow::SaveClick(QObject*)
 {
+    SaveAttachmentsAsked();
+}
+
+bool TAttEditWindow::SaveAttachmentsAsked()
+{
     CopySelection();
     const std::string headFile = AttFolder->text().toStdString() + AttManager->SelectedKey(Head) + ".att";
     if (FileExists(headFile) &&
@@ -150,7 +198,7 @@ void TAttEditWindow::SaveClick(QObject*)
                     "Are you sure you want to save them in this slot?",
                     "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}) !=
             mrYes)
-        return;
+        return false;
     SetScreenCursor(crHourGlass);
     try {
         AttManager->SaveAttachments();
@@ -159,6 +207,9 @@ void TAttEditWindow::SaveClick(QObject*)
         throw;
     }
     SetScreenCursor(crDefault);
+    History.MarkSaved(AttManager->BodyPoints, AttManager->PartPoints);
+    UpdateStatusLine();
+    return true;
 }
 
 void TAttEditWindow::PlotWibbet(QObject*)
@@ -198,9 +249,7 @@ void TAttEditWindow::PlotWibbet(QObject*)
         PoseThumb->Changed();
         AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
-        FPartPicture.Draw(m, FilteredMagnification, filter, PartImage->Picture());
-        PartImage->Changed();
-        FitPartHolder();
+        DrawPartPicture();
     } catch (...) {
         PlotLock = false;
         SetScreenCursor(crDefault);
@@ -208,6 +257,8 @@ void TAttEditWindow::PlotWibbet(QObject*)
     }
     PlotLock = false;
     SetScreenCursor(crDefault);
+    UpdateStatusLine();
+    UpdatePadToolTip();
 }
 
 void TAttEditWindow::RedrawTimerTimer(QObject*)
@@ -296,16 +347,11 @@ void TAttEditWindow::PointSelectorClick(QObject*)
 void TAttEditWindow::MovePoint(QObject* Sender)
 {
     TAttManager& m = *AttManager;
-    const int part = m.CurrentPart;
-    TAttPoint* point = nullptr;
-    switch (ActsOn->ItemIndex()) {
-    case 0: point = &m.BodyPoints[m.PartPose[Body]][LimbBodyLink[static_cast<std::size_t>(part)]]; break;
-    case 1: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][RootLink]; break;
-    case 2: point = &m.PartPoints[static_cast<std::size_t>(part)][m.PartPose[static_cast<std::size_t>(part)]][NextLink]; break;
-    default: break;
-    }
+    const std::optional<TPointRef> ref = PadPoint();
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
-    if (point && tag.isValid()) {
+    if (ref && tag.isValid()) {
+        TAttPoint* point = &PointAt(m.BodyPoints, m.PartPoints, *ref);
+        const TAttPoint before = *point;
         switch (tag.toInt()) {
         case 0: --point->Y; break;
         case 1: ++point->Y; break;
@@ -313,14 +359,36 @@ void TAttEditWindow::MovePoint(QObject* Sender)
         case 3: ++point->X; break;
         default: break;
         }
+        RecordChange(*ref, before, TEditKind::Move);
     }
     RedrawCountdown = 5;
 }
 
-void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+std::optional<TPointRef> TAttEditWindow::PadPoint() const
+{
+    const TAttManager& m = *AttManager;
+    const int part = m.CurrentPart;
+    switch (ActsOn->ItemIndex()) {
+    case 0: return TPointRef{Body, m.PartPose[Body], LimbBodyLink[static_cast<std::size_t>(part)]};
+    case 1: return TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], RootLink};
+    case 2: return TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], NextLink};
+    default: return std::nullopt;
+    }
+}
+
+void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
     MouseDownX = X;
     MouseDownY = Y;
+    // A left press near a point may become a drag; nothing changes until the
+    // mouse moves.
+    EndDrag();
+    if (Button != Qt::LeftButton || PlotLock)
+        return;
+    FDragPressPixel = SpritePixelAt(X, Y, PartMagnification);
+    FDragPoint = PointNear(FDragPressPixel);
+    if (FDragPoint)
+        FDragStart = PointAt(AttManager->BodyPoints, AttManager->PartPoints, *FDragPoint);
 }
 
 void TAttEditWindow::PartImageDblClick(QObject* Sender)
@@ -331,20 +399,25 @@ void TAttEditWindow::PartImageDblClick(QObject* Sender)
 void TAttEditWindow::PartImageClick(QObject*)
 {
     TAttManager& m = *AttManager;
-    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY, FilteredMagnification);
+    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY, PartMagnification);
     const int selected = PointSelector->ItemIndex();
     if (CurrentPart->ItemIndex() == Body) {
         // Only the six body links belong to the body; any other item places nothing.
         const int k = selected - PointSelectorHead;
         if (k < 0 || k >= BodyPointCount)
             return;
-        m.BodyPoints[m.PartPose[Body]][static_cast<std::size_t>(k)] = pixel;
+        const TPointRef ref{Body, m.PartPose[Body], k};
+        const TAttPoint before = PointAt(m.BodyPoints, m.PartPoints, ref);
+        PointAt(m.BodyPoints, m.PartPoints, ref) = pixel;
+        RecordChange(ref, before, TEditKind::Place);
         PointSelector->SetItemIndex(selected == PointSelectorTail ? PointSelectorHead : selected + 1);
     } else {
         if (selected != 0 && selected != 1)
             return;
-        const std::size_t part = m.CurrentPart;
-        m.PartPoints[part][m.PartPose[part]][static_cast<std::size_t>(selected)] = pixel;
+        const TPointRef ref{m.CurrentPart, m.PartPose[m.CurrentPart], selected};
+        const TAttPoint before = PointAt(m.BodyPoints, m.PartPoints, ref);
+        PointAt(m.BodyPoints, m.PartPoints, ref) = pixel;
+        RecordChange(ref, before, TEditKind::Place);
         PointSelector->SetItemIndex(selected == 0 ? 1 : 0);
     }
     PlotWibbet(this);
@@ -355,4 +428,262 @@ void TAttEditWindow::Image1DblClick(QObject*)
     ++EggClicks;
     if (EggClicks >= 5 && EggClicks <= 6)
         ShowModal(*QuibWindow);
+}
+
+void TAttEditWindow::RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind)
+{
+    const TAttManager& m = *AttManager;
+    const std::int64_t now = Clock ? Clock()
+                                   : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count();
+    History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now);
+    UpdateStatusLine();
+}
+
+std::optional<TPointRef> TAttEditWindow::PointNear(TAttPoint pixel) const
+{
+    const TAttManager& m = *AttManager;
+    const int part = m.CurrentPart;
+    std::vector<TPointRef> points;
+    if (part == Body)
+        for (int k = 0; k < BodyPointCount; ++k)
+            points.push_back({Body, m.PartPose[Body], k});
+    else
+        for (int link = 0; link < 2; ++link)
+            points.push_back({part, m.PartPose[static_cast<std::size_t>(part)], link});
+    // Within two sprite pixels across and down; the nearest wins, then the
+    // selected one.
+    std::optional<TPointRef> best;
+    int bestDistance = 0;
+    for (const TPointRef& ref : points) {
+        const TAttPoint p = PointAt(m.BodyPoints, m.PartPoints, ref);
+        const int dx = std::abs(p.X - pixel.X), dy = std::abs(p.Y - pixel.Y);
+        if (dx > 2 || dy > 2)
+            continue;
+        const int selectorItem = part == Body ? ref.Index + PointSelectorHead : ref.Index;
+        const int distance = 4 * (dx * dx + dy * dy) + (selectorItem == PointSelector->ItemIndex() ? 0 : 1);
+        if (!best || distance < bestDistance) {
+            best = ref;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int X, int Y)
+{
+    const TAttPoint pixel = SpritePixelAt(X, Y, PartMagnification);
+    FMousePixel = pixel;
+    UpdateStatusLine();
+    if (!FDragPoint || !(Buttons & Qt::LeftButton))
+        return;
+    if (!FDragging && pixel == FDragPressPixel)
+        return;
+    TAttManager& m = *AttManager;
+    if (!FDragging) {
+        FDragging = true;
+        // The selector shows the point being dragged; it is always one the part
+        // has, so the selector's check stays silent.
+        const int item = FDragPoint->Part == Body ? FDragPoint->Index + PointSelectorHead : FDragPoint->Index;
+        PointSelector->SetItemIndex(item);
+    }
+    TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, *FDragPoint);
+    if (point == pixel)
+        return;
+    point = pixel;
+    RedrawCountdown = 5;
+    UpdateStatusLine();
+}
+
+void TAttEditWindow::PartImageMouseUp(QObject*, Qt::MouseButton Button, int, int)
+{
+    if (Button == Qt::LeftButton)
+        EndDrag();
+}
+
+void TAttEditWindow::EndDrag()
+{
+    if (FDragPoint && FDragging)
+        RecordChange(*FDragPoint, FDragStart, TEditKind::Drag);
+    FDragPoint.reset();
+    FDragging = false;
+}
+
+bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Shift & Qt::ControlModifier) {
+        const int steps = Key == Qt::Key_Plus || Key == Qt::Key_Equal ? 1 : Key == Qt::Key_Minus ? -1 : 0;
+        if (steps == 0)
+            return false;
+        // Keeps the middle of the visible part of the picture where it is.
+        const QWidget* view = ScrollBox3->viewport();
+        StepPartMagnification(steps, ScrollBox3->horizontalScrollBar()->value() + view->width() / 2,
+                              ScrollBox3->verticalScrollBar()->value() + view->height() / 2);
+        return true;
+    }
+    QToolButton* button = nullptr;
+    int dx = 0, dy = 0;
+    switch (Key) {
+    case Qt::Key_Up: button = UpButton, dy = -1; break;
+    case Qt::Key_Down: button = DownButton, dy = 1; break;
+    case Qt::Key_Left: button = LeftButton, dx = -1; break;
+    case Qt::Key_Right: button = RightButton, dx = 1; break;
+    default: return false;
+    }
+    const int steps = Shift & Qt::ShiftModifier ? 5 : 1;
+    if (CurrentPart->ItemIndex() != Body) {
+        for (int i = 0; i < steps; ++i)
+            MovePoint(button);
+        return true;
+    }
+    // The pad is off for the body: the keys move the body point the selector
+    // shows, in the body's pose slot.
+    const int k = PointSelector->ItemIndex() - PointSelectorHead;
+    if (k >= 0 && k < BodyPointCount) {
+        TAttManager& m = *AttManager;
+        const TPointRef ref{Body, m.PartPose[Body], k};
+        TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, ref);
+        const TAttPoint before = point;
+        point.X += dx * steps;
+        point.Y += dy * steps;
+        RecordChange(ref, before, TEditKind::Move);
+    }
+    RedrawCountdown = 5;
+    return true;
+}
+
+void TAttEditWindow::DrawPartPicture()
+{
+    FPartPicture.Draw(*AttManager, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture());
+    PartImage->Changed();
+    FitPartHolder();
+}
+
+bool TAttEditWindow::PartImageWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!(Shift & Qt::ControlModifier))
+        return false;
+    if (AngleDelta.y() != 0)
+        StepPartMagnification(AngleDelta.y() > 0 ? 1 : -1, X, Y);
+    return true;
+}
+
+void TAttEditWindow::StepPartMagnification(int Steps, int X, int Y)
+{
+    // Nothing is drawn before a part set is loaded, nor while a redraw runs.
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    const TAttManager& m = *AttManager;
+    const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
+    const int next = SteppedMagnification(PartMagnification, Steps, sprite.Width, sprite.Height);
+    if (next == PartMagnification)
+        return;
+    // Where (X, Y) is on the screen, and which point of the sprite it shows.
+    QScrollBar* across = ScrollBox3->horizontalScrollBar();
+    QScrollBar* down = ScrollBox3->verticalScrollBar();
+    const int screenX = X - across->value(), screenY = Y - down->value();
+    const double spriteX = (X + 0.5) / PartMagnification, spriteY = (Y + 0.5) / PartMagnification;
+    const int old = PartMagnification;
+    PartMagnification = next;
+    try {
+        DrawPartPicture();
+    } catch (...) {
+        PartMagnification = old;
+        throw;
+    }
+    across->setValue(static_cast<int>(std::floor(spriteX * next)) - screenX);
+    down->setValue(static_cast<int>(std::floor(spriteY * next)) - screenY);
+    UpdateStatusLine();
+}
+
+bool TAttEditWindow::CreatureWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift)
+{
+    if (!(Shift & Qt::ControlModifier))
+        return false;
+    // As if the user had clicked the next item: its click redraws.
+    const int index = Zoom->ItemIndex() + (AngleDelta.y() > 0 ? 1 : AngleDelta.y() < 0 ? -1 : 0);
+    if (index >= 0 && index < Zoom->Count())
+        Zoom->SetItemIndex(index);
+    return true;
+}
+
+void TAttEditWindow::UndoStep(QObject*)
+{
+    EndDrag();
+    TAttManager& m = *AttManager;
+    const std::optional<TEditStep> step = History.Undo(m.BodyPoints, m.PartPoints);
+    if (!step)
+        return;
+    FStatusNote = "Undid " + QString::fromStdString(step->Name);
+    FStatusNoteTimer->start();
+    PlotWibbet(this);
+    UpdateStatusLine();
+}
+
+void TAttEditWindow::RedoStep(QObject*)
+{
+    EndDrag();
+    TAttManager& m = *AttManager;
+    const std::optional<TEditStep> step = History.Redo(m.BodyPoints, m.PartPoints);
+    if (!step)
+        return;
+    FStatusNote = "Redid " + QString::fromStdString(step->Name);
+    FStatusNoteTimer->start();
+    PlotWibbet(this);
+    UpdateStatusLine();
+}
+
+void TAttEditWindow::UpdateStatusLine()
+{
+    // Nothing to tell before a part set is shown.
+    if (PartImage->Picture().Width() == 0) {
+        StatusLine->setText(FStatusNote);
+        return;
+    }
+    const TAttManager& m = *AttManager;
+    const int part = m.CurrentPart;
+    QStringList fields;
+    fields << QString("%1, pose slot %2").arg(PartNames[static_cast<std::size_t>(part)]).arg(m.PartPose[part]);
+    const int item = PointSelector->ItemIndex();
+    std::optional<TPointRef> selected;
+    if (part == Body && item >= PointSelectorHead)
+        selected = TPointRef{Body, m.PartPose[Body], item - PointSelectorHead};
+    else if (part != Body && (item == RootLink || item == NextLink))
+        selected = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], item};
+    if (selected) {
+        const TAttPoint p = PointAt(m.BodyPoints, m.PartPoints, *selected);
+        fields << QString("%1: %2, %3").arg(PointSelector->Button(item)->text()).arg(p.X).arg(p.Y);
+    }
+    if (FMousePixel)
+        fields << QString("Pixel %1, %2").arg(FMousePixel->X).arg(FMousePixel->Y);
+    fields << QString("%1x").arg(PartMagnification);
+    if (History.Modified(m.BodyPoints, m.PartPoints))
+        fields << "Modified";
+    if (!FStatusNote.isEmpty())
+        fields << FStatusNote;
+    StatusLine->setText(fields.join("    "));
+}
+
+void TAttEditWindow::UpdatePadToolTip()
+{
+    QString tip;
+    if (CurrentPart->ItemIndex() == Body) {
+        tip = "Off for the body: the arrow keys over the part picture move the selected body link";
+    } else if (const std::optional<TPointRef> ref = PadPoint()) {
+        tip = "Moves the " + QString::fromStdString(PointName(*ref)) + " by one pixel";
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{Panel2, UpButton, DownButton, LeftButton, RightButton})
+        control->setToolTip(tip);
+}
+
+void TAttEditWindow::MarkFolder(QLineEdit* box)
+{
+    // An empty box stands for the working folder, which exists.
+    std::error_code error;
+    const std::string folder = box->text().toStdString();
+    const bool missing = !folder.empty() && !std::filesystem::is_directory(folder, error);
+    box->setStyleSheet(missing ? "QLineEdit { border: 1px solid red; }" : "");
+    box->setToolTip(missing ? "No such folder" : "");
+    box->setProperty("Missing", missing);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "partset/EditHistory.h"
 #include "partset/unitAttFiles.h"
 #include "platform/qt/DialogService.h"
 #include "view/CreaturePicture.h"
@@ -9,16 +10,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+class QCloseEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QResizeEvent;
 class QScrollArea;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class TCheckBox;
 class TCheckListBox;
@@ -57,8 +65,40 @@ class TAttEditWindow : public QWidget {
     void PartImageMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void PartImageDblClick(QObject* Sender);
     void PartImageClick(QObject* Sender);
+    // Dragging a point of the part under edit, and the arrow keys over the part
+    // picture.
+    void PartImageMouseMove(QObject* Sender, Qt::MouseButtons Buttons, int X, int Y);
+    void PartImageMouseUp(QObject* Sender, Qt::MouseButton Button, int X, int Y);
+    bool PartImageKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
+    // Ctrl + wheel: the part picture's magnification, keeping the sprite pixel
+    // under the mouse where it is; over a creature picture, the "Zoom Level".
+    bool PartImageWheel(QObject* Sender, QPoint AngleDelta, Qt::KeyboardModifiers Shift, int X, int Y);
+    bool CreatureWheel(QObject* Sender, QPoint AngleDelta, Qt::KeyboardModifiers Shift);
+    // Steps the part picture's magnification, keeping picture position (X, Y)
+    // where it is on the screen; redraws the part picture alone.
+    void StepPartMagnification(int Steps, int X, int Y);
     // First page's picture.
     void Image1DblClick(QObject* Sender);
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: step back and forth through the changes
+    // of the attachment tables.
+    void UndoStep(QObject* Sender);
+    void RedoStep(QObject* Sender);
+    // Before tables that differ from the last load or save are dropped: asks to
+    // save them. False when the user cancels or the save did not happen.
+    bool AskToSaveChanges();
+    // Shows the part under edit, the selected point, the pixel under the mouse,
+    // whether there are unsaved changes and what undo or redo last did.
+    void UpdateStatusLine();
+    // What the arrow pad moves now, in its tool tip.
+    void UpdatePadToolTip();
+    // Marks a folder box whose folder does not exist.
+    void MarkFolder(QLineEdit* box);
+
+    // The client area the window starts with and cannot shrink below: the
+    // designed pages with the status line under them.
+    static constexpr int DesignWidth = 488;
+    static constexpr int DesignHeight = 398;
+    static constexpr int StatusLineHeight = 20;
 
     // The window's state. One window exists per run, so these live with it.
     std::unique_ptr<TAttManager> AttManager;
@@ -70,6 +110,13 @@ class TAttEditWindow : public QWidget {
     std::int32_t MouseDownX = 0;
     std::int32_t MouseDownY = 0;
     std::int32_t EggClicks = 0;
+    // Screen pixels per sprite pixel of the part picture.
+    int PartMagnification = FilteredMagnification;
+    // Every change of BodyPoints and PartPoints, and their state at the last load
+    // or save.
+    TEditHistory History;
+    // Milliseconds of a steady clock, for merging quick moves; tests may replace it.
+    std::function<std::int64_t()> Clock;
 
     QTabWidget* Pages;
     QPushButton* CloseButton;
@@ -161,8 +208,13 @@ class TAttEditWindow : public QWidget {
     TImage* PartImage;
     TRadioGroup* PointSelector;
 
+    // Under the pages.
+    QLabel* StatusLine;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void BuildSpeciesPage();
@@ -174,11 +226,42 @@ class TAttEditWindow : public QWidget {
     void CopySelection();
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
+    // Saves as "Save" does; true when the files were written.
+    bool SaveAttachmentsAsked();
+    // The combination "Save" would write, as in a part key: "43j".
+    std::string SelectedKey() const;
+    // Enters a change already made to one point into the history.
+    void RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind);
+    // The point of the part under edit within reach of a sprite pixel, if any.
+    std::optional<TPointRef> PointNear(TAttPoint pixel) const;
+    // Ends a drag in progress as one change.
+    void EndDrag();
+    // Draws the part under edit at PartMagnification, as the last redraw posed it.
+    void DrawPartPicture();
+    // The point the arrow pad moves now, by "Adjust Attachment point for...".
+    std::optional<TPointRef> PadPoint() const;
+    // Places the controls for the window's size: the pictures take the room.
+    void LayOut();
 
     QWidget* FPartHolder = nullptr;
     // What the two kinds of picture are drawn with, kept between redraws.
     TCreaturePicture FCreaturePicture;
     TPartPicture FPartPicture;
+    // Set while "Close Editor" closes the windows it has already asked about.
+    bool FClosing = false;
+    // A left press near a point: the point, where it was, and the sprite pixel of
+    // the press. The drag begins when the mouse leaves that pixel.
+    std::optional<TPointRef> FDragPoint;
+    TAttPoint FDragStart;
+    TAttPoint FDragPressPixel;
+    bool FDragging = false;
+    // The sprite pixel under the mouse over the part picture, and what undo or
+    // redo last did, for the status line.
+    std::optional<TAttPoint> FMousePixel;
+    QString FStatusNote;
+    QTimer* FStatusNoteTimer = nullptr;
+    // Where the controls that move or grow with the window were designed.
+    std::vector<std::pair<QWidget*, QRect>> FDesign;
 };
 
 extern TAttEditWindow* AttEditWindow;

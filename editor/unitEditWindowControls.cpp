@@ -8,12 +8,15 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 // Control creation and placing of the main window; its handlers are in
@@ -72,10 +75,12 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("AttEditWindow");
     setWindowTitle(ApplicationTitle);
-    // A fixed dialog frame with the system menu and the close box only.
+    // The system menu, the close box and a maximise box: the window grows to give
+    // the pictures room, and never shrinks below its designed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(488, 398);
+                   Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(DesignWidth, DesignHeight + StatusLineHeight);
+    resize(DesignWidth, DesignHeight + StatusLineHeight);
     move(200, 108);
     RegisterFontSubstitutes();
     setFont(FormFont());
@@ -91,6 +96,15 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     // Lies over the page control's lower right corner, visible on every page.
     CloseButton = Named(new QPushButton("Close Editor", this), "CloseButton", 390, 360, 75, 21);
     CloseButton->raise();
+    StatusLine = Named(new QLabel(this), "StatusLine", 8, DesignHeight, 473, StatusLineHeight - 2);
+    StatusLine->setTextFormat(Qt::PlainText);
+    FStatusNoteTimer = new QTimer(this);
+    FStatusNoteTimer->setSingleShot(true);
+    FStatusNoteTimer->setInterval(4000);
+    connect(FStatusNoteTimer, &QTimer::timeout, this, [this] {
+        FStatusNote.clear();
+        UpdateStatusLine();
+    });
 
     SaveBMP.DefaultExt = "bmp";
     SaveBMP.Filter = "Bitmap Images (*.bmp)|*.bmp";
@@ -103,8 +117,54 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     RedrawTimer = new TTimer(this, 10, true);
     RedrawTimer->setObjectName("RedrawTimer");
 
+    for (int part = 0; part < PartCount; ++part)
+        PoseLists[static_cast<std::size_t>(part)]->setToolTip(PartNames[static_cast<std::size_t>(part)]);
+    for (QWidget* control : std::initializer_list<QWidget*>{Pages, CloseButton, StatusLine, ScrollBox1, Direction,
+                                                            GroupBox1, Label18, PoseString, SaveButton, ScrollBox2,
+                                                            Label19, CurrentPart, ActsOn, Panel2, ScrollBox3,
+                                                            PointSelector})
+        FDesign.emplace_back(control, control->geometry());
+    OpenSheet->installEventFilter(this);
+
     WireEvents();
     FormCreate(this);
+}
+
+void TAttEditWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TAttEditWindow::LayOut()
+{
+    // The room beyond the designed size goes to the pictures; every other control
+    // keeps its distance from the page edge it sits nearest. The first two pages
+    // have no pictures and keep their layout.
+    const int dw = std::max(0, width() - DesignWidth);
+    const int dh = std::max(0, height() - DesignHeight - StatusLineHeight);
+    const int half = dw / 2;
+    for (const auto& [control, design] : FDesign) {
+        QRect r = design;
+        if (control == Pages || control == StatusLine)
+            r.setSize(design.size() + QSize(dw, control == Pages ? dh : 0));
+        if (control == StatusLine)
+            r.translate(0, dh);
+        else if (control == CloseButton || control == SaveButton || control == PointSelector)
+            r.translate(dw, dh);
+        else if (control == ScrollBox1)
+            r.setSize(design.size() + QSize(dw, dh));
+        else if (control == ScrollBox2)
+            r.setSize(design.size() + QSize(half, dh));
+        else if (control == ScrollBox3)
+            r = QRect(design.topLeft() + QPoint(half, 0), design.size() + QSize(dw - half, dh));
+        else if (control == GroupBox1)
+            r.translate(dw, 0);
+        else if (control != Pages)
+            r.translate(0, dh);
+        control->setGeometry(r);
+    }
+    FitPartHolder();
 }
 
 TAttEditWindow::~TAttEditWindow() = default;
@@ -261,6 +321,10 @@ void TAttEditWindow::BuildEditorPage()
         auto* button = Named(new QToolButton(Panel2), name, x, y, 20, 20);
         button->setAutoRaise(true);
         button->setProperty("Tag", tag);
+        // Held down, a button repeats its move.
+        button->setAutoRepeat(true);
+        button->setAutoRepeatDelay(400);
+        button->setAutoRepeatInterval(50);
         return button;
     };
     UpButton = arrow("UpButton", 0, 21, 1);
@@ -296,6 +360,9 @@ void TAttEditWindow::BuildEditorPage()
     PartImage = new TImage(FPartHolder);
     PartImage->setObjectName("PartImage");
     PartImage->move(0, 0);
+    // A click gives it the arrow keys; the status line follows the mouse over it.
+    PartImage->setFocusPolicy(Qt::ClickFocus);
+    PartImage->setMouseTracking(true);
     PartImage->raise();
     ScrollBox3->setWidget(FPartHolder);
     FitPartHolder();
@@ -342,16 +409,57 @@ void TAttEditWindow::WireEvents()
     CurrentPart->OnChange = [this] { ChangePart(CurrentPart); };
     for (QToolButton* button : {UpButton, DownButton, LeftButton, RightButton})
         connect(button, &QToolButton::clicked, this, Guarded([this, button] { MovePoint(button); }));
-    PointSelector->OnClick = [this] { PointSelectorClick(PointSelector); };
+    PointSelector->OnClick = [this] {
+        PointSelectorClick(PointSelector);
+        UpdateStatusLine();
+    };
+    ActsOn->OnClick = [this] { UpdatePadToolTip(); };
+    for (QLineEdit* box : {AttFolder, S16Folder})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { MarkFolder(box); });
     PartImage->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         PartImageMouseDown(PartImage, button, shift, x, y);
     };
     PartImage->OnDblClick = [this] { PartImageDblClick(PartImage); };
+    PartImage->OnMouseMove = [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x, int y) {
+        PartImageMouseMove(PartImage, buttons, x, y);
+    };
+    PartImage->OnMouseLeave = [this] {
+        FMousePixel.reset();
+        UpdateStatusLine();
+    };
+    PartImage->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        PartImageMouseUp(PartImage, button, x, y);
+    };
+    PartImage->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
+        return PartImageKeyDown(PartImage, key, shift);
+    };
+    PartImage->OnWheel = [this](QPoint delta, Qt::KeyboardModifiers shift, int x, int y) {
+        return PartImageWheel(PartImage, delta, shift, x, y);
+    };
+    for (TImage* creature : {PoseThumb, AttitudeImage})
+        creature->OnWheel = [this, creature](QPoint delta, Qt::KeyboardModifiers shift, int, int) {
+            return CreatureWheel(creature, delta, shift);
+        };
     Image1->OnDblClick = [this] { Image1DblClick(Image1); };
+
+    // The pose-string box keeps its own undo: a line edit takes these keys first.
+    auto shortcut = [this](QKeyCombination keys, auto handler) {
+        auto* key = new QShortcut(QKeySequence(keys), this);
+        connect(key, &QShortcut::activated, this, Guarded(handler));
+    };
+    shortcut(Qt::CTRL | Qt::Key_Z, [this] { UndoStep(this); });
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, [this] { RedoStep(this); });
+    shortcut(Qt::CTRL | Qt::Key_Y, [this] { RedoStep(this); });
 }
 
 bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == OpenSheet && event->type() == QEvent::Resize) {
+        // The folder boxes reach the page's right edge, however wide it is.
+        for (QLineEdit* box : {AttFolder, S16Folder})
+            box->resize(std::max(0, OpenSheet->width() - box->x()), box->height());
+        return false;
+    }
     if (watched == PoseString && event->type() == QEvent::KeyPress) {
         // A typed character, the null character (Ctrl+@) included, is offered to
         // PoseStringKeyPress, which may swallow it by turning it into the null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the editor and the demo part set in Release and takes the pictures of the
-# four pages in docs/ from a real window on a virtual X server.
+# four pages and of the maximised window in docs/ from a real window on a
+# virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,5 +9,5 @@ build="$PWD/build/release"
 cmake --preset release >/dev/null
 cmake --build "$build" -j 2 --target att-editor-screenshots demo-set
 mkdir -p docs
-xvfb-run -a -s "-screen 0 800x600x24" \
+xvfb-run -a -s "-screen 0 1280x800x24" \
   "$build/editor/att-editor-screenshots" docs "$build/demo-set/att/" "$build/demo-set/s16/"

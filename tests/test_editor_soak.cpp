@@ -9,6 +9,7 @@
 
 #include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
+#include "view/PartPicture.h"
 #include "platform/qt/Controls.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <map>
@@ -61,6 +63,50 @@ constexpr int LimbOnBody[PartCount] = {HeadLink,     HeadLink,     LeftLegLink, 
 // What the window should hold, kept from the actions alone.
 struct TModel {
     TTables Tables;
+    // The tables as the last successful load or save left them.
+    TTables Clean;
+    // The undo history the window should have, fed with the model's own changes.
+    TEditHistory History;
+    TKey Selected;
+    int ActsOn = 0;
+    int Magnification = FilteredMagnification;
+    std::int64_t Now = 0;
+
+    TAttPoint& At(const TPointRef& ref) { return PointAt(Tables.Body, Tables.Parts, ref); }
+    void Change(const TPointRef& ref, TAttPoint to, TEditKind kind)
+    {
+        const TAttPoint before = At(ref);
+        At(ref) = to;
+        History.Record(ref, before, to, kind, Now);
+    }
+    void Saved(const std::string& key)
+    {
+        Disk[key] = Tables;
+        Clean = Tables;
+        History.MarkSaved(Tables.Body, Tables.Parts);
+    }
+    // The point a press on a sprite pixel takes hold of: within two pixels across
+    // and down, the nearest, then the selected one, then the first.
+    std::optional<TPointRef> Near(TAttPoint pixel)
+    {
+        std::optional<TPointRef> best;
+        int bestDistance = 0;
+        const int count = Part == Body ? BodyPointCount : 2;
+        for (int i = 0; i < count; ++i) {
+            const TPointRef ref{Part, Slot(Part), i};
+            const TAttPoint p = At(ref);
+            const int dx = std::abs(p.X - pixel.X), dy = std::abs(p.Y - pixel.Y);
+            if (dx > 2 || dy > 2)
+                continue;
+            const int item = Part == Body ? i + 2 : i;
+            const int distance = 4 * (dx * dx + dy * dy) + (item == Selector ? 0 : 1);
+            if (!best || distance < bestDistance) {
+                best = ref;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
     // ATT files on disk, by key; S16 files exist for every key of the pool.
     std::map<std::string, TTables> Disk;
     std::vector<std::string> S16Keys;
@@ -97,6 +143,12 @@ struct TModel {
     }
 };
 
+// The question before unsaved changes are dropped, and Save's overwrite question.
+bool IsQuestion(const TMessageRequest& message)
+{
+    return message.Buttons != TMsgDlgButtons::mbOK;
+}
+
 } // namespace
 
 class EditorSoak : public EditorTest {
@@ -107,6 +159,8 @@ protected:
         UseFixtureFolders();
         W->show();
         W->Pages->setCurrentWidget(W->EditorPage);
+        W->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W));
     }
 
     void Choose(const TKey& key)
@@ -161,6 +215,9 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
     FirstTick();
     ASSERT_TRUE(TakeMessages().empty());
     model.Tables = model.Disk["43j"];
+    model.Clean = model.Tables;
+    model.History.Reset(model.Tables.Body, model.Tables.Parts);
+    W->Clock = [&model] { return model.Now; };
     // The start pose "241000330022333".
     model.Lists = {4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3};
     const TAttManager& m = *W->AttManager;
@@ -168,17 +225,44 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
     for (int step = 0; step < actions; ++step) {
         std::string action;
         bool errorExpected = false;
-        const int kind = pick(11);
+        const int kind = pick(17);
+        // Actions come quickly or more than a second apart.
+        model.Now += pick(4) == 0 ? 1500 : 150;
         switch (kind) {
         case 0: { // Load an existing, a cascaded or a missing combination.
             const TKey key = pool[static_cast<std::size_t>(pick(static_cast<int>(pool.size())))];
             action = "load " + KeyText(key);
             Choose(key);
+            model.Selected = key;
+            // Unsaved changes are asked about first: Save (which asks before
+            // overwriting), Discard or Cancel, at random.
+            const bool asked = !(model.Tables == model.Clean);
+            const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
+            const bool overwriteAsked = answer == mrYes && FileExists(AttDir + key.Of(0) + ".att");
+            const bool overwrite = pick(3) != 0;
+            if (asked) {
+                Answers = {answer, overwrite ? mrYes : mrNo};
+                action += answer == mrYes ? " (save" + std::string(overwriteAsked ? (overwrite ? ", yes)" : ", no)") : ")")
+                          : answer == mrNo ? " (discard)"
+                                           : " (cancel)";
+            }
             QTest::mouseClick(W->Load, Qt::LeftButton);
+            Answers.clear();
+            const auto questions = std::count_if(Messages.begin(), Messages.end(), IsQuestion);
+            ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
+            bool goesOn = !asked || answer == mrNo;
+            if (answer == mrYes && (!overwriteAsked || overwrite)) {
+                model.Saved(KeyText(key));
+                goesOn = true;
+            }
+            if (!goesOn)
+                break;
             const auto att = model.Find(key, false);
             const auto s16 = model.Find(key, true);
             if (att && s16) {
                 model.Tables = model.Disk[*att];
+                model.Clean = model.Tables;
+                model.History.Reset(model.Tables.Body, model.Tables.Parts);
             } else {
                 errorExpected = true; // the tables stay as they were
             }
@@ -251,12 +335,12 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
                 x = 1; // QTest reads the point (0, 0) as "the widget's centre"
             action = "double click at " + std::to_string(x) + "," + std::to_string(y);
             DoubleClickAt(W->PartImage, QPoint(x, y));
-            const TAttPoint at{x / 2, y / 2};
+            const TAttPoint at{x / model.Magnification, y / model.Magnification};
             if (model.Part == Body) {
-                model.Tables.Body[model.Slot(Body)][model.Selector - 2] = at;
+                model.Change({Body, model.Slot(Body), model.Selector - 2}, at, TEditKind::Place);
                 model.Selector = model.Selector == 7 ? 2 : model.Selector + 1;
             } else {
-                model.Tables.Parts[model.Part][model.Slot(model.Part)][model.Selector] = at;
+                model.Change({model.Part, model.Slot(model.Part), model.Selector}, at, TEditKind::Place);
                 model.Selector = model.Selector == 0 ? 1 : 0;
             }
             break;
@@ -265,14 +349,15 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             const int actsOn = pick(3), direction = pick(4);
             action = "acts on " + std::to_string(actsOn) + ", arrow " + std::to_string(direction);
             W->ActsOn->Button(actsOn)->click();
+            model.ActsOn = actsOn;
             QToolButton* buttons[] = {W->UpButton, W->DownButton, W->LeftButton, W->RightButton};
             buttons[direction]->click(); // does nothing while the pad is disabled
             if (model.Part != Body) {
-                TAttPoint& p = actsOn == 0 ? model.Tables.Body[model.Slot(Body)][LimbOnBody[model.Part]]
-                                           : model.Tables.Parts[model.Part][model.Slot(model.Part)][actsOn - 1];
+                const TPointRef ref = actsOn == 0 ? TPointRef{Body, model.Slot(Body), LimbOnBody[model.Part]}
+                                                  : TPointRef{model.Part, model.Slot(model.Part), actsOn - 1};
                 const int dx[] = {0, 0, -1, 1}, dy[] = {-1, 1, 0, 0};
-                p.X += dx[direction];
-                p.Y += dy[direction];
+                const TAttPoint p = model.At(ref);
+                model.Change(ref, {p.X + dx[direction], p.Y + dy[direction]}, TEditKind::Move);
             }
             // Sometimes let the deferred redraw come, sometimes keep clicking.
             if (pick(2) == 0)
@@ -291,6 +376,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
                 before.push_back(FileExists(AttDir + key.Of(part) + ".att") ? ReadFileBytes(AttDir + key.Of(part) + ".att")
                                                                            : std::string());
             Choose(key);
+            model.Selected = key;
             Answers = {yes ? mrYes : mrNo};
             QTest::mouseClick(W->Save, Qt::LeftButton);
             const std::vector<std::string> shown = TakeMessages();
@@ -298,7 +384,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             Answers.clear();
             const bool written = !asked || yes;
             if (written)
-                model.Disk[text] = model.Tables;
+                model.Saved(text);
             for (int part = 0; part < PartCount; ++part) {
                 const std::string path = AttDir + key.Of(part) + ".att";
                 const std::string expected = !written ? before[static_cast<std::size_t>(part)]
@@ -306,6 +392,109 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
                                                                 : BuildPartAtt(model.Tables.Parts[part]);
                 ASSERT_EQ(FileExists(path) ? ReadFileBytes(path) : std::string(), expected)
                     << "step " << step << ": " << action << ", part " << part;
+            }
+            break;
+        }
+        case 11: { // Undo or redo from the keyboard.
+            const int which = pick(3);
+            action = which == 0 ? "undo" : which == 1 ? "redo (ctrl+y)" : "redo (ctrl+shift+z)";
+            QWidget* target = W->Pages->currentWidget();
+            if (which == 0) {
+                QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+                model.History.Undo(model.Tables.Body, model.Tables.Parts);
+            } else {
+                QTest::keyClick(target, which == 1 ? Qt::Key_Y : Qt::Key_Z,
+                                which == 1 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+                model.History.Redo(model.Tables.Body, model.Tables.Parts);
+            }
+            break;
+        }
+        case 12: { // Arrow keys over the part picture, with or without Shift.
+            const int direction = pick(4);
+            const bool shift = pick(2) == 0;
+            action = "key " + std::to_string(direction) + (shift ? " with shift" : "");
+            W->PartImage->setFocus();
+            const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+            QTest::keyClick(W->PartImage, keys[direction], shift ? Qt::ShiftModifier : Qt::NoModifier);
+            const int dx[] = {0, 0, -1, 1}, dy[] = {-1, 1, 0, 0};
+            const int steps = shift ? 5 : 1;
+            if (model.Part == Body) {
+                const TPointRef ref{Body, model.Slot(Body), model.Selector - 2};
+                const TAttPoint p = model.At(ref);
+                model.Change(ref, {p.X + steps * dx[direction], p.Y + steps * dy[direction]}, TEditKind::Move);
+            } else {
+                const TPointRef ref = model.ActsOn == 0
+                                          ? TPointRef{Body, model.Slot(Body), LimbOnBody[model.Part]}
+                                          : TPointRef{model.Part, model.Slot(model.Part), model.ActsOn - 1};
+                for (int i = 0; i < steps; ++i) {
+                    const TAttPoint p = model.At(ref);
+                    model.Change(ref, {p.X + dx[direction], p.Y + dy[direction]}, TEditKind::Move);
+                }
+            }
+            break;
+        }
+        case 13: { // Ctrl + wheel over the part picture.
+            const int notches = pick(2) == 0 ? 1 : -1;
+            action = "magnification " + std::to_string(notches);
+            QWheelEvent wheel(QPointF(1, 1), W->PartImage->mapToGlobal(QPointF(1, 1)), QPoint(), QPoint(0, 120 * notches),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(W->PartImage, &wheel);
+            const bool body = model.Part == Body;
+            model.Magnification = SteppedMagnification(model.Magnification, notches, body ? BodyWidth : LimbWidth,
+                                                       body ? BodyHeight : LimbHeight);
+            break;
+        }
+        case 14: { // The window resized.
+            const QSize size(488 + pick(700), 418 + pick(500));
+            action = "resize to " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+            W->resize(size);
+            break;
+        }
+        case 15: { // A drag from a point of the part under edit.
+            const int count = model.Part == Body ? BodyPointCount : 2;
+            const TAttPoint from = model.At({model.Part, model.Slot(model.Part), pick(count)});
+            const bool body = model.Part == Body;
+            const int width = body ? BodyWidth : LimbWidth, height = body ? BodyHeight : LimbHeight;
+            const TAttPoint to{pick(width), pick(height)};
+            action = "drag from " + std::to_string(from.X) + "," + std::to_string(from.Y) + " to " +
+                     std::to_string(to.X) + "," + std::to_string(to.Y);
+            if (from.X < 0 || from.Y < 0 || from.X >= width || from.Y >= height)
+                break; // not on the picture
+            const int mag = model.Magnification;
+            auto on = [mag](TAttPoint p) { return QPoint(p.X * mag + mag / 2, p.Y * mag + mag / 2); };
+            QTest::mousePress(W->PartImage, Qt::LeftButton, {}, on(from));
+            QTest::mouseMove(W->PartImage, on(to));
+            QTest::mouseRelease(W->PartImage, Qt::LeftButton, {}, on(to));
+            const std::optional<TPointRef> held = model.Near(from);
+            if (held && !(to == from)) {
+                model.Selector = body ? held->Index + 2 : held->Index;
+                model.Change(*held, to, TEditKind::Drag);
+            }
+            for (int tick = 0; tick < 5; ++tick)
+                W->RedrawTimerTimer(W->RedrawTimer);
+            break;
+        }
+        case 16: { // "Close Editor", asking about unsaved changes; the window comes back.
+            const bool asked = !(model.Tables == model.Clean);
+            const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
+            const bool overwriteAsked = answer == mrYes && FileExists(AttDir + model.Selected.Of(0) + ".att");
+            const bool overwrite = pick(3) != 0;
+            action = std::string("close") + (asked ? (answer == mrYes ? " (save)" : answer == mrNo ? " (discard)" : " (cancel)") : "");
+            Answers = {answer, overwrite ? mrYes : mrNo};
+            QTest::mouseClick(W->CloseButton, Qt::LeftButton);
+            Answers.clear();
+            const auto questions = std::count_if(Messages.begin(), Messages.end(), IsQuestion);
+            ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
+            bool closes = !asked || answer == mrNo;
+            if (answer == mrYes && (!overwriteAsked || overwrite)) {
+                model.Saved(KeyText(model.Selected));
+                closes = true;
+            }
+            ASSERT_EQ(W->isVisible(), !closes) << "step " << step << ": " << action;
+            if (closes) {
+                W->show();
+                W->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(W));
             }
             break;
         }
@@ -332,6 +521,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
                                   "; " + Describe(model);
         // The window still responds: no redraw left half done, no busy cursor, and
         // an error box exactly when the action was one that must fail.
+        Messages.erase(std::remove_if(Messages.begin(), Messages.end(), IsQuestion), Messages.end());
         const std::vector<std::string> shown = TakeMessages();
         ASSERT_FALSE(W->PlotLock) << where;
         ASSERT_EQ(ScreenCursor(), crDefault) << where;
@@ -352,6 +542,9 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             ASSERT_EQ(m.PartPose[part], model.Slot(part)) << where << ", part " << part;
         // A redraw still works.
         const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
-        ASSERT_EQ(W->PartImage->Picture().Width(), 2 * sprite.Width) << where;
+        ASSERT_EQ(W->PartImage->Picture().Width(), model.Magnification * sprite.Width) << where;
+        ASSERT_EQ(W->PartMagnification, model.Magnification) << where;
+        ASSERT_EQ(W->History.UndoCount(), model.History.UndoCount()) << where;
+        ASSERT_EQ(W->History.RedoCount(), model.History.RedoCount()) << where;
     }
 }

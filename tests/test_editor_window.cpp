@@ -61,7 +61,7 @@ using EditorWindow = EditorTest;
 TEST_F(EditorWindow, StartStateAfterFormCreate)
 {
     EXPECT_EQ(W->windowTitle(), "Glimmora2 Attachment File Editor");
-    EXPECT_EQ(W->size(), QSize(488, 398));
+    EXPECT_EQ(W->size(), QSize(488, 398 + TAttEditWindow::StatusLineHeight));
     EXPECT_EQ(W->Pages->count(), 4);
     EXPECT_EQ(W->Pages->tabText(0), "Species Choice");
     EXPECT_EQ(W->Pages->tabText(1), "View Settings");

@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -302,6 +302,27 @@ TEST(SaveDialog, AsksBeforeOverwritingAndRefusesAFolderThatDoesNotExist)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "creature.bmp"});
     EXPECT_EQ(recorder.Shown.size(), 1u);
+}
+
+TEST(DialogService, RealSaveDiscardCancelBoxAnswersByButton)
+{
+    // Each button of the real box, pressed by the user, and the default on Enter.
+    const std::pair<QMessageBox::StandardButton, TModalResult> rows[] = {
+        {QMessageBox::Save, mrYes}, {QMessageBox::Discard, mrNo}, {QMessageBox::Cancel, mrCancel}};
+    for (const auto& [button, expected] : rows) {
+        QString shownDefault;
+        QTimer::singleShot(0, [&, button = button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Caption");
+            shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            box->button(button)->click();
+        });
+        EXPECT_EQ(MessageDlg({"Changed.", "Caption", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel,
+                              mrYes}),
+                  expected);
+        EXPECT_EQ(shownDefault.remove('&'), "Save");
+    }
 }
 
 TEST(DialogService, ScreenCursorMapsToQtCursors)

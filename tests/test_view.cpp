@@ -250,3 +250,98 @@ TEST(PartPicture, APositionMapsToTheSpritePixelUnderIt)
         for (int x = 0; x < 10; ++x)
             EXPECT_EQ(SpritePixelAt(x, y, FilteredMagnification), (TAttPoint{x / 2, y / 2})) << x << "," << y;
 }
+
+namespace {
+
+const std::map<char, std::uint32_t> Colours{{'.', 0}, {'R', Red}, {'C', Cyan}, {'M', Magenta}, {'Y', Yellow}};
+
+// The pixel a faint grid line leaves over a colour.
+std::uint32_t Lined(std::uint32_t colour)
+{
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const std::uint32_t c = (colour >> shift) & 0xFF, g = (GridColour >> shift) & 0xFF;
+        out |= ((c * (256 - GridStrength) + g * GridStrength + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PartPicture, AboveTwoEachSpritePixelIsABlockAndFromEightUpTheGridIsFaint)
+{
+    TPartUnderEdit edit(LeftShin);
+    auto& links = edit.m.PartPoints[LeftShin][3];
+    links[RootLink] = {1, 2};
+    links[NextLink] = {3, 2};
+    const std::vector<std::string> sprite = {
+        ".M.Y.",
+        ".M.Y.",
+        "MYYMY",
+        ".M.Y.",
+        ".M.Y.",
+    };
+    TPartPicture part;
+    TBitmap picture;
+    for (const int m : PartMagnifications) {
+        if (m == FilteredMagnification)
+            continue;
+        SCOPED_TRACE("magnification " + std::to_string(m));
+        part.Draw(edit.m, m, FilterTable[5], picture); // the filter plays no part
+        ASSERT_EQ(picture.Width(), 5 * m);
+        ASSERT_EQ(picture.Height(), 5 * m);
+        int wrong = 0;
+        for (int y = 0; y < 5 * m; ++y)
+            for (int x = 0; x < 5 * m; ++x) {
+                const std::uint32_t colour = Colours.at(sprite[static_cast<std::size_t>(y / m)][static_cast<std::size_t>(x / m)]);
+                const bool onGrid = m >= GridMagnification && (x % m == 0 || y % m == 0);
+                const std::uint32_t expected = onGrid ? Lined(colour) : colour;
+                if (picture.GetPixel(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << picture.GetPixel(x, y)
+                                  << " instead of " << expected;
+            }
+        if (m < GridMagnification)
+            ExpectPicture(picture, [&] {
+                std::vector<std::string> rows;
+                for (const std::string& row : sprite) {
+                    std::string wide;
+                    for (char c : row)
+                        wide += std::string(static_cast<std::size_t>(m), c);
+                    rows.insert(rows.end(), static_cast<std::size_t>(m), wide);
+                }
+                return rows;
+            }());
+    }
+    // The grid is faint: a black pixel stays dark, a cross stays bright.
+    EXPECT_LT(Lined(0) & 0xFF, 0x30u);
+    EXPECT_GT(Lined(Yellow) & 0xFF, 0xD0u);
+}
+
+TEST(PartPicture, PositionsOnBlockEdgesAndBeyondThePictureRoundDown)
+{
+    for (const int m : PartMagnifications) {
+        for (int k = -2; k <= 4; ++k) {
+            EXPECT_EQ(SpritePixelAt(k * m, k * m + m - 1, m), (TAttPoint{k, k})) << "m " << m << ", block " << k;
+            EXPECT_EQ(SpritePixelAt(k * m - 1, k * m + m, m), (TAttPoint{k - 1, k + 1})) << "m " << m << ", block " << k;
+        }
+    }
+}
+
+TEST(PartPicture, MagnificationStepsSkipWhatExceedsTheBudget)
+{
+    struct TRow {
+        int Current, Steps, Width, Height, Expected;
+    };
+    const TRow rows[] = {
+        {2, 1, 50, 60, 3},     {3, 1, 50, 60, 4},      {4, 1, 50, 60, 6},      {6, 1, 50, 60, 8},
+        {8, 1, 50, 60, 12},    {12, 1, 50, 60, 16},    {16, 1, 50, 60, 16},    {16, -1, 50, 60, 12},
+        {3, -1, 50, 60, 2},    {2, -1, 50, 60, 2},     {4, 2, 50, 60, 8},      {12, 3, 50, 60, 12},
+        {8, 1, 300, 300, 12},  {12, 1, 300, 300, 12},  {6, 1, 1000, 300, 6},   {6, -2, 1000, 300, 3},
+        {7, 1, 50, 60, 7},
+    };
+    for (const TRow& r : rows)
+        EXPECT_EQ(SteppedMagnification(r.Current, r.Steps, r.Width, r.Height), r.Expected)
+            << r.Current << " by " << r.Steps << " for " << r.Width << " x " << r.Height;
+    EXPECT_TRUE(MagnificationFits(256, 256, 16));
+    EXPECT_FALSE(MagnificationFits(257, 256, 16));
+}

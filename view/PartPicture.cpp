@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "view/CreaturePicture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -38,6 +39,14 @@ void CopySprite(const TS16Sprite& sprite, TBitmap& bitmap)
     }
 }
 
+// A channel pulled toward the grid's channel by GridStrength.
+std::uint8_t GridBlend(std::uint32_t channel, std::uint32_t grid)
+{
+    channel &= 0xFF;
+    grid &= 0xFF;
+    return static_cast<std::uint8_t>((channel * (256 - GridStrength) + grid * GridStrength + 128) >> 8);
+}
+
 } // namespace
 
 std::vector<TCross> PartCrosses(const TAttManager& m)
@@ -57,19 +66,80 @@ std::vector<TCross> PartCrosses(const TAttManager& m)
 
 void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture)
 {
-    if (magnification != FilteredMagnification)
+    if (std::find(PartMagnifications.begin(), PartMagnifications.end(), magnification) == PartMagnifications.end())
         throw Exception("The part picture is not drawn at " + std::to_string(magnification) + " times its size");
     const TS16Sprite& sprite = CurrentSprite(manager);
     const int width = magnification * sprite.Width, height = magnification * sprite.Height;
     CheckScaledSize(sprite.Width, sprite.Height, width, height);
+    // Crosses drawn at the sprite's size and then replicated are the crosses
+    // drawn after magnification, each of their pixels a block.
     CopySprite(sprite, FSprite);
     for (const TCross& cross : PartCrosses(manager))
         DrawPointCross(FSprite, cross.At.X, cross.At.Y, cross.Colour);
     SizeForResampler(picture, width, height);
-    FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
+    if (magnification == FilteredMagnification)
+        FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
+    else
+        Replicate(magnification, picture);
+}
+
+void TPartPicture::Replicate(int magnification, TBitmap& picture)
+{
+    const int m = magnification;
+    const bool grid = m >= GridMagnification;
+    // Each sprite row becomes one picture row (and its grid row), which is then
+    // copied down the block.
+    FRow.resize(static_cast<std::size_t>(FSprite.Width()) * static_cast<std::size_t>(m) * 3);
+    FGridRow.resize(FRow.size());
+    for (int sy = 0; sy < FSprite.Height(); ++sy) {
+        const std::uint8_t* src = FSprite.ScanLine(sy);
+        std::uint8_t* row = FRow.data();
+        std::uint8_t* gridRow = FGridRow.data();
+        for (int sx = 0; sx < FSprite.Width(); ++sx) {
+            const std::uint32_t c = ColourFrom565(static_cast<std::uint16_t>(src[2 * sx] | (src[2 * sx + 1] << 8)));
+            const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                         static_cast<std::uint8_t>(c)};
+            const std::uint8_t lined[3] = {GridBlend(bgr[0], GridColour >> 16), GridBlend(bgr[1], GridColour >> 8),
+                                           GridBlend(bgr[2], GridColour)};
+            for (int i = 0; i < m; ++i, row += 3, gridRow += 3) {
+                const std::uint8_t* inBlock = grid && i == 0 ? lined : bgr;
+                std::copy(inBlock, inBlock + 3, row);
+                std::copy(lined, lined + 3, gridRow);
+            }
+        }
+        for (int i = 0; i < m; ++i) {
+            const std::vector<std::uint8_t>& from = grid && i == 0 ? FGridRow : FRow;
+            std::copy(from.begin(), from.end(), picture.ScanLine(sy * m + i));
+        }
+    }
 }
 
 TAttPoint SpritePixelAt(int x, int y, int magnification)
 {
-    return {x / magnification, y / magnification};
+    auto floorDiv = [magnification](int a) { return a / magnification - (a % magnification < 0 ? 1 : 0); };
+    return {floorDiv(x), floorDiv(y)};
+}
+
+bool MagnificationFits(int width, int height, int magnification)
+{
+    return std::int64_t{width} * magnification * std::int64_t{height} * magnification <= MaxScaledPixels;
+}
+
+int SteppedMagnification(int current, int steps, int width, int height)
+{
+    const auto at = std::find(PartMagnifications.begin(), PartMagnifications.end(), current);
+    if (at == PartMagnifications.end() || steps == 0)
+        return current;
+    const int direction = steps > 0 ? 1 : -1;
+    int result = current;
+    int left = steps * direction;
+    for (auto i = at - PartMagnifications.begin() + direction;
+         left > 0 && i >= 0 && i < static_cast<std::ptrdiff_t>(PartMagnifications.size()); i += direction) {
+        const int candidate = PartMagnifications[static_cast<std::size_t>(i)];
+        if (!MagnificationFits(width, height, candidate))
+            continue;
+        result = candidate;
+        --left;
+    }
+    return left == 0 ? result : current;
 }

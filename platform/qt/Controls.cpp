@@ -5,9 +5,11 @@
 #include <QButtonGroup>
 #include <QFont>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -175,17 +177,22 @@ void TImage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPointF(0, 0), view);
+    // A control that takes the keyboard shows that it has it.
+    if (hasFocus()) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
-QPoint TImage::PicturePos(const QMouseEvent* event) const
+QPoint TImage::PicturePos(QPointF position) const
 {
-    const QPointF p = event->position() * devicePixelRatioF();
+    const QPointF p = position * devicePixelRatioF();
     return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint p = PicturePos(event);
+    const QPoint p = PicturePos(event->position());
     RunGuarded([&] {
         if (OnMouseDown)
             OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
@@ -205,6 +212,65 @@ void TImage::mouseDoubleClickEvent(QMouseEvent* event)
             OnDblClick();
     });
     mousePressEvent(event);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = PicturePos(event->position());
+    RunGuarded([&] {
+        if (OnMouseMove)
+            OnMouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
+    });
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = PicturePos(event->position());
+    RunGuarded([&] {
+        if (OnMouseUp)
+            OnMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+    });
+}
+
+void TImage::leaveEvent(QEvent*)
+{
+    RunGuarded([&] {
+        if (OnMouseLeave)
+            OnMouseLeave();
+    });
+}
+
+void TImage::wheelEvent(QWheelEvent* event)
+{
+    const QPoint p = PicturePos(event->position());
+    bool used = false;
+    RunGuarded([&] { used = OnWheel && OnWheel(event->angleDelta(), event->modifiers(), p.x(), p.y()); });
+    if (used)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TImage::keyPressEvent(QKeyEvent* event)
+{
+    bool used = false;
+    RunGuarded([&] { used = OnKeyDown && OnKeyDown(event->key(), event->modifiers()); });
+    if (used)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TImage::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TImage::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 TTimer::TTimer(QObject* parent, int interval, bool enabled) : QObject(parent), FEnabled(enabled)

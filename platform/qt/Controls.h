@@ -98,15 +98,33 @@ class TImage : public QWidget {
     // button double-clicks; the others give a press for each click.
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
     std::function<void()> OnDblClick;
+    // Moves (with the buttons held; without any only under mouse tracking) and
+    // releases, in picture pixels, which lie outside the picture while a button is
+    // held beyond it.
+    std::function<void(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseUp;
+    std::function<void()> OnMouseLeave;
+    // The wheel (eighths of a degree, as Qt counts) and keys; a handler returns
+    // true when it used the event, else it goes on to the control's parents, so
+    // that a scroll box still scrolls.
+    std::function<bool(QPoint angleDelta, Qt::KeyboardModifiers, int x, int y)> OnWheel;
+    std::function<bool(int key, Qt::KeyboardModifiers)> OnKeyDown;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QImage View() const;
-    QPoint PicturePos(const QMouseEvent* event) const;
+    QPoint PicturePos(QPointF position) const;
 
     TBitmap FPicture;
     QImage FImage;

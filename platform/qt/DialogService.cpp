@@ -23,8 +23,20 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::Information;
 }
 
-QMessageBox::StandardButton ButtonOf(TModalResult result)
+QMessageBox::StandardButtons ButtonsOf(TMsgDlgButtons buttons)
 {
+    switch (buttons) {
+    case TMsgDlgButtons::mbYesNo: return QMessageBox::Yes | QMessageBox::No;
+    case TMsgDlgButtons::mbSaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    case TMsgDlgButtons::mbOK: break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ButtonOf(TMsgDlgButtons buttons, TModalResult result)
+{
+    if (buttons == TMsgDlgButtons::mbSaveDiscardCancel)
+        return result == mrYes ? QMessageBox::Save : result == mrNo ? QMessageBox::Discard : QMessageBox::Cancel;
     switch (result) {
     case mrYes: return QMessageBox::Yes;
     case mrNo: return QMessageBox::No;
@@ -36,8 +48,10 @@ QMessageBox::StandardButton ButtonOf(TModalResult result)
 TModalResult ResultOf(int button)
 {
     switch (button) {
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
+    case QMessageBox::Yes:
+    case QMessageBox::Save: return mrYes;
+    case QMessageBox::No:
+    case QMessageBox::Discard: return mrNo;
     case QMessageBox::Ok: return mrOk;
     default: return mrCancel;
     }
@@ -95,9 +109,8 @@ TModalResult MessageDlg(const TMessageRequest& request)
         return Responder->Message(request);
     }
     QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption), QString::fromStdString(request.Text),
-                    request.Buttons == TMsgDlgButtons::mbYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setDefaultButton(ButtonOf(request.DefaultButton));
+                    ButtonsOf(request.Buttons), QApplication::activeWindow());
+    box.setDefaultButton(ButtonOf(request.Buttons, request.DefaultButton));
     return ResultOf(box.exec());
 }
 

@@ -19,7 +19,9 @@ inline constexpr const char* ApplicationTitle = "Glimmora2 Attachment File Edito
 enum TCursor { crDefault = 0, crHourGlass = -11, crAppStart = -19 };
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-enum class TMsgDlgButtons { mbOK, mbYesNo };
+// mbSaveDiscardCancel answers Save with mrYes, Discard with mrNo and Cancel (or
+// closing the box) with mrCancel.
+enum class TMsgDlgButtons { mbOK, mbYesNo, mbSaveDiscardCancel };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 struct TMessageRequest {

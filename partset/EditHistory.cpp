@@ -1,0 +1,100 @@
+#include "EditHistory.h"
+
+namespace {
+
+const char* const BodyLinkNames[BodyPointCount] = {"head link",     "left leg link",  "right leg link",
+                                                   "left arm link", "right arm link", "tail link"};
+const char* const PartLinkNames[2] = {"root link", "next link"};
+
+} // namespace
+
+namespace {
+
+template <class BodyTable, class PartTable> auto& EntryOf(BodyTable& body, PartTable& parts, const TPointRef& ref)
+{
+    const auto slot = static_cast<std::size_t>(ref.Slot);
+    const auto index = static_cast<std::size_t>(ref.Index);
+    if (ref.Part == Body)
+        return body.at(slot).at(index);
+    return parts.at(static_cast<std::size_t>(ref.Part)).at(slot).at(index);
+}
+
+} // namespace
+
+TAttPoint& PointAt(TBodyPoints& body, TPartPoints& parts, const TPointRef& ref)
+{
+    return EntryOf(body, parts, ref);
+}
+
+TAttPoint PointAt(const TBodyPoints& body, const TPartPoints& parts, const TPointRef& ref)
+{
+    return EntryOf(body, parts, ref);
+}
+
+std::string PointName(const TPointRef& ref)
+{
+    const std::string link = ref.Part == Body ? BodyLinkNames[ref.Index] : PartLinkNames[ref.Index];
+    return std::string(PartNames[static_cast<std::size_t>(ref.Part)]) + " " + link + ", slot " + std::to_string(ref.Slot);
+}
+
+void TEditHistory::Reset(const TBodyPoints& body, const TPartPoints& parts)
+{
+    FSteps.clear();
+    FPosition = 0;
+    FSealed = 0;
+    FCleanBody = body;
+    FCleanParts = parts;
+}
+
+void TEditHistory::MarkSaved(const TBodyPoints& body, const TPartPoints& parts)
+{
+    FCleanBody = body;
+    FCleanParts = parts;
+    // A move after the save starts a step of its own, so that undo can come back
+    // to exactly the saved state.
+    FSealed = FPosition;
+}
+
+bool TEditHistory::Modified(const TBodyPoints& body, const TPartPoints& parts) const
+{
+    return body != FCleanBody || parts != FCleanParts;
+}
+
+void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint after, TEditKind kind,
+                          std::int64_t nowMs)
+{
+    if (before == after)
+        return;
+    FSteps.resize(FPosition);
+    if (kind == TEditKind::Move && FPosition > FSealed) {
+        TEditStep& last = FSteps.back();
+        if (last.Kind == TEditKind::Move && last.Point == point && nowMs - last.LastMs < MergeMs) {
+            last.After = after;
+            last.LastMs = nowMs;
+            return;
+        }
+    }
+    FSteps.push_back({point, before, after, kind, nowMs, PointName(point)});
+    FPosition = FSteps.size();
+}
+
+std::optional<TEditStep> TEditHistory::Undo(TBodyPoints& body, TPartPoints& parts)
+{
+    if (!CanUndo())
+        return std::nullopt;
+    const TEditStep& step = FSteps[--FPosition];
+    PointAt(body, parts, step.Point) = step.Before;
+    // The step below may not grow any more: a move now is a change of its own.
+    FSealed = FPosition;
+    return step;
+}
+
+std::optional<TEditStep> TEditHistory::Redo(TBodyPoints& body, TPartPoints& parts)
+{
+    if (!CanRedo())
+        return std::nullopt;
+    const TEditStep& step = FSteps[FPosition++];
+    PointAt(body, parts, step.Point) = step.After;
+    FSealed = FPosition;
+    return step;
+}
