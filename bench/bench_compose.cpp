@@ -48,8 +48,7 @@ void LoadPartSet(TAttManager& m)
 
 void BM_Compose(benchmark::State& state)
 {
-    static const char* const poses[] = {"041000330022333", "141000330022333", "241000330022333",
-                                        "341000330022333"};
+    static const char* const poses[] = {"041000330022333", "141000330022333", "241000330022333", "341000330022333"};
     TAttManager m;
     LoadPartSet(m);
     m.PoseString = poses[state.range(0)];

@@ -95,8 +95,10 @@ TAttEditWindow& Workbench()
 void CountPictures(benchmark::State& state, const TAttEditWindow& w)
 {
     const double budget = static_cast<double>(MaxScaledPixels) * 3;
-    state.counters["creature_of_budget"] = w.PoseThumb->Picture().Height() * double(w.PoseThumb->Picture().Stride()) / budget;
-    state.counters["part_of_budget"] = w.PartImage->Picture().Height() * double(w.PartImage->Picture().Stride()) / budget;
+    state.counters["creature_of_budget"] =
+        w.PoseThumb->Picture().Height() * double(w.PoseThumb->Picture().Stride()) / budget;
+    state.counters["part_of_budget"] =
+        w.PartImage->Picture().Height() * double(w.PartImage->Picture().Stride()) / budget;
 }
 
 void BM_WorkbenchRedraw(benchmark::State& state)

@@ -1,6 +1,6 @@
 #include "editor/EditorForms.h"
-#include "platform/qt/DialogService.h"
 #include "editor/unitEditWindow.h"
+#include "platform/qt/DialogService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

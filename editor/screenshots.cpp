@@ -2,8 +2,8 @@
 // start-up timer load it, and grabs each of the four pages from the screen.
 // Usage: att-editor-screenshots OUTDIR ATTFOLDER S16FOLDER
 #include "editor/EditorForms.h"
-#include "platform/qt/Controls.h"
 #include "editor/unitEditWindow.h"
+#include "platform/qt/Controls.h"
 
 #include <QApplication>
 #include <QDir>

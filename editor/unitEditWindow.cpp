@@ -1,13 +1,13 @@
 #include "editor/unitEditWindow.h"
 
 #include "editor/EditorPictures.h"
+#include "editor/unitImpureWindow.h"
+#include "editor/unitQuibWindow.h"
 #include "platform/SafeSave.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Registry.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
-#include "editor/unitImpureWindow.h"
-#include "editor/unitQuibWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,8 +25,8 @@
 #include <QToolButton>
 
 #include <chrono>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 
 TAttEditWindow* AttEditWindow = nullptr;
 
@@ -433,10 +433,11 @@ void TAttEditWindow::Image1DblClick(QObject*)
 void TAttEditWindow::RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind)
 {
     const TAttManager& m = *AttManager;
-    const std::int64_t now = Clock ? Clock()
-                                   : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now().time_since_epoch())
-                                         .count();
+    const std::int64_t now =
+        Clock
+            ? Clock()
+            : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
     History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now);
     UpdateStatusLine();
 }

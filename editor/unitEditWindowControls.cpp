@@ -8,11 +8,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
@@ -119,10 +119,9 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
 
     for (int part = 0; part < PartCount; ++part)
         PoseLists[static_cast<std::size_t>(part)]->setToolTip(PartNames[static_cast<std::size_t>(part)]);
-    for (QWidget* control : std::initializer_list<QWidget*>{Pages, CloseButton, StatusLine, ScrollBox1, Direction,
-                                                            GroupBox1, Label18, PoseString, SaveButton, ScrollBox2,
-                                                            Label19, CurrentPart, ActsOn, Panel2, ScrollBox3,
-                                                            PointSelector})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Pages, CloseButton, StatusLine, ScrollBox1, Direction, GroupBox1, Label18, PoseString, SaveButton,
+             ScrollBox2, Label19, CurrentPart, ActsOn, Panel2, ScrollBox3, PointSelector})
         FDesign.emplace_back(control, control->geometry());
     OpenSheet->installEventFilter(this);
 

@@ -2,8 +2,8 @@
 
 #include "editor/EditorPictures.h"
 #include "platform/qt/Controls.h"
-#include "platform/qt/FormHelpers.h"
 #include "platform/qt/DialogService.h"
+#include "platform/qt/FormHelpers.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,7 +3,7 @@
 namespace {
 
 class TReader {
-public:
+  public:
     explicit TReader(std::string_view bytes) : FBytes(bytes) {}
     std::uint8_t Byte() { return FAt < FBytes.size() ? static_cast<std::uint8_t>(FBytes[FAt++]) : 0; }
     std::int32_t Int32()
@@ -14,7 +14,7 @@ public:
         return static_cast<std::int32_t>(v);
     }
 
-private:
+  private:
     std::string_view FBytes;
     std::size_t FAt = 0;
 };

@@ -68,8 +68,8 @@ TFuzzPartSet DecodePartSet(std::string_view bytes)
         file.OtherSex = (name & 0x20) != 0;
         file.Stage = key & 0x07;
         file.Variant = static_cast<char>('a' + (key >> 3) % 26);
-        const std::size_t size = std::min<std::size_t>(Byte(bytes, at + 2) | (Byte(bytes, at + 3) << 8),
-                                                       bytes.size() - at - 4);
+        const std::size_t size =
+            std::min<std::size_t>(Byte(bytes, at + 2) | (Byte(bytes, at + 3) << 8), bytes.size() - at - 4);
         file.Bytes = std::string(bytes.substr(at + 4, size));
         at += 4 + size;
         set.Files.push_back(std::move(file));

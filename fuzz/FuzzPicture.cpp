@@ -3,9 +3,9 @@
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzTargets.h"
 
-#include "tools/PictureFile.h"
 #include "platform/Exception.h"
 #include "resample/resample.h"
+#include "tools/PictureFile.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "fuzz/FuzzSeeds.h"
 
-#include "partset/AttWriter.h"
 #include "fuzz/FuzzCompose.h"
 #include "fuzz/FuzzPartSet.h"
 #include "fuzz/FuzzTargets.h"
+#include "partset/AttWriter.h"
 #include "sprites/S16Writer.h"
 
 namespace {
@@ -23,8 +23,8 @@ std::vector<TSeed> S16Seeds()
     TS16FileLayout zeroSized(1, {FlatSprite(0, 5, 0), FlatSprite(5, 0, 0), FlatSprite(1, 1, 0xFFFF)});
     TS16FileLayout mixed(0xFFFFFFFE, {});
     for (std::uint16_t i = 0; i < 10; ++i)
-        mixed.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(1 + i % 3), 2,
-                                           static_cast<std::uint16_t>(i * 0x1111)));
+        mixed.Sprites.push_back(
+            FlatSprite(static_cast<std::uint16_t>(1 + i % 3), 2, static_cast<std::uint16_t>(i * 0x1111)));
     return {
         {"plain565.s16", BuildS16(plain)},
         {"form555.s16", BuildS16(form555)},
@@ -124,13 +124,15 @@ void AddWholeSet(TFuzzPartSet& set, int stage, char variant, bool otherSex)
     const TBodyPoints body = SampleBody();
     const TPartPoints parts = SampleParts();
     for (int part = 0; part < PartCount; ++part) {
-        TFuzzFile att{part, false, otherSex, stage, variant,
-                      part == Body ? BuildBodyAtt(body) : BuildPartAtt(parts[static_cast<std::size_t>(part)])};
+        TFuzzFile att{
+            part,  false,   otherSex,
+            stage, variant, part == Body ? BuildBodyAtt(body) : BuildPartAtt(parts[static_cast<std::size_t>(part)])};
         TS16FileLayout layout(part % 2 ? 1 : 0, {});
         const int sprites = SpriteCount(part);
         for (int i = 0; i < sprites; ++i)
-            layout.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(2 + part % 3), static_cast<std::uint16_t>(3 + i % 2),
-                                              static_cast<std::uint16_t>(0x1234 * (part + 1) + i)));
+            layout.Sprites.push_back(FlatSprite(static_cast<std::uint16_t>(2 + part % 3),
+                                                static_cast<std::uint16_t>(3 + i % 2),
+                                                static_cast<std::uint16_t>(0x1234 * (part + 1) + i)));
         TFuzzFile s16{part, true, otherSex, stage, variant, BuildS16(layout)};
         set.Files.push_back(std::move(att));
         set.Files.push_back(std::move(s16));
@@ -187,10 +189,8 @@ std::vector<TFuzzSeed> PictureSeeds(); // in FuzzPicture.cpp, with the Qt it nee
 const std::vector<TFuzzTarget>& FuzzTargetTable()
 {
     static const std::vector<TFuzzTarget> table = {
-        {"S16Reader", FuzzS16Reader, S16Seeds},
-        {"Compose", FuzzCompose, ComposeSeeds},
-        {"AttReader", FuzzAttReader, AttSeeds},
-        {"PartSet", FuzzPartSet, PartSetSeeds},
+        {"S16Reader", FuzzS16Reader, S16Seeds}, {"Compose", FuzzCompose, ComposeSeeds},
+        {"AttReader", FuzzAttReader, AttSeeds}, {"PartSet", FuzzPartSet, PartSetSeeds},
 #ifdef ATT_FUZZ_PICTURE
         {"Picture", FuzzPicture, PictureSeeds},
 #endif

@@ -93,13 +93,13 @@ constexpr int MaxCanvasSide = 1024;
 void CheckLayout(const TAttManager& manager)
 {
     const TBitmap& canvas = *manager.Composite;
-    if (canvas.Width() < 1 || canvas.Height() < 1 || canvas.Width() > MaxCanvasSide || canvas.Height() > MaxCanvasSide ||
-        canvas.PixelFormat() != TPixelFormat::pf16bit)
+    if (canvas.Width() < 1 || canvas.Height() < 1 || canvas.Width() > MaxCanvasSide ||
+        canvas.Height() > MaxCanvasSide || canvas.PixelFormat() != TPixelFormat::pf16bit)
         std::abort();
     for (int i = 0; i < PartCount; ++i) {
         const TAttPoint pos = manager.PartPos[static_cast<std::size_t>(i)];
-        const TS16Sprite& sprite =
-            manager.SpriteFiles[static_cast<std::size_t>(i)]->GetSprite(manager.SpriteIndex[static_cast<std::size_t>(i)]);
+        const TS16Sprite& sprite = manager.SpriteFiles[static_cast<std::size_t>(i)]->GetSprite(
+            manager.SpriteIndex[static_cast<std::size_t>(i)]);
         if (pos.X < 0 || pos.Y < 0 || std::int64_t{pos.X} + sprite.Width > canvas.Width() - 1 ||
             std::int64_t{pos.Y} + sprite.Height > canvas.Height() - 1)
             std::abort();

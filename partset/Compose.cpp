@@ -29,14 +29,14 @@ constexpr std::uint32_t NextLinkColour = 0xFFFF00;  // cyan
 // Painting order by facing ('0' away, '1' toward the camera, '2' right, '3' left):
 // a later part covers an earlier one. The side views are not mirror images.
 constexpr std::array<std::array<int, PartCount>, 4> DrawOrder{{
-    {Head, LeftHumerus, LeftRadius, RightHumerus, RightRadius, LeftShin, RightShin, LeftThigh,
-     RightThigh, LeftFoot, RightFoot, Body, TailRoot, TailTip},
-    {LeftShin, RightShin, LeftThigh, RightThigh, LeftFoot, RightFoot, TailTip, TailRoot, Body,
-     LeftHumerus, LeftRadius, RightHumerus, RightRadius, Head},
-    {LeftHumerus, LeftRadius, LeftThigh, LeftShin, LeftFoot, Body, TailRoot, TailTip, Head,
-     RightFoot, RightShin, RightThigh, RightHumerus, RightRadius},
-    {RightHumerus, RightRadius, RightThigh, RightShin, RightFoot, Body, TailRoot, TailTip, Head,
-     LeftThigh, LeftShin, LeftFoot, LeftHumerus, LeftRadius},
+    {Head, LeftHumerus, LeftRadius, RightHumerus, RightRadius, LeftShin, RightShin, LeftThigh, RightThigh, LeftFoot,
+     RightFoot, Body, TailRoot, TailTip},
+    {LeftShin, RightShin, LeftThigh, RightThigh, LeftFoot, RightFoot, TailTip, TailRoot, Body, LeftHumerus, LeftRadius,
+     RightHumerus, RightRadius, Head},
+    {LeftHumerus, LeftRadius, LeftThigh, LeftShin, LeftFoot, Body, TailRoot, TailTip, Head, RightFoot, RightShin,
+     RightThigh, RightHumerus, RightRadius},
+    {RightHumerus, RightRadius, RightThigh, RightShin, RightFoot, Body, TailRoot, TailTip, Head, LeftThigh, LeftShin,
+     LeftFoot, LeftHumerus, LeftRadius},
 }};
 
 // How each part hangs from its parent: a part joined to the body puts its root
@@ -71,8 +71,14 @@ struct TPos64 {
     std::int64_t Y = 0;
 };
 
-TPos64 operator+(TPos64 a, TAttPoint b) { return {a.X + b.X, a.Y + b.Y}; }
-TPos64 operator-(TPos64 a, TAttPoint b) { return {a.X - b.X, a.Y - b.Y}; }
+TPos64 operator+(TPos64 a, TAttPoint b)
+{
+    return {a.X + b.X, a.Y + b.Y};
+}
+TPos64 operator-(TPos64 a, TAttPoint b)
+{
+    return {a.X - b.X, a.Y - b.Y};
+}
 
 // Slot of a body, limb or tail part seen from the side: far down, down,
 // straight, far up; anything else reads as straight.
@@ -201,8 +207,8 @@ void TAttManager::Compose()
     for (const TJoint& joint : Skeleton) {
         const auto& own = PartPoints[joint.Part][pose[joint.Part]];
         const TPos64 anchor = joint.Parent == Body
-            ? pos[Body] + bodyRow[joint.BodyLink]
-            : pos[joint.Parent] + PartPoints[joint.Parent][pose[joint.Parent]][NextLink];
+                                  ? pos[Body] + bodyRow[joint.BodyLink]
+                                  : pos[joint.Parent] + PartPoints[joint.Parent][pose[joint.Parent]][NextLink];
         pos[joint.Part] = anchor - own[RootLink];
     }
 
@@ -233,8 +239,8 @@ void TAttManager::Compose()
     const std::int64_t height = maxY - minY + 1;
     if (width > MaxCanvasSide || height > MaxCanvasSide)
         throw Exception("The attachment points spread the creature over " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels, more than the " + std::to_string(MaxCanvasSide) +
-                        " x " + std::to_string(MaxCanvasSide) + " a composite picture may have");
+                        std::to_string(height) + " pixels, more than the " + std::to_string(MaxCanvasSide) + " x " +
+                        std::to_string(MaxCanvasSide) + " a composite picture may have");
 
     PartPose = pose;
     SpriteIndex = index;

@@ -34,7 +34,8 @@ TAttPoint PointAt(const TBodyPoints& body, const TPartPoints& parts, const TPoin
 std::string PointName(const TPointRef& ref)
 {
     const std::string link = ref.Part == Body ? BodyLinkNames[ref.Index] : PartLinkNames[ref.Index];
-    return std::string(PartNames[static_cast<std::size_t>(ref.Part)]) + " " + link + ", slot " + std::to_string(ref.Slot);
+    return std::string(PartNames[static_cast<std::size_t>(ref.Part)]) + " " + link + ", slot " +
+           std::to_string(ref.Slot);
 }
 
 void TEditHistory::Reset(const TBodyPoints& body, const TPartPoints& parts)
@@ -60,8 +61,7 @@ bool TEditHistory::Modified(const TBodyPoints& body, const TPartPoints& parts) c
     return body != FCleanBody || parts != FCleanParts;
 }
 
-void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint after, TEditKind kind,
-                          std::int64_t nowMs)
+void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint after, TEditKind kind, std::int64_t nowMs)
 {
     if (before == after)
         return;

@@ -6,5 +6,5 @@ std::string PartKey(char letter, int speciesSex, int lifeStage, char variant)
 }
 
 const std::array<const char*, PartCount> PartNames = {
-    "Head",      "Body",        "Left Thigh",    "Left Shin",    "Left Foot", "Right Thigh", "Right Shin",
-    "Right Foot", "Left Humerus", "Left Radius", "Right Humerus", "Right Radius", "Tail Root", "Tail Tip"};
+    "Head",       "Body",         "Left Thigh",  "Left Shin",     "Left Foot",    "Right Thigh", "Right Shin",
+    "Right Foot", "Left Humerus", "Left Radius", "Right Humerus", "Right Radius", "Tail Root",   "Tail Tip"};

@@ -14,8 +14,20 @@ inline constexpr int BodyPointCount = 6;
 // Body parts in file-letter order 'a'..'n', which is also the order of the pose
 // string and of the window's part lists.
 enum TPart : int {
-    Head, Body, LeftThigh, LeftShin, LeftFoot, RightThigh, RightShin, RightFoot,
-    LeftHumerus, LeftRadius, RightHumerus, RightRadius, TailRoot, TailTip
+    Head,
+    Body,
+    LeftThigh,
+    LeftShin,
+    LeftFoot,
+    RightThigh,
+    RightShin,
+    RightFoot,
+    LeftHumerus,
+    LeftRadius,
+    RightHumerus,
+    RightRadius,
+    TailRoot,
+    TailTip
 };
 
 // The six points of a BodyPoints row, in file order.
@@ -28,11 +40,14 @@ enum TPartLink : int { RootLink, NextLink };
 // The body point from which each part's limb hangs (the body and the head: the
 // head link).
 inline constexpr std::array<TBodyLink, PartCount> LimbBodyLink{
-    HeadLink,    HeadLink,    LeftLegLink,  LeftLegLink,  LeftLegLink, RightLegLink, RightLegLink,
-    RightLegLink, LeftArmLink, LeftArmLink, RightArmLink, RightArmLink, TailLink,    TailLink};
+    HeadLink,     HeadLink,    LeftLegLink, LeftLegLink,  LeftLegLink,  RightLegLink, RightLegLink,
+    RightLegLink, LeftArmLink, LeftArmLink, RightArmLink, RightArmLink, TailLink,     TailLink};
 
 // Part index 0..13 <-> file letter 'a'..'n'.
-inline char PartLetter(int part) { return static_cast<char>('a' + part); }
+inline char PartLetter(int part)
+{
+    return static_cast<char>('a' + part);
+}
 
 // The four characters that name one part's files: part letter, species-and-sex
 // digit, life-stage digit, variant letter.
@@ -48,7 +63,10 @@ inline constexpr int HeadSpritesPerEmotion = 2 * PoseSlotCount;
 inline constexpr int HeadSpriteCount = EmotionCount * HeadSpritesPerEmotion;
 
 // The sprite a part's file must hold for composing to find every pose.
-inline constexpr int SpriteCount(int part) { return part == Head ? HeadSpriteCount : PoseSlotCount; }
+inline constexpr int SpriteCount(int part)
+{
+    return part == Head ? HeadSpriteCount : PoseSlotCount;
+}
 
 // The head sprite of a pose slot, an eye state and an emotion.
 inline constexpr int HeadSpriteIndex(int slot, bool awake, int emotion)

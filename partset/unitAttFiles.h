@@ -45,7 +45,7 @@ void DrawPointCross(TBitmap& bitmap, int x, int y, std::uint32_t colour);
 // Holds one part set: the selected combination, the attachment tables, the sprite
 // files, the view state, the skeleton layout and the composed picture.
 class TAttManager {
-public:
+  public:
     TAttManager();
     virtual ~TAttManager();
     TAttManager(const TAttManager&) = delete;

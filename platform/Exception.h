@@ -5,7 +5,7 @@
 
 // The general exception of the system: every failure carries a message a user can read.
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
     const char* what() const noexcept override { return Message.c_str(); }
 
@@ -14,12 +14,12 @@ public:
 
 // A file could not be opened, read or written.
 class EInOutError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A text could not be converted into a number.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };

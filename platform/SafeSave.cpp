@@ -9,9 +9,9 @@ namespace {
 
 struct TPending {
     const TFileContent* File = nullptr;
-    std::string Target;   // the file that takes the content, links followed
-    std::string Temp;     // the new content, until renamed into place
-    std::string Backup;   // a second name of the previous file, while the renames run
+    std::string Target; // the file that takes the content, links followed
+    std::string Temp;   // the new content, until renamed into place
+    std::string Backup; // a second name of the previous file, while the renames run
     bool Existed = false;
     bool InPlace = false; // its folder refuses new files: rewritten in place
     std::string OldBytes; // what an in-place file held, to put it back
@@ -74,7 +74,8 @@ void Prepare(TPending& p)
             if (!failure.FolderRefusesNewFiles)
                 throw;
             if (!info.Exists)
-                Fail(file.Path, "the folder " + FolderOf(p.Target) + " does not let new files be made: " + failure.Reason);
+                Fail(file.Path,
+                     "the folder " + FolderOf(p.Target) + " does not let new files be made: " + failure.Reason);
             p.OldBytes = ReadWholeFile(p.Target);
             p.InPlace = true;
         }

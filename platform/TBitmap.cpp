@@ -50,12 +50,15 @@ void CheckScaledSize(int width, int height, int scaledWidth, int scaledHeight)
 {
     if (std::int64_t{scaledWidth} * scaledHeight <= MaxScaledPixels)
         return;
-    throw Exception("The picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels would be " + std::to_string(scaledWidth) + " x " + std::to_string(scaledHeight) +
+    throw Exception("The picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels would be " +
+                    std::to_string(scaledWidth) + " x " + std::to_string(scaledHeight) +
                     " pixels when scaled, more than the 4096 x 4096 a scaled picture may have");
 }
 
-TBitmap::TBitmap(int width, int height, TPixelFormat format) { Reshape(width, height, format); }
+TBitmap::TBitmap(int width, int height, TPixelFormat format)
+{
+    Reshape(width, height, format);
+}
 
 void TBitmap::Reshape(int width, int height, TPixelFormat format)
 {

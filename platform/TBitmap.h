@@ -13,7 +13,7 @@ enum class TPixelFormat { pf16bit, pf24bit };
 // Storage is kept when the size shrinks, so a picture that is resized on every
 // redraw does not pay for fresh memory each time.
 class TBitmap {
-public:
+  public:
     TBitmap() = default;
     TBitmap(int width, int height, TPixelFormat format);
 
@@ -49,7 +49,7 @@ public:
     // The bytes SaveToFile writes.
     std::vector<std::uint8_t> ToBmp() const;
 
-private:
+  private:
     void Reshape(int width, int height, TPixelFormat format);
 
     int FWidth = 0;

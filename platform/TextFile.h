@@ -6,7 +6,7 @@
 // translation. A line ends at a CR; one LF directly after it is skipped. An LF
 // alone ends nothing. At the end of the file the line read is empty.
 class TTextFile {
-public:
+  public:
     // Raises EInOutError when the file cannot be read.
     void Open(const std::string& path);
     void Close();
@@ -14,7 +14,7 @@ public:
     bool Eof() const { return FPos >= FData.size(); }
     std::string ReadLine();
 
-private:
+  private:
     std::string FData;
     std::size_t FPos = 0;
     bool FOpen = false;

@@ -251,8 +251,7 @@ void CheckContributions(int positions, float scale, int sourceExtent, float supp
     if (needed > MaxContributions)
         throw Exception("Scaling a line of " + std::to_string(sourceExtent) + " pixels to " +
                         std::to_string(positions) + " with this filter needs " + std::to_string(needed) +
-                        " filter weights, more than the " + std::to_string(MaxContributions) +
-                        " the resampler lists");
+                        " filter weights, more than the " + std::to_string(MaxContributions) + " the resampler lists");
 }
 
 } // namespace

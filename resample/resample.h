@@ -42,7 +42,7 @@ struct TResampleScratch;
 // filtering. A caller that scales the same sizes again and again (a picture
 // redrawn) keeps one; it serves one thread at a time.
 class TResampler {
-public:
+  public:
     TResampler();
     ~TResampler();
     TResampler(TResampler&&) noexcept;
@@ -51,7 +51,7 @@ public:
     // ResampleBitmap with this object's storage and lists.
     void Resample(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support);
 
-private:
+  private:
     friend struct TResamplerAccess;
     std::unique_ptr<TResampleScratch> FScratch;
 };

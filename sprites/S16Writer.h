@@ -16,7 +16,9 @@ struct TS16SpriteLayout {
 
 struct TS16FileLayout {
     TS16FileLayout(std::uint32_t flags = 1, std::vector<TS16SpriteLayout> sprites = {})
-        : Flags(flags), Sprites(std::move(sprites)) {}
+        : Flags(flags), Sprites(std::move(sprites))
+    {
+    }
 
     std::uint32_t Flags; // bit 0 set: 5-6-5
     std::vector<TS16SpriteLayout> Sprites;

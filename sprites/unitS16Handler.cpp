@@ -10,7 +10,7 @@ namespace {
 
 // Reads the little-endian fields of an S16 file; every read is checked.
 class TByteSource {
-public:
+  public:
     explicit TByteSource(std::FILE* file) : FFile(file) {}
 
     std::uint16_t ReadLE16()
@@ -49,7 +49,7 @@ public:
         }
     }
 
-private:
+  private:
     void ReadExactly(unsigned char* buffer, std::size_t count)
     {
         if (std::fread(buffer, 1, count, FFile) != count)
@@ -75,11 +75,20 @@ std::uint16_t ConvertTo555(std::uint16_t p)
     return static_cast<std::uint16_t>((p & 0x001F) + g + ((p & 0xF800) >> 1));
 }
 
-std::int32_t Scale5(std::int32_t v) { return static_cast<std::int32_t>(std::lround(v * 255.0 / 31.0)); }
+std::int32_t Scale5(std::int32_t v)
+{
+    return static_cast<std::int32_t>(std::lround(v * 255.0 / 31.0));
+}
 
-std::int32_t Scale6(std::int32_t v) { return static_cast<std::int32_t>(std::lround(v * 255.0 / 63.0)); }
+std::int32_t Scale6(std::int32_t v)
+{
+    return static_cast<std::int32_t>(std::lround(v * 255.0 / 63.0));
+}
 
-std::int32_t MakeColour(std::int32_t r, std::int32_t g, std::int32_t b) { return r + 256 * g + 65536 * b; }
+std::int32_t MakeColour(std::int32_t r, std::int32_t g, std::int32_t b)
+{
+    return r + 256 * g + 65536 * b;
+}
 
 void TS16Sprite::SetWidth(std::uint16_t w)
 {

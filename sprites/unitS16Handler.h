@@ -9,13 +9,13 @@
 
 // Errors of the sprite reader and of sprite access.
 class ESpriteError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // One 16-bit image of a sprite file.
 class TS16Sprite {
-public:
+  public:
     TS16Sprite() = default;
     TS16Sprite(const TS16Sprite&) = default;
     TS16Sprite& operator=(const TS16Sprite&) = default;
@@ -58,7 +58,7 @@ inline constexpr std::uint32_t S16DirectoryEntrySize = 8;
 
 // One S16 file: an ordered list of sprites of one body part.
 class TS16File {
-public:
+  public:
     TS16File() = default;
     TS16File(TS16File&&) = default;
     TS16File& operator=(TS16File&&) = default;

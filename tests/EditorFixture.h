@@ -19,10 +19,7 @@ struct TKey {
     int SpeciesSex = 4; // species 0, female
     int LifeStage = 3;
     char Variant = 'j';
-    std::string Of(int part) const
-    {
-        return PartKey(PartLetter(part), SpeciesSex, LifeStage, Variant);
-    }
+    std::string Of(int part) const { return PartKey(PartLetter(part), SpeciesSex, LifeStage, Variant); }
 };
 
 // Attachment points of a small, well-formed creature; Shift moves every point so

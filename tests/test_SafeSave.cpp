@@ -144,7 +144,7 @@ TEST(SaveFiles, ASymbolicLinkIsWrittenThrough)
     fs::create_directory(dir.File("linked"));
     WriteFileBytes(dir.File("linked/a"), "old a");
     std::error_code error;
-    fs::create_symlink("linked/a", dir.File("a"), error); // relative, as authors make them
+    fs::create_symlink("linked/a", dir.File("a"), error);           // relative, as authors make them
     fs::create_symlink(dir.File("linked/b"), dir.File("b"), error); // to a file not there yet
     if (error)
         GTEST_SKIP() << "no symbolic links here: " << error.message();

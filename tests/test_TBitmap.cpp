@@ -63,7 +63,10 @@ TEST(TBitmap, ColourFormRoundTripsAndReducesTo565)
 
 TEST(TBitmap, WideningReplicatesBits)
 {
-    struct Case { std::uint16_t pixel; std::uint32_t colour; };
+    struct Case {
+        std::uint16_t pixel;
+        std::uint32_t colour;
+    };
     const Case cases[] = {{0xF800, 0x0000FF}, {0x07E0, 0x00FF00}, {0x001F, 0xFF0000},
                           {0xFFFF, 0xFFFFFF}, {0x0000, 0x000000}, {0x0821, 0x080408}};
     for (const Case& c : cases) {
@@ -125,14 +128,17 @@ TEST(TBitmap, SaveIntoMissingFolderFailsWithFileName)
 
 TEST(TBitmap, ScaledPicturesHaveABudget)
 {
-    struct Case { int Width, Height, ScaledWidth, ScaledHeight; bool Refused; };
+    struct Case {
+        int Width, Height, ScaledWidth, ScaledHeight;
+        bool Refused;
+    };
     const Case cases[] = {
-        {683, 683, 4098, 4098, true},            // "600%" of a composite just too large
-        {682, 682, 4092, 4092, false},           // and of one just small enough
-        {4096, 4096, 4096, 4096, false},         // exactly at the budget
-        {2048, 2049, 4096, 4098, true},          // a doubled part one row over
-        {8192, 8192, 49152, 49152, true},        // the largest composite at "600%"
-        {1 << 30, 1, 2147483647, 2, true},       // sizes whose product needs 64 bits
+        {683, 683, 4098, 4098, true},      // "600%" of a composite just too large
+        {682, 682, 4092, 4092, false},     // and of one just small enough
+        {4096, 4096, 4096, 4096, false},   // exactly at the budget
+        {2048, 2049, 4096, 4098, true},    // a doubled part one row over
+        {8192, 8192, 49152, 49152, true},  // the largest composite at "600%"
+        {1 << 30, 1, 2147483647, 2, true}, // sizes whose product needs 64 bits
     };
     for (const Case& c : cases) {
         if (!c.Refused) {

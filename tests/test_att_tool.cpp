@@ -1,12 +1,12 @@
 // Runs att-tool as a child process and compares what it writes with the core
 // called directly.
 #include "partset/AttWriter.h"
-#include "tools/DemoSet.h"
-#include "tests/DemoSetTest.h"
-#include "tools/PictureFile.h"
-#include "sprites/S16Writer.h"
-#include "tests/support/TempDir.h"
 #include "resample/resample.h"
+#include "sprites/S16Writer.h"
+#include "tests/DemoSetTest.h"
+#include "tests/support/TempDir.h"
+#include "tools/DemoSet.h"
+#include "tools/PictureFile.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -582,16 +582,30 @@ TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)
     for (int part = 0; part < PartCount; ++part)
         WriteS16(s16 + PartLetter(part) + "43j.s16",
                  TS16FileLayout(1, std::vector<TS16SpriteLayout>(SpriteCount(part), FlatSprite(5, 5, 0xFFFF))));
-    const QStringList set{"render",  "--att-folder", QString::fromStdString(att), "--s16-folder",
-                          QString::fromStdString(s16), "--species", "0", "--sex", "female", "--stage", "3",
-                          "--variant", "j"};
+    const QStringList set{"render",
+                          "--att-folder",
+                          QString::fromStdString(att),
+                          "--s16-folder",
+                          QString::fromStdString(s16),
+                          "--species",
+                          "0",
+                          "--sex",
+                          "female",
+                          "--stage",
+                          "3",
+                          "--variant",
+                          "j"};
     const std::string bmp = Out.File("big.bmp");
-    const TRun refused = RunTool(QStringList(set) << "--zoom" << "600" << "-o" << QString::fromStdString(bmp));
+    const TRun refused = RunTool(QStringList(set) << "--zoom"
+                                                  << "600"
+                                                  << "-o" << QString::fromStdString(bmp));
     EXPECT_EQ(refused.Status, 1) << refused.Err;
     EXPECT_NE(refused.Err.find("706 x 706"), std::string::npos) << refused.Err;
     EXPECT_NE(refused.Err.find("4236 x 4236"), std::string::npos) << refused.Err;
     EXPECT_FALSE(std::filesystem::exists(bmp));
-    const TRun rendered = RunTool(QStringList(set) << "--zoom" << "400" << "-o" << QString::fromStdString(bmp));
+    const TRun rendered = RunTool(QStringList(set) << "--zoom"
+                                                   << "400"
+                                                   << "-o" << QString::fromStdString(bmp));
     ASSERT_EQ(rendered.Status, 0) << rendered.Err;
     QImage image(QString::fromStdString(bmp));
     EXPECT_EQ(image.width(), 2824);
@@ -604,8 +618,8 @@ TEST_F(AttTool, ResampleRefusesAPictureLargerThanItScales)
 {
     const std::string in = std::string(ATT_FUZZ_INPUTS) + "/Picture/one-column-of-2752513-rows.bmp";
     const std::string out = Out.File("out.bmp");
-    const TRun run = RunTool({"resample", "--filter", "mitchell", "--size", "1x3", QString::fromStdString(in),
-                              QString::fromStdString(out)});
+    const TRun run = RunTool(
+        {"resample", "--filter", "mitchell", "--size", "1x3", QString::fromStdString(in), QString::fromStdString(out)});
     EXPECT_EQ(run.Status, 1) << run.Err;
     EXPECT_NE(run.Err.find("is 1 x 2752513 pixels, more than att-tool scales"), std::string::npos) << run.Err;
     EXPECT_FALSE(std::filesystem::exists(out));

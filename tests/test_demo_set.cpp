@@ -1,6 +1,6 @@
-#include "tools/DemoSet.h"
 #include "tests/DemoSetTest.h"
 #include "tests/support/TempDir.h"
+#include "tools/DemoSet.h"
 
 #include <gtest/gtest.h>
 

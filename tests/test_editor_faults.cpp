@@ -5,10 +5,10 @@
 #include "tests/EditorFixture.h"
 
 #include "partset/AttWriter.h"
-#include "tests/support/ReadOnlyFolder.h"
-#include "sprites/S16Writer.h"
 #include "platform/SafeSave.h"
 #include "platform/qt/Controls.h"
+#include "sprites/S16Writer.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "view/Zoom.h"
 
 #include <QDialog>
@@ -36,7 +36,7 @@ std::map<std::string, std::string> Contents(const std::string& folder)
 } // namespace
 
 class EditorFaults : public EditorTest {
-protected:
+  protected:
     void SetUp() override
     {
         EditorTest::SetUp();
@@ -159,7 +159,8 @@ TEST_F(EditorFaults, AFileThatVanishesWhileAskingIsWrittenAfresh)
     const TAttManager& m = *W->AttManager;
     std::map<std::string, std::string> expected;
     for (int part = 0; part < PartCount; ++part)
-        expected[TKey{}.Of(part) + ".att"] = part == Body ? BuildBodyAtt(m.BodyPoints) : BuildPartAtt(m.PartPoints[part]);
+        expected[TKey{}.Of(part) + ".att"] =
+            part == Body ? BuildBodyAtt(m.BodyPoints) : BuildPartAtt(m.PartPoints[part]);
     EXPECT_EQ(Contents(AttDir), expected) << "every file written, no temporary file left";
 }
 

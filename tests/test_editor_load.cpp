@@ -6,8 +6,8 @@
 #include "resample/resample.h"
 #include "view/Zoom.h"
 
-#include "sprites/S16Writer.h"
 #include "platform/SafeSave.h"
+#include "sprites/S16Writer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -380,8 +380,7 @@ TEST_F(EditorLoad, EachResizingMethodScalesWithItsOwnFilter)
     composite.Assign(*W->AttManager->Composite);
     std::vector<std::vector<std::uint8_t>> expected;
     for (int filter = 0; filter < FilterCount; ++filter) {
-        TBitmap scaled(ZoomedSize(composite.Width(), 150), ZoomedSize(composite.Height(), 150),
-                       TPixelFormat::pf24bit);
+        TBitmap scaled(ZoomedSize(composite.Width(), 150), ZoomedSize(composite.Height(), 150), TPixelFormat::pf24bit);
         ResampleBitmap(composite, scaled, FilterTable[filter].Kernel, FilterTable[filter].Support);
         expected.push_back(scaled.ToBmp());
     }

@@ -41,17 +41,17 @@ TEST_F(EditorRoom, AtTheStartSizeEveryControlIsWhereItWasDesigned)
     EXPECT_FALSE(W->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
 
     const std::vector<std::pair<QWidget*, QRect>> rows = {
-        {W->Pages, {8, 8, 473, 385}},           {W->CloseButton, {390, 360, 75, 21}},
-        {W->Species, {192, 64, 81, 21}},        {W->LifeStage, {192, 96, 81, 21}},
-        {W->Variant, {192, 128, 81, 21}},       {W->Load, {192, 224, 75, 25}},
-        {W->Save, {272, 224, 75, 25}},          {W->DisplayParts, {16, 24, 137, 225}},
-        {W->Emotion, {16, 272, 145, 21}},       {W->ResizeMethod, {168, 24, 289, 105}},
-        {W->Zoom, {168, 144, 289, 105}},        {W->ScrollBox1, {8, 16, 209, 169}},
-        {W->Direction, {8, 200, 185, 113}},     {W->GroupBox1, {224, 16, 233, 297}},
-        {W->PoseString, {72, 328, 153, 21}},    {W->SaveButton, {296, 328, 75, 21}},
-        {W->ScrollBox2, {8, 16, 209, 169}},     {W->CurrentPart, {104, 208, 129, 21}},
-        {W->ActsOn, {8, 232, 153, 105}},        {W->Panel2, {168, 237, 62, 62}},
-        {W->ScrollBox3, {250, 16, 209, 169}},   {W->PointSelector, {248, 200, 209, 121}},
+        {W->Pages, {8, 8, 473, 385}},         {W->CloseButton, {390, 360, 75, 21}},
+        {W->Species, {192, 64, 81, 21}},      {W->LifeStage, {192, 96, 81, 21}},
+        {W->Variant, {192, 128, 81, 21}},     {W->Load, {192, 224, 75, 25}},
+        {W->Save, {272, 224, 75, 25}},        {W->DisplayParts, {16, 24, 137, 225}},
+        {W->Emotion, {16, 272, 145, 21}},     {W->ResizeMethod, {168, 24, 289, 105}},
+        {W->Zoom, {168, 144, 289, 105}},      {W->ScrollBox1, {8, 16, 209, 169}},
+        {W->Direction, {8, 200, 185, 113}},   {W->GroupBox1, {224, 16, 233, 297}},
+        {W->PoseString, {72, 328, 153, 21}},  {W->SaveButton, {296, 328, 75, 21}},
+        {W->ScrollBox2, {8, 16, 209, 169}},   {W->CurrentPart, {104, 208, 129, 21}},
+        {W->ActsOn, {8, 232, 153, 105}},      {W->Panel2, {168, 237, 62, 62}},
+        {W->ScrollBox3, {250, 16, 209, 169}}, {W->PointSelector, {248, 200, 209, 121}},
     };
     for (const auto& [control, rect] : rows)
         EXPECT_EQ(Place(control), rect) << control->objectName().toStdString();
@@ -126,7 +126,8 @@ TEST_F(EditorRoom, TheStatusLineTellsThePartThePointThePixelAndUnsavedChanges)
     ASSERT_TRUE(QTest::qWaitForWindowActive(W));
     const TAttPoint root = W->AttManager->PartPoints[Head][8][RootLink];
     const QString point = QString("Root Link: %1, %2").arg(root.X).arg(root.Y);
-    EXPECT_TRUE(W->StatusLine->text().startsWith("Head, pose slot 8    " + point)) << W->StatusLine->text().toStdString();
+    EXPECT_TRUE(W->StatusLine->text().startsWith("Head, pose slot 8    " + point))
+        << W->StatusLine->text().toStdString();
     EXPECT_FALSE(W->StatusLine->text().contains("Modified"));
 
     QTest::mouseMove(W->PartImage, QPoint(5, 9));

@@ -9,8 +9,8 @@
 
 #include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
-#include "view/PartPicture.h"
 #include "platform/qt/Controls.h"
+#include "view/PartPicture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -47,7 +47,10 @@ TTables TablesOf(const TSetPoints& points)
     return t;
 }
 
-std::string KeyText(const TKey& key) { return std::to_string(key.SpeciesSex) + std::to_string(key.LifeStage) + key.Variant; }
+std::string KeyText(const TKey& key)
+{
+    return std::to_string(key.SpeciesSex) + std::to_string(key.LifeStage) + key.Variant;
+}
 
 int EnvInt(const char* name, int fallback)
 {
@@ -134,8 +137,8 @@ struct TModel {
             for (char v = key.Variant; v >= 'a'; --v)
                 for (int stage = key.LifeStage; stage >= 0; --stage) {
                     const std::string k = std::to_string(sex) + std::to_string(stage) + v;
-                    const bool present = s16 ? std::find(S16Keys.begin(), S16Keys.end(), k) != S16Keys.end()
-                                             : Disk.count(k) > 0;
+                    const bool present =
+                        s16 ? std::find(S16Keys.begin(), S16Keys.end(), k) != S16Keys.end() : Disk.count(k) > 0;
                     if (present)
                         return k;
                 }
@@ -152,7 +155,7 @@ bool IsQuestion(const TMessageRequest& message)
 } // namespace
 
 class EditorSoak : public EditorTest {
-protected:
+  protected:
     void SetUp() override
     {
         EditorTest::SetUp();
@@ -198,7 +201,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
     // The pool of combinations: three complete sets, keys that only the cascade
     // finds, and one (species 3) that nothing can load.
     const std::vector<std::pair<TKey, int>> sets = {{TKey{}, 0}, {TKey{1, 2, 'c'}, 5}, {TKey{6, 0, 'a'}, 9}};
-    const std::vector<TKey> pool = {TKey{},         TKey{1, 2, 'c'}, TKey{6, 0, 'a'}, TKey{4, 5, 'k'},
+    const std::vector<TKey> pool = {TKey{},          TKey{1, 2, 'c'}, TKey{6, 0, 'a'}, TKey{4, 5, 'k'},
                                     TKey{5, 2, 'c'}, TKey{2, 6, 'b'}, TKey{3, 6, 'z'}};
     TModel model;
     for (const auto& [key, shift] : sets) {
@@ -242,7 +245,8 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             const bool overwrite = pick(3) != 0;
             if (asked) {
                 Answers = {answer, overwrite ? mrYes : mrNo};
-                action += answer == mrYes ? " (save" + std::string(overwriteAsked ? (overwrite ? ", yes)" : ", no)") : ")")
+                action += answer == mrYes
+                              ? " (save" + std::string(overwriteAsked ? (overwrite ? ", yes)" : ", no)") : ")")
                           : answer == mrNo ? " (discard)"
                                            : " (cancel)";
             }
@@ -373,8 +377,9 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             action = "save " + text + (asked ? (yes ? " (yes)" : " (no)") : "");
             std::vector<std::string> before;
             for (int part = 0; part < PartCount; ++part)
-                before.push_back(FileExists(AttDir + key.Of(part) + ".att") ? ReadFileBytes(AttDir + key.Of(part) + ".att")
-                                                                           : std::string());
+                before.push_back(FileExists(AttDir + key.Of(part) + ".att")
+                                     ? ReadFileBytes(AttDir + key.Of(part) + ".att")
+                                     : std::string());
             Choose(key);
             model.Selected = key;
             Answers = {yes ? mrYes : mrNo};
@@ -387,9 +392,9 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
                 model.Saved(text);
             for (int part = 0; part < PartCount; ++part) {
                 const std::string path = AttDir + key.Of(part) + ".att";
-                const std::string expected = !written ? before[static_cast<std::size_t>(part)]
+                const std::string expected = !written       ? before[static_cast<std::size_t>(part)]
                                              : part == Body ? BuildBodyAtt(model.Tables.Body)
-                                                                : BuildPartAtt(model.Tables.Parts[part]);
+                                                            : BuildPartAtt(model.Tables.Parts[part]);
                 ASSERT_EQ(FileExists(path) ? ReadFileBytes(path) : std::string(), expected)
                     << "step " << step << ": " << action << ", part " << part;
             }
@@ -436,8 +441,8 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         case 13: { // Ctrl + wheel over the part picture.
             const int notches = pick(2) == 0 ? 1 : -1;
             action = "magnification " + std::to_string(notches);
-            QWheelEvent wheel(QPointF(1, 1), W->PartImage->mapToGlobal(QPointF(1, 1)), QPoint(), QPoint(0, 120 * notches),
-                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(1, 1), W->PartImage->mapToGlobal(QPointF(1, 1)), QPoint(),
+                              QPoint(0, 120 * notches), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(W->PartImage, &wheel);
             const bool body = model.Part == Body;
             model.Magnification = SteppedMagnification(model.Magnification, notches, body ? BodyWidth : LimbWidth,
@@ -479,7 +484,10 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
             const bool overwriteAsked = answer == mrYes && FileExists(AttDir + model.Selected.Of(0) + ".att");
             const bool overwrite = pick(3) != 0;
-            action = std::string("close") + (asked ? (answer == mrYes ? " (save)" : answer == mrNo ? " (discard)" : " (cancel)") : "");
+            action = std::string("close") + (asked ? (answer == mrYes  ? " (save)"
+                                                      : answer == mrNo ? " (discard)"
+                                                                       : " (cancel)")
+                                                   : "");
             Answers = {answer, overwrite ? mrYes : mrNo};
             QTest::mouseClick(W->CloseButton, Qt::LeftButton);
             Answers.clear();
@@ -517,8 +525,8 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         }
         QApplication::processEvents();
 
-        const std::string where = "step " + std::to_string(step) + " (seed " + std::to_string(seed) + "): " + action +
-                                  "; " + Describe(model);
+        const std::string where =
+            "step " + std::to_string(step) + " (seed " + std::to_string(seed) + "): " + action + "; " + Describe(model);
         // The window still responds: no redraw left half done, no busy cursor, and
         // an error box exactly when the action was one that must fail.
         Messages.erase(std::remove_if(Messages.begin(), Messages.end(), IsQuestion), Messages.end());

@@ -103,7 +103,7 @@ TEST_F(EditorUndo, ThePoseStringBoxKeepsItsOwnUndo)
     W->PoseString->setText("");
     QTest::keyClicks(W->PoseString, "24");
     Key(Qt::Key_Z, Qt::ControlModifier, W->PoseString);
-    EXPECT_EQ(M().BodyPoints, moved); // the table change stays
+    EXPECT_EQ(M().BodyPoints, moved);       // the table change stays
     EXPECT_NE(W->PoseString->text(), "24"); // the box undid its typing
     EXPECT_EQ(W->History.UndoCount(), 1u);
 }
@@ -184,7 +184,8 @@ TEST_P(EditorQuestion, AsksBeforeDroppingChangesAndDoesWhatTheAnswerSays)
     const std::vector<std::string> shown = TakeMessages();
     ASSERT_GE(shown.size(), 1u);
     const std::string key = c.Trigger == TTrigger::Load ? "12c" : "43j";
-    EXPECT_EQ(shown[0], "Glimmora2 Attachment Editor|The attachment points of " + key + " have changed. Save them first?");
+    EXPECT_EQ(shown[0],
+              "Glimmora2 Attachment Editor|The attachment points of " + key + " have changed. Save them first?");
     EXPECT_EQ(Messages.size(), 0u);
     EXPECT_TRUE(Answers.empty()) << "questions left unasked";
 

@@ -12,14 +12,14 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -411,7 +411,8 @@ TCaptionPlace CaptionPlace(QWidget* w)
                                             : qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonContents
                                                                              : QStyle::SE_PushButtonContents;
         const QRect room = style->subElementRect(contents, &option, button);
-        const int align = contents == QStyle::SE_PushButtonContents ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        const int align =
+            contents == QStyle::SE_PushButtonContents ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
         return {style->itemTextRect(fm, room, align, true, button->text()), room};
     }
     return {};
@@ -435,13 +436,14 @@ std::vector<std::string> CaptionsThatDoNotFit(QWidget* root)
         const TCaptionPlace place = CaptionPlace(w);
         if (place.Text.isNull())
             continue;
-        const std::string name = (w->objectName().isEmpty() ? w->parentWidget()->objectName() + "/" : QString()).toStdString() +
-                                 w->objectName().toStdString() + " \"" +
-                                 (qobject_cast<QGroupBox*>(w) ? qobject_cast<QGroupBox*>(w)->title()
-                                  : qobject_cast<QLabel*>(w)  ? qobject_cast<QLabel*>(w)->text()
-                                                              : qobject_cast<QAbstractButton*>(w)->text())
-                                     .toStdString() +
-                                 "\"";
+        const std::string name =
+            (w->objectName().isEmpty() ? w->parentWidget()->objectName() + "/" : QString()).toStdString() +
+            w->objectName().toStdString() + " \"" +
+            (qobject_cast<QGroupBox*>(w) ? qobject_cast<QGroupBox*>(w)->title()
+             : qobject_cast<QLabel*>(w)  ? qobject_cast<QLabel*>(w)->text()
+                                         : qobject_cast<QAbstractButton*>(w)->text())
+                .toStdString() +
+            "\"";
         if (!place.Room.contains(place.Text))
             faults.push_back(name + ": text " + std::to_string(place.Text.width()) + "x" +
                              std::to_string(place.Text.height()) + " in " + std::to_string(place.Room.width()) + "x" +
@@ -484,7 +486,8 @@ TEST_F(EditorWindow, EveryCaptionFitsItsControl)
     // The key labels hold four characters: the widest variant letter stands in
     // for any.
     for (int n = 0; n < PartCount; ++n)
-        for (QLabel* label : {ImpureDisplay->EAtt[n], ImpureDisplay->LAtt[n], ImpureDisplay->ES16[n], ImpureDisplay->LS16[n]})
+        for (QLabel* label :
+             {ImpureDisplay->EAtt[n], ImpureDisplay->LAtt[n], ImpureDisplay->ES16[n], ImpureDisplay->LS16[n]})
             label->setText(QString(QChar(PartLetter(n))) + "76w");
     for (QDialog* dialog : {static_cast<QDialog*>(ImpureDisplay), static_cast<QDialog*>(QuibWindow)}) {
         dialog->show();

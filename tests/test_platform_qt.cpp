@@ -226,11 +226,17 @@ TEST(DialogService, MessageBoxesShowTheirKind)
         QMessageBox::StandardButton Default;
     };
     const TCase cases[] = {
-        {{"w", "c", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk}, QMessageBox::Warning, QMessageBox::Ok,
+        {{"w", "c", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk},
+         QMessageBox::Warning,
+         QMessageBox::Ok,
          QMessageBox::Ok},
-        {{"q", "c", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}, QMessageBox::Question,
-         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
-        {{"e", "c", TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk}, QMessageBox::Critical, QMessageBox::Ok,
+        {{"q", "c", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes},
+         QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Yes},
+        {{"e", "c", TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk},
+         QMessageBox::Critical,
+         QMessageBox::Ok,
          QMessageBox::Ok},
     };
     for (const TCase& c : cases) {
@@ -318,9 +324,9 @@ TEST(DialogService, RealSaveDiscardCancelBoxAnswersByButton)
             shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
             box->button(button)->click();
         });
-        EXPECT_EQ(MessageDlg({"Changed.", "Caption", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel,
-                              mrYes}),
-                  expected);
+        EXPECT_EQ(
+            MessageDlg({"Changed.", "Caption", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel, mrYes}),
+            expected);
         EXPECT_EQ(shownDefault.remove('&'), "Save");
     }
 }
@@ -428,7 +434,10 @@ class Registry : public ::testing::Test {
         std::filesystem::create_directory(Dir.File("Vortigen Technology"));
     }
     // The game's own file.
-    void WriteGameFile(const std::string& text) { WriteFileBytes(Dir.File("Vortigen Technology/Glimmora 2.conf"), text); }
+    void WriteGameFile(const std::string& text)
+    {
+        WriteFileBytes(Dir.File("Vortigen Technology/Glimmora 2.conf"), text);
+    }
     TTempDir Dir;
 };
 

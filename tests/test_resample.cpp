@@ -462,9 +462,17 @@ TEST(ResampleLists, TheEdgeRuleReflectsOnceAndStaysInside)
     const struct {
         long long J;
         int Extent, Expected;
-    } cases[] = {{-1, 5, 1}, {-2, 5, 2}, {0, 5, 0}, {4, 5, 4}, {5, 5, 4}, {6, 5, 3},
+    } cases[] = {{-1, 5, 1},
+                 {-2, 5, 2},
+                 {0, 5, 0},
+                 {4, 5, 4},
+                 {5, 5, 4},
+                 {6, 5, 3},
                  // Shorter than the support: the one reflection reads the nearest pixel.
-                 {-1, 1, 0}, {2, 1, 0}, {-3, 2, 1}, {5, 2, 0}};
+                 {-1, 1, 0},
+                 {2, 1, 0},
+                 {-3, 2, 1},
+                 {5, 2, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(EdgeReflect(c.J, c.Extent), c.Expected) << c.J << " of " << c.Extent;
 }

@@ -79,7 +79,7 @@ TSlots Slots(const TAttManager& m)
 // sprites (120 for the head, 10 for the others), every point at (0, 0), every
 // part hidden, the window's default pose.
 class ComposeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         for (int part = 0; part < PartCount; ++part)
@@ -157,9 +157,8 @@ TEST_F(ComposeTest, HeadSpriteFollowsEmotionAndAwake)
         int Index;
     };
     const TCase cases[] = {
-        {"200000000000000", 0, true, 0},   {"240000000000000", 3, true, 68},
-        {"240000000000000", 3, false, 78}, {"250000000000000", 5, true, 109},
-        {"250000000000000", 5, false, 119}, {"312000000000000", 2, false, 55},
+        {"200000000000000", 0, true, 0},   {"240000000000000", 3, true, 68},   {"240000000000000", 3, false, 78},
+        {"250000000000000", 5, true, 109}, {"250000000000000", 5, false, 119}, {"312000000000000", 2, false, 55},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Pose) + " emotion " + std::to_string(c.Emotion) + (c.Awake ? " awake" : " asleep"));
@@ -361,9 +360,15 @@ TEST_F(ComposeTest, HostileAttachmentPointsAreRefused)
              a.PartPoints[RightFoot][0][RootLink] = {0, INT32_MIN};
          },
          "2 x 10737418240"},
-        {"one pixel past the bound across", [](TAttManager& a) { a.PartPoints[RightFoot][0][RootLink] = {-8191, 0}; },
+        {"one pixel past the bound across",
+         [](TAttManager& a) {
+             a.PartPoints[RightFoot][0][RootLink] = {-8191, 0};
+         },
          "8193 x 2"},
-        {"one pixel past the bound down", [](TAttManager& a) { a.PartPoints[TailTip][3][RootLink] = {0, 8191}; },
+        {"one pixel past the bound down",
+         [](TAttManager& a) {
+             a.PartPoints[TailTip][3][RootLink] = {0, 8191};
+         },
          "2 x 8193"},
     };
     for (const TCase& c : cases) {
@@ -431,8 +436,8 @@ TEST_F(ComposeTest, DrawOrderDecidesWhichPartCovers)
         std::vector<std::string> expected(PartCount + 1, std::string(PartCount + 1, '.'));
         for (int y = 0; y < PartCount; ++y)
             for (int x = 0; x < PartCount; ++x)
-                expected[y][x] = sequence.find(PartLetter(x)) > sequence.find(PartLetter(y)) ? PartLetter(x)
-                                                                                               : PartLetter(y);
+                expected[y][x] =
+                    sequence.find(PartLetter(x)) > sequence.find(PartLetter(y)) ? PartLetter(x) : PartLetter(y);
         m.PoseString = pose;
         m.Compose();
         ExpectPicture(*m.Composite, expected, legend);
@@ -569,13 +574,11 @@ TEST_F(ComposeTest, SpritesOfOneFileMayDifferInSize)
     SetSprites(Head, 6, 5, {0x07E0});
     m.SpriteFiles[Head]->GetSprite(8).SetWidth(3);
     m.SpriteFiles[Head]->GetSprite(8).SetHeight(2);
-    std::fill(m.SpriteFiles[Head]->GetSprite(8).Pixels.begin(), m.SpriteFiles[Head]->GetSprite(8).Pixels.end(),
-              0x07E0);
+    std::fill(m.SpriteFiles[Head]->GetSprite(8).Pixels.begin(), m.SpriteFiles[Head]->GetSprite(8).Pixels.end(), 0x07E0);
     SetSprites(Body, 7, 7, {0x001F});
     m.SpriteFiles[Body]->GetSprite(1).SetWidth(2);
     m.SpriteFiles[Body]->GetSprite(1).SetHeight(1);
-    std::fill(m.SpriteFiles[Body]->GetSprite(1).Pixels.begin(), m.SpriteFiles[Body]->GetSprite(1).Pixels.end(),
-              0x001F);
+    std::fill(m.SpriteFiles[Body]->GetSprite(1).Pixels.begin(), m.SpriteFiles[Body]->GetSprite(1).Pixels.end(), 0x001F);
     m.BodyPoints[1][HeadLink] = {1, 1};
     m.Compose();
     EXPECT_EQ(m.SpriteIndex[Head], 8);
@@ -617,7 +620,7 @@ TEST(DrawPointCross, DrawsEightPixelsAndDropsThoseOutside)
 // (8, 2), (14, 2) on top and (2, 10), (8, 10), (14, 10) below. All sprites
 // black, so only the marks show.
 class SpotLiteTest : public ComposeTest {
-protected:
+  protected:
     void SetUp() override
     {
         ComposeTest::SetUp();

@@ -52,12 +52,15 @@ TEST(S16Helpers, Conversions)
 
 TEST(S16Sprite, PixelColoursInBothForms)
 {
-    struct Case { bool is555; std::uint16_t pixel; std::int32_t colour; };
+    struct Case {
+        bool is555;
+        std::uint16_t pixel;
+        std::int32_t colour;
+    };
     const Case cases[] = {
-        {false, 0xFFFF, 0xFFFFFF}, {false, 0xF800, 0x0000FF}, {false, 0x001F, 0xFF0000},
-        {false, 0x07E0, 0x00FF00}, {false, 0x0040, 0x000800}, {false, 0x0020, 0x000400},
-        {false, 0x8410, 0x848284}, {true, 0x7FFF, 0xFFFFFF},  {true, 0x4210, 0x848484},
-        {true, 0x8000, 0},
+        {false, 0xFFFF, 0xFFFFFF}, {false, 0xF800, 0x0000FF}, {false, 0x001F, 0xFF0000}, {false, 0x07E0, 0x00FF00},
+        {false, 0x0040, 0x000800}, {false, 0x0020, 0x000400}, {false, 0x8410, 0x848284}, {true, 0x7FFF, 0xFFFFFF},
+        {true, 0x4210, 0x848484},  {true, 0x8000, 0},
     };
     for (const Case& c : cases) {
         TS16Sprite sprite;
@@ -74,7 +77,10 @@ TEST(S16Sprite, GetPixelErrorsInTheirOrder)
     TS16Sprite sprite;
     sprite.SetWidth(10);
     sprite.SetHeight(10);
-    struct Case { int x, y; const char* message; };
+    struct Case {
+        int x, y;
+        const char* message;
+    };
     const Case cases[] = {
         {10, -1, "Pixel Reference off right of image"},
         {3, 10, "Pixel Reference Off bottom of image"},
@@ -93,7 +99,10 @@ TEST(S16Sprite, GetPixelErrorsInTheirOrder)
 TEST(S16File, LoadsSpritesAndFormatFromFlags)
 {
     TTempDir dir;
-    struct Case { std::uint32_t flags; bool is555; };
+    struct Case {
+        std::uint32_t flags;
+        bool is555;
+    };
     for (Case c : {Case{0x00000001, false}, Case{0x00000000, true}, Case{0xFFFFFFFE, true}}) {
         TS16FileLayout layout{c.flags, {{2, 1, {0x1234, 0x4321}, 0}, FlatSprite(3, 2, 0x7FFF)}};
         TS16File file = Load(dir, layout);
@@ -166,8 +175,13 @@ TEST(S16File, TheLastByteOfAFileCutInsideAPixelIsThatPixelsLowByte)
 TEST(S16File, CutShortInHeaderOrDirectoryIsAnIOErrorThatKeepsTheEntriesBegun)
 {
     TTempDir dir;
-    struct TSize { int Width, Height; };
-    struct TCase { std::size_t Cut; std::vector<TSize> Kept; };
+    struct TSize {
+        int Width, Height;
+    };
+    struct TCase {
+        std::size_t Cut;
+        std::vector<TSize> Kept;
+    };
     // Each entry's sprite joins the list before its fields are read, and keeps
     // the sizes read before the file ran out.
     const TCase cases[] = {

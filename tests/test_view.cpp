@@ -275,11 +275,7 @@ TEST(PartPicture, AboveTwoEachSpritePixelIsABlockAndFromEightUpTheGridIsFaint)
     links[RootLink] = {1, 2};
     links[NextLink] = {3, 2};
     const std::vector<std::string> sprite = {
-        ".M.Y.",
-        ".M.Y.",
-        "MYYMY",
-        ".M.Y.",
-        ".M.Y.",
+        ".M.Y.", ".M.Y.", "MYYMY", ".M.Y.", ".M.Y.",
     };
     TPartPicture part;
     TBitmap picture;
@@ -293,7 +289,8 @@ TEST(PartPicture, AboveTwoEachSpritePixelIsABlockAndFromEightUpTheGridIsFaint)
         int wrong = 0;
         for (int y = 0; y < 5 * m; ++y)
             for (int x = 0; x < 5 * m; ++x) {
-                const std::uint32_t colour = Colours.at(sprite[static_cast<std::size_t>(y / m)][static_cast<std::size_t>(x / m)]);
+                const std::uint32_t colour =
+                    Colours.at(sprite[static_cast<std::size_t>(y / m)][static_cast<std::size_t>(x / m)]);
                 const bool onGrid = m >= GridMagnification && (x % m == 0 || y % m == 0);
                 const std::uint32_t expected = onGrid ? Lined(colour) : colour;
                 if (picture.GetPixel(x, y) != expected && ++wrong <= 3)
@@ -322,7 +319,8 @@ TEST(PartPicture, PositionsOnBlockEdgesAndBeyondThePictureRoundDown)
     for (const int m : PartMagnifications) {
         for (int k = -2; k <= 4; ++k) {
             EXPECT_EQ(SpritePixelAt(k * m, k * m + m - 1, m), (TAttPoint{k, k})) << "m " << m << ", block " << k;
-            EXPECT_EQ(SpritePixelAt(k * m - 1, k * m + m, m), (TAttPoint{k - 1, k + 1})) << "m " << m << ", block " << k;
+            EXPECT_EQ(SpritePixelAt(k * m - 1, k * m + m, m), (TAttPoint{k - 1, k + 1}))
+                << "m " << m << ", block " << k;
         }
     }
 }
@@ -333,11 +331,10 @@ TEST(PartPicture, MagnificationStepsSkipWhatExceedsTheBudget)
         int Current, Steps, Width, Height, Expected;
     };
     const TRow rows[] = {
-        {2, 1, 50, 60, 3},     {3, 1, 50, 60, 4},      {4, 1, 50, 60, 6},      {6, 1, 50, 60, 8},
-        {8, 1, 50, 60, 12},    {12, 1, 50, 60, 16},    {16, 1, 50, 60, 16},    {16, -1, 50, 60, 12},
-        {3, -1, 50, 60, 2},    {2, -1, 50, 60, 2},     {4, 2, 50, 60, 8},      {12, 3, 50, 60, 12},
-        {8, 1, 300, 300, 12},  {12, 1, 300, 300, 12},  {6, 1, 1000, 300, 6},   {6, -2, 1000, 300, 3},
-        {7, 1, 50, 60, 7},
+        {2, 1, 50, 60, 3},     {3, 1, 50, 60, 4},   {4, 1, 50, 60, 6},    {6, 1, 50, 60, 8},     {8, 1, 50, 60, 12},
+        {12, 1, 50, 60, 16},   {16, 1, 50, 60, 16}, {16, -1, 50, 60, 12}, {3, -1, 50, 60, 2},    {2, -1, 50, 60, 2},
+        {4, 2, 50, 60, 8},     {12, 3, 50, 60, 12}, {8, 1, 300, 300, 12}, {12, 1, 300, 300, 12}, {6, 1, 1000, 300, 6},
+        {6, -2, 1000, 300, 3}, {7, 1, 50, 60, 7},
     };
     for (const TRow& r : rows)
         EXPECT_EQ(SteppedMagnification(r.Current, r.Steps, r.Width, r.Height), r.Expected)

@@ -6,7 +6,7 @@
 // The composed creature at a zoom level: what the window's pose and attachment
 // pages show, what "Save Image" writes and what att-tool renders.
 class TCreaturePicture {
-public:
+  public:
     // picture becomes the composite at percent: a copy of it at full size (16-bit),
     // otherwise the composite resampled with filter (24-bit; the composite is
     // converted to 24 bits in place). A zoomed size over the scaled-picture budget
@@ -14,7 +14,7 @@ public:
     // object its resampler lists, from one call to the next.
     void Draw(TBitmap& composite, int percent, const TFilterEntry& filter, TBitmap& picture);
 
-private:
+  private:
     TResampler FResampler;
 };
 

@@ -37,7 +37,7 @@ std::vector<TCross> PartCrosses(const TAttManager& manager);
 // The part under edit alone, as the attachment page shows it: the sprite Compose
 // last used for it, every pixel opaque, with its crosses, magnified.
 class TPartPicture {
-public:
+  public:
     // picture becomes the part picture at magnification: at FilteredMagnification
     // resampled with filter, at the other PartMagnifications by pixel replication
     // (filter unused) with the crosses as blocks and, from GridMagnification up,
@@ -45,7 +45,7 @@ public:
     // picture changes; so does a magnification this picture does not draw.
     void Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture);
 
-private:
+  private:
     void Replicate(int magnification, TBitmap& picture);
 
     // The sprite with its crosses at its own size, and the resampler's lists;

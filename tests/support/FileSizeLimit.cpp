@@ -4,7 +4,10 @@
 
 TFileSizeLimit::TFileSizeLimit(std::uint64_t) {}
 TFileSizeLimit::~TFileSizeLimit() = default;
-bool TFileSizeLimit::Supported() { return false; }
+bool TFileSizeLimit::Supported()
+{
+    return false;
+}
 
 #else
 
@@ -30,6 +33,9 @@ TFileSizeLimit::~TFileSizeLimit()
     std::signal(SIGXFSZ, FOldHandler);
 }
 
-bool TFileSizeLimit::Supported() { return true; }
+bool TFileSizeLimit::Supported()
+{
+    return true;
+}
 
 #endif

@@ -6,7 +6,7 @@
 // writing a longer file fails the way a full disk does. Only where the system has
 // such a limit (Supported()); elsewhere the object does nothing.
 class TFileSizeLimit {
-public:
+  public:
     explicit TFileSizeLimit(std::uint64_t bytes);
     ~TFileSizeLimit();
     TFileSizeLimit(const TFileSizeLimit&) = delete;
@@ -14,7 +14,7 @@ public:
 
     static bool Supported();
 
-private:
+  private:
     std::uint64_t FOldLimit = 0;
     void (*FOldHandler)(int) = nullptr;
 };

@@ -6,7 +6,10 @@
 // Wine does not enforce: the tests that need such a folder skip there.
 TReadOnlyFolder::TReadOnlyFolder(std::string path) : FPath(std::move(path)) {}
 TReadOnlyFolder::~TReadOnlyFolder() = default;
-bool TReadOnlyFolder::SetImmutable(bool) const { return false; }
+bool TReadOnlyFolder::SetImmutable(bool) const
+{
+    return false;
+}
 
 #else
 
@@ -15,7 +18,6 @@ bool TReadOnlyFolder::SetImmutable(bool) const { return false; }
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 TReadOnlyFolder::TReadOnlyFolder(std::string path) : FPath(std::move(path))
 {

@@ -8,7 +8,7 @@
 // Active() says whether the folder really refuses a new file; a test skips when it
 // does not (root on a file system without the immutable flag).
 class TReadOnlyFolder {
-public:
+  public:
     explicit TReadOnlyFolder(std::string path);
     ~TReadOnlyFolder();
     TReadOnlyFolder(const TReadOnlyFolder&) = delete;
@@ -16,7 +16,7 @@ public:
 
     bool Active() const { return FActive; }
 
-private:
+  private:
     bool SetImmutable(bool on) const;
 
     std::string FPath;

@@ -28,8 +28,8 @@ TTempDir::~TTempDir()
 {
     std::error_code ignored;
     // Tests may have made the folder read-only; give it back its rights first.
-    std::filesystem::permissions(Utf8Path(FPath), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(Utf8Path(FPath), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(Utf8Path(FPath), ignored);
 }
 

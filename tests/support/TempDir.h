@@ -9,7 +9,7 @@
 // Tests make their fixtures in one; a fuzzer writes each input into one, since the
 // readers take paths.
 class TTempDir {
-public:
+  public:
     TTempDir();
     ~TTempDir();
     TTempDir(const TTempDir&) = delete;
@@ -22,7 +22,7 @@ public:
     // Removes everything in the folder.
     void Empty() const;
 
-private:
+  private:
     std::string FPath;
 };
 
