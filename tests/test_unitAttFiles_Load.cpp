@@ -494,6 +494,19 @@ TEST(CascadeSearch, NeverTriesALaterVariantAnOlderStageOrAnotherSpecies)
     }
 }
 
+// A load that found every file of its own: the tables read are the ones written.
+void ExpectTablesLoaded(const TAttManager& m, const TTables& t)
+{
+    EXPECT_TRUE(m.Pure);
+    EXPECT_EQ(m.BodyPoints, t.Body);
+    for (int part = 0; part < PartCount; ++part) {
+        SCOPED_TRACE(PartLetter(part));
+        if (part != Body) {
+            EXPECT_EQ(m.PartPoints[part], t.Parts[part]);
+        }
+    }
+}
+
 // Folder names are UTF-8 inside the program; on Windows they must reach the file
 // system through its wide-character calls, so that a user's own folder works.
 TEST(LoadPartSet, AFolderWithANonAsciiNameSavesAndLoads)
@@ -523,13 +536,9 @@ TEST(LoadPartSet, AFolderWithANonAsciiNameSavesAndLoads)
     m.Variant = 'j';
     m.LoadAttachments();
     m.LoadSprites();
-    EXPECT_TRUE(m.Pure);
-    EXPECT_EQ(m.BodyPoints, t.Body);
+    ExpectTablesLoaded(m, t);
     for (int part = 0; part < PartCount; ++part) {
         SCOPED_TRACE(PartLetter(part));
-        if (part != Body) {
-            EXPECT_EQ(m.PartPoints[part], t.Parts[part]);
-        }
         EXPECT_EQ(m.SpriteFiles[part]->GetSprite(0).Pixels[0], part + 1);
     }
 }
@@ -543,13 +552,9 @@ TEST(LoadPartSet, AllOwnFilesGiveAPureLoadIn565)
     Select(m, dir, 2, 4, 'c');
     m.LoadAttachments();
     m.LoadSprites();
-    EXPECT_TRUE(m.Pure);
-    EXPECT_EQ(m.BodyPoints, t.Body);
+    ExpectTablesLoaded(m, t);
     for (int part = 0; part < PartCount; ++part) {
         SCOPED_TRACE(PartLetter(part));
-        if (part != Body) {
-            EXPECT_EQ(m.PartPoints[part], t.Parts[part]);
-        }
         EXPECT_EQ(m.LoadedAtt[part], OwnKey(part, 2, 4, 'c'));
         EXPECT_EQ(m.LoadedS16[part], OwnKey(part, 2, 4, 'c'));
         const TS16File& file = *m.SpriteFiles[part];
