@@ -68,8 +68,7 @@ std::optional<std::string> TextOf(DWORD type, const std::vector<BYTE>& data, DWO
         if (size < sizeof(ULONGLONG))
             return std::nullopt;
         return std::to_string(*reinterpret_cast<const ULONGLONG*>(data.data()));
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
