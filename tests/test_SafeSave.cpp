@@ -398,16 +398,24 @@ TEST(SaveFiles, EachFolderIsFlushedAfterItsRenames)
 TEST(SaveFiles, AFolderOfThreeHundredCharactersIsSavedInto)
 {
     TTempDir dir;
-    std::string folder = dir.Path();
-    while (folder.size() < 300)
-        folder += std::string(40, 'x') + "/";
 #ifdef _WIN32
-    // Made the long way round, since the test's own helpers keep to 260 characters.
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    std::filesystem::create_directories(Utf8Path("\\\\?\\" + folder));
+    const char separator = '\\';
 #else
-    std::filesystem::create_directories(Utf8Path(folder));
+    const char separator = '/';
 #endif
+    // Made level by level the long way round, since the test's own helpers keep
+    // to 260 characters on Windows.
+    std::vector<std::string> levels;
+    std::string folder = dir.Path();
+    while (folder.size() < 300) {
+        folder += std::string(40, 'x') + separator;
+        levels.push_back(folder);
+#ifdef _WIN32
+        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + Utf8Path(folder).wstring()).c_str(), nullptr)) << folder;
+#else
+        std::filesystem::create_directory(folder);
+#endif
+    }
     const std::string file = folder + "a43j.att";
     for (const char* content : {"first", "second"}) { // a new file, then one replaced
         SaveFiles({{file, content}});
@@ -418,8 +426,9 @@ TEST(SaveFiles, AFolderOfThreeHundredCharactersIsSavedInto)
         EXPECT_EQ(std::string(buffer, std::fread(buffer, 1, sizeof buffer, in.get())), content);
     }
 #ifdef _WIN32
-    std::error_code ignored;
-    std::filesystem::remove_all(Utf8Path("\\\\?\\" + dir.Path() + std::string(40, 'x')), ignored);
+    ::DeleteFileW((L"\\\\?\\" + Utf8Path(file).wstring()).c_str());
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        ::RemoveDirectoryW((L"\\\\?\\" + Utf8Path(*level).wstring()).c_str());
 #endif
 }
 
