@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -364,9 +365,10 @@ constexpr int CachedListSets = 4;
 // Storage reused from call to call: the editor resamples on every redraw, and
 // fresh memory is expensive to touch.
 struct TResampleScratch {
-    TBitmap Intermediate;
-    std::vector<float> FloatIntermediate;
-    std::vector<float> Transposed;
+    TBitmap Intermediate; // the scalar reference's whole first-pass picture
+    std::vector<float> Ring;
+    std::vector<float> RowScratch;
+    std::vector<const float*> Taps;
     TCachedLists Cache[CachedListSets];
     unsigned UseClock = 0;
 };
@@ -398,25 +400,6 @@ const TContributionLists& CachedLists(TScratch& scratch, int positions, float sc
     slot->SourceExtent = sourceExtent;
     slot->LastUse = ++scratch.UseClock;
     return slot->Lists;
-}
-
-// x * y + z rounded once to float, as the vector path's fused multiply-add gives
-// it. Not std::fma: some C libraries (MinGW's among them) round that sum twice.
-// The product of two floats is exact in double; the sum is kept exact enough by
-// rounding it to odd, after which the one rounding to float is the correct one.
-inline float FusedMultiplyAdd(float x, float y, float z)
-{
-    const double product = static_cast<double>(x) * static_cast<double>(y);
-    const double sum = product + static_cast<double>(z);
-    const double back = sum - product;
-    const double error = (product - (sum - back)) + (static_cast<double>(z) - back);
-    if (error == 0.0)
-        return static_cast<float>(sum);
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(sum);
-    // An even last bit moves one step towards the exact value.
-    if ((bits & 1) == 0)
-        bits = (sum > 0.0) == (error > 0.0) ? bits + 1 : bits - 1;
-    return static_cast<float>(std::bit_cast<double>(bits));
 }
 
 // Filters one line with one list: sums in list order, one fused multiply-add
@@ -470,27 +453,152 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
     }
 }
 
+// Destination rows filtered together: their tap pointers stay small, and a
+// strip of the ring rows they read stays in the first-level cache across them.
+constexpr int ChunkRows = 64;
+
+// Runs the two passes through a ring of first-pass rows. The first pass makes
+// rows in order, `batch` at a time, through produce(firstRow, count, rows); a
+// destination row is filtered, through consume(firstRow, rowCount, taps), as
+// soon as every row its list reads has been made. The ring holds as many rows
+// as the widest stretch between the first row one destination row reads and
+// the last made by then, so each first-pass row is made exactly once, and
+// whatever order the lists read their rows in (reflected edges, one
+// destination row standing for the whole source), no row is overwritten while
+// a destination row still needs it.
+template <class TProduce, class TConsume>
+void StreamPasses(const TContributionLists& vertical, int sourceRows, int batch, int rowFloats, TScratch& scratch,
+                  TProduce produce, TConsume consume)
+{
+    const int DH = vertical.Positions, room = vertical.Room;
+    const auto rowsRead = [&](int y, int& first, int& last) {
+        const int count = vertical.Count[static_cast<std::size_t>(y)];
+        const std::int32_t* index = vertical.Index.data() + std::ptrdiff_t{y} * room;
+        first = sourceRows;
+        last = -1;
+        for (int k = 0; k < count; ++k) {
+            first = std::min(first, index[k]);
+            last = std::max(last, index[k]);
+        }
+    };
+    const auto madeBy = [&](int last) { return std::min(sourceRows, (last / batch + 1) * batch); };
+
+    int capacity = std::min(batch, sourceRows), needed = 0;
+    for (int y = 0; y < DH; ++y) {
+        int first, last;
+        rowsRead(y, first, last);
+        if (last < 0)
+            continue;
+        needed = std::max(needed, madeBy(last));
+        capacity = std::max(capacity, needed - first);
+    }
+
+    const std::ptrdiff_t stride = (rowFloats + RingRowAlignment - 1) / RingRowAlignment * RingRowAlignment;
+    scratch.Ring.assign(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(stride), 0.0f);
+    scratch.Taps.resize(static_cast<std::size_t>(ChunkRows) * static_cast<std::size_t>(room));
+    float* const ring = scratch.Ring.data();
+    const auto slot = [&](int row) { return ring + std::ptrdiff_t{row % capacity} * stride; };
+
+    int made = 0, chunkFirst = 0, chunkRows = 0;
+    float* batchRows[8];
+    for (int y = 0; y < DH; ++y) {
+        int first, last;
+        rowsRead(y, first, last);
+        if (last >= made || chunkRows == ChunkRows) {
+            if (chunkRows > 0)
+                consume(chunkFirst, chunkRows, scratch.Taps.data());
+            chunkFirst = y;
+            chunkRows = 0;
+            for (const int end = last < 0 ? made : madeBy(last); made < end;) {
+                const int count = std::min(batch, sourceRows - made);
+                for (int q = 0; q < count; ++q)
+                    batchRows[q] = slot(made + q);
+                produce(made, count, batchRows);
+                made += count;
+            }
+        }
+        const std::int32_t* index = vertical.Index.data() + std::ptrdiff_t{y} * room;
+        const float** taps = scratch.Taps.data() + std::ptrdiff_t{chunkRows} * room;
+        for (int k = 0; k < vertical.Count[static_cast<std::size_t>(y)]; ++k)
+            taps[k] = slot(index[k]);
+        ++chunkRows;
+    }
+    if (chunkRows > 0)
+        consume(chunkFirst, chunkRows, scratch.Taps.data());
+}
+
 #if ATT_HAVE_AVX2
-void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
-                    float yscale, TScratch& scratch)
+void ResampleAvx2(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                  float yscale, TScratch& scratch)
 {
     const int DW = destination.Width(), DH = destination.Height();
     const int SW = source.Width(), SH = source.Height();
-    // Each intermediate channel byte is held as a float, so the vertical pass
-    // reads it without converting; rows are padded to whole vectors.
-    const int rowFloats = 3 * DW;
-    const std::ptrdiff_t stride = (rowFloats + 31) / 32 * 32;
-    scratch.FloatIntermediate.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(SH));
-    scratch.Transposed.resize(static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8);
-
     const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
-    HorizontalPassAvx2(source, horizontal, scratch.FloatIntermediate.data(), stride, scratch.Transposed);
     const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
-    VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
+    scratch.RowScratch.resize(static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8);
+    StreamPasses(
+        vertical, SH, 8, 3 * DW, scratch,
+        [&](int firstRow, int count, float* const* rows) {
+            HorizontalBatchAvx2(source, firstRow, count, horizontal, rows, scratch.RowScratch.data());
+        },
+        [&](int firstRow, int rowCount, const float* const* taps) {
+            VerticalRowsAvx2(taps, vertical, firstRow, rowCount, 3 * DW, destination);
+        });
+}
+#endif
+
+#if ATT_HAVE_SSE2
+void ResamplePlain(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                   float yscale, TScratch& scratch)
+{
+    const int DW = destination.Width(), DH = destination.Height();
+    const int SW = source.Width(), SH = source.Height();
+    const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
+    const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
+    const std::vector<float> horizontalNear = NearHalfThresholds(horizontal);
+    const std::vector<float> verticalNear = &vertical == &horizontal ? horizontalNear : NearHalfThresholds(vertical);
+    scratch.RowScratch.resize(static_cast<std::size_t>(3 * SW + 4));
+    StreamPasses(
+        vertical, SH, 1, 3 * DW, scratch,
+        [&](int firstRow, int, float* const* rows) {
+            HorizontalRowPlain(source.ScanLine(firstRow), SW, horizontal, horizontalNear.data(), rows[0],
+                               scratch.RowScratch.data());
+        },
+        [&](int firstRow, int rowCount, const float* const* taps) {
+            VerticalRowsPlain(taps, vertical, verticalNear.data(), firstRow, rowCount, 3 * DW, destination);
+        });
 }
 #endif
 
 } // namespace
+
+std::vector<float> NearHalfThresholds(const TContributionLists& lists)
+{
+    std::vector<float> thresholds(static_cast<std::size_t>(lists.Positions));
+    for (int i = 0; i < lists.Positions; ++i) {
+        const int count = lists.Count[static_cast<std::size_t>(i)];
+        const float* weights = lists.Weight.data() + std::ptrdiff_t{i} * lists.Room;
+        double magnitude = 0;
+        for (int k = 0; k < count; ++k)
+            magnitude += std::fabs(static_cast<double>(weights[k]));
+        // The bound with room to spare for the rounding of its own terms and of
+        // the distance test, and for sums in the subnormal range.
+        const double reach = (2.0 * count + 2.0) * 0x1p-24 * 255.0 * magnitude * 1.01 + 0x1p-20;
+        // A sum at distance >= threshold from its nearest integer is at least
+        // reach away from every half-integer.
+        thresholds[static_cast<std::size_t>(i)] = static_cast<float>(std::max(0.0, 0.5 - reach));
+    }
+    return thresholds;
+}
+
+bool PlainPathAvailable()
+{
+#if ATT_HAVE_SSE2
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool VectorPathAvailable()
 {
@@ -544,7 +652,13 @@ void ResampleWithPath(TResampler& resampler, TBitmap& source, TBitmap& destinati
     TScratch& scratch = TResamplerAccess::Scratch(resampler);
 #if ATT_HAVE_AVX2
     if (path == TResamplePath::Automatic && VectorPathAvailable()) {
-        ResampleVector(*input, destination, kernel, support, xscale, yscale, scratch);
+        ResampleAvx2(*input, destination, kernel, support, xscale, yscale, scratch);
+        return;
+    }
+#endif
+#if ATT_HAVE_SSE2
+    if (path != TResamplePath::Scalar) {
+        ResamplePlain(*input, destination, kernel, support, xscale, yscale, scratch);
         return;
     }
 #endif

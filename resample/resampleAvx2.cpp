@@ -54,97 +54,94 @@ ATT_AVX2 inline __m256 ToByteValue(__m256 sum)
 
 } // namespace
 
-// Eight source rows at a time: the rows are transposed so that one vector holds
-// the same channel byte of eight rows, and each destination channel is then the
-// list's weighted sum of such vectors, eight rows at once.
-ATT_AVX2 void HorizontalPassAvx2(const TBitmap& source, const TContributionLists& lists, float* intermediate,
-                                 std::ptrdiff_t intermediateStride, std::vector<float>& scratch)
+// Up to eight source rows at a time: the rows are transposed so that one vector
+// holds the same channel byte of eight rows, and each destination channel is
+// then the list's weighted sum of such vectors, eight rows at once.
+ATT_AVX2 void HorizontalBatchAvx2(const TBitmap& source, int firstRow, int rowCount, const TContributionLists& lists,
+                                  float* const* out, float* transposed)
 {
-    const int SW = source.Width(), SH = source.Height();
+    const int SW = source.Width();
     const int sourceBytes = 3 * SW;
     const int rowFloats = 3 * lists.Positions;
     const int room = lists.Room;
-    float* transposed = scratch.data();
 
-    for (int y0 = 0; y0 < SH; y0 += 8) {
-        const std::uint8_t* rows[8];
-        for (int r = 0; r < 8; ++r)
-            rows[r] = source.ScanLine(std::min(y0 + r, SH - 1));
+    const std::uint8_t* rows[8];
+    for (int r = 0; r < 8; ++r)
+        rows[r] = source.ScanLine(firstRow + std::min(r, rowCount - 1));
 
-        int b = 0;
-        for (; b + 8 <= sourceBytes; b += 8) {
-            __m256 block[8];
-            for (int r = 0; r < 8; ++r) {
-                const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[r] + b));
-                block[r] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
-            }
-            Transpose8(block);
-            for (int q = 0; q < 8; ++q)
-                _mm256_storeu_ps(transposed + std::ptrdiff_t{b + q} * 8, block[q]);
+    int b = 0;
+    for (; b + 8 <= sourceBytes; b += 8) {
+        __m256 block[8];
+        for (int r = 0; r < 8; ++r) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[r] + b));
+            block[r] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
         }
-        for (; b < sourceBytes; ++b)
-            for (int r = 0; r < 8; ++r)
-                transposed[std::ptrdiff_t{b} * 8 + r] = rows[r][b];
+        Transpose8(block);
+        for (int q = 0; q < 8; ++q)
+            _mm256_storeu_ps(transposed + std::ptrdiff_t{b + q} * 8, block[q]);
+    }
+    for (; b < sourceBytes; ++b)
+        for (int r = 0; r < 8; ++r)
+            transposed[std::ptrdiff_t{b} * 8 + r] = rows[r][b];
 
-        // Eight destination pixels (24 channel bytes) per step: three blocks of
-        // eight sums, each turned from eight rows of one byte into one row of
-        // eight bytes.
-        const int rowsHere = std::min(8, SH - y0);
-        for (int x0 = 0; x0 < lists.Positions; x0 += 8) {
-            __m256 sums[24];
-            for (int q = 0; q < 8; ++q) {
-                const int x = x0 + q;
-                __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps();
-                if (x < lists.Positions) {
-                    const std::int32_t* index = lists.Index.data() + std::ptrdiff_t{x} * room;
-                    const float* weights = lists.Weight.data() + std::ptrdiff_t{x} * room;
-                    const int count = lists.Count[static_cast<std::size_t>(x)];
-                    for (int k = 0; k < count; ++k) {
-                        const float* pixel = transposed + std::ptrdiff_t{index[k]} * 24;
-                        const __m256 w = _mm256_broadcast_ss(weights + k);
-                        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel), w, s0);
-                        s1 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel + 8), w, s1);
-                        s2 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel + 16), w, s2);
-                    }
+    // Eight destination pixels (24 channel bytes) per step: three blocks of
+    // eight sums, each turned from eight rows of one byte into one row of eight
+    // bytes. The ring rows are padded, so the last block may write past the row.
+    for (int x0 = 0; x0 < lists.Positions; x0 += 8) {
+        __m256 sums[24];
+        for (int q = 0; q < 8; ++q) {
+            const int x = x0 + q;
+            __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps();
+            if (x < lists.Positions) {
+                const std::int32_t* index = lists.Index.data() + std::ptrdiff_t{x} * room;
+                const float* weights = lists.Weight.data() + std::ptrdiff_t{x} * room;
+                const int count = lists.Count[static_cast<std::size_t>(x)];
+                for (int k = 0; k < count; ++k) {
+                    const float* pixel = transposed + std::ptrdiff_t{index[k]} * 24;
+                    const __m256 w = _mm256_broadcast_ss(weights + k);
+                    s0 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel), w, s0);
+                    s1 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel + 8), w, s1);
+                    s2 = _mm256_fmadd_ps(_mm256_loadu_ps(pixel + 16), w, s2);
                 }
-                sums[3 * q] = ToByteValue(s0);
-                sums[3 * q + 1] = ToByteValue(s1);
-                sums[3 * q + 2] = ToByteValue(s2);
             }
-            for (int part = 0; part < 3; ++part) {
-                const int j0 = 3 * x0 + 8 * part;
-                if (j0 >= rowFloats)
-                    break;
-                __m256 block[8];
-                for (int q = 0; q < 8; ++q)
-                    block[q] = sums[8 * part + q];
-                Transpose8(block);
-                for (int r = 0; r < rowsHere; ++r)
-                    _mm256_storeu_ps(intermediate + (y0 + r) * intermediateStride + j0, block[r]);
-            }
+            sums[3 * q] = ToByteValue(s0);
+            sums[3 * q + 1] = ToByteValue(s1);
+            sums[3 * q + 2] = ToByteValue(s2);
+        }
+        for (int part = 0; part < 3; ++part) {
+            const int j0 = 3 * x0 + 8 * part;
+            if (j0 >= rowFloats)
+                break;
+            __m256 block[8];
+            for (int q = 0; q < 8; ++q)
+                block[q] = sums[8 * part + q];
+            Transpose8(block);
+            for (int r = 0; r < rowCount; ++r)
+                _mm256_storeu_ps(out[r] + j0, block[r]);
         }
     }
 }
 
-// Each destination row is the list's weighted sum of whole intermediate rows,
-// 32 channel bytes per step. The rows are taken in strips narrow enough that the
-// intermediate rows one list reads stay in the first-level cache while the
-// following destination rows reuse them.
-ATT_AVX2 void VerticalPassAvx2(const float* intermediate, std::ptrdiff_t intermediateStride, int rowFloats,
-                               const TContributionLists& lists, TBitmap& destination)
+// Each destination row is the list's weighted sum of whole ring rows, 32
+// channel bytes per step. The rows are taken in strips narrow enough that the
+// ring rows the chunk reads stay in the first-level cache while each
+// destination row of the chunk reuses them.
+ATT_AVX2 void VerticalRowsAvx2(const float* const* taps, const TContributionLists& lists, int firstRow, int rowCount,
+                               int rowFloats, TBitmap& destination)
 {
     const int room = lists.Room;
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    int longest = 1;
-    for (int count : lists.Count)
-        longest = std::max(longest, count);
+    int touched = 1;
+    for (int y = firstRow; y < firstRow + rowCount; ++y)
+        touched = std::max(touched, lists.Count[static_cast<std::size_t>(y)]);
+    touched += std::min(rowCount, 8);
     constexpr int CacheFloats = 6 * 1024;
-    const int strip = std::max(32, CacheFloats / longest / 32 * 32);
+    const int strip = std::max(32, CacheFloats / touched / 32 * 32);
 
     for (int j0 = 0; j0 < rowFloats; j0 += strip) {
         const int stripEnd = std::min(rowFloats, j0 + strip);
-        for (int y = 0; y < lists.Positions; ++y) {
-            const std::int32_t* index = lists.Index.data() + std::ptrdiff_t{y} * room;
+        for (int y = firstRow; y < firstRow + rowCount; ++y) {
+            const float* const* lines = taps + std::ptrdiff_t{y - firstRow} * room;
             const float* weights = lists.Weight.data() + std::ptrdiff_t{y} * room;
             const int count = lists.Count[static_cast<std::size_t>(y)];
             std::uint8_t* out = destination.ScanLine(y);
@@ -152,7 +149,7 @@ ATT_AVX2 void VerticalPassAvx2(const float* intermediate, std::ptrdiff_t interme
                 __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
                 __m256 s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
                 for (int k = 0; k < count; ++k) {
-                    const float* line = intermediate + index[k] * intermediateStride + j;
+                    const float* line = lines[k] + j;
                     const __m256 w = _mm256_broadcast_ss(weights + k);
                     s0 = _mm256_fmadd_ps(_mm256_loadu_ps(line), w, s0);
                     s1 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 8), w, s1);

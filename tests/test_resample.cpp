@@ -15,11 +15,15 @@ namespace {
 
 constexpr int Box = 0, Triangle = 1, Hermite = 2, Bell = 3, BSpline = 4, Lanczos3 = 5, Mitchell = 6;
 
-const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Automatic};
+const TResamplePath AllPaths[] = {TResamplePath::Scalar, TResamplePath::Plain, TResamplePath::Automatic};
 
 std::string PathName(TResamplePath path)
 {
-    return path == TResamplePath::Scalar ? "scalar" : "automatic";
+    switch (path) {
+    case TResamplePath::Scalar: return "scalar";
+    case TResamplePath::Plain: return "plain";
+    default: return "automatic";
+    }
 }
 
 struct TKernelCase {
@@ -232,7 +236,7 @@ TEST(ResampleBitmapRows, SingleRowResults)
         {"Box to one pixel, odd width", Box, {10, 20, 30, 40, 61}, 1, {32}},
     };
     for (const TRowCase& c : cases)
-        for (TResamplePath path : BothPaths)
+        for (TResamplePath path : AllPaths)
             EXPECT_EQ(ResampleRow(c.Source, c.Width, c.Filter, path), c.Expected) << c.Name << ", " << PathName(path);
 }
 
@@ -241,7 +245,7 @@ TEST(ResampleBitmapRows, OnePixelFromAFlatLineKeepsItsValue)
 {
     for (int row = 0; row < FilterCount; ++row)
         for (int width : {2, 5, 17})
-            for (TResamplePath path : BothPaths) {
+            for (TResamplePath path : AllPaths) {
                 const std::vector<int> result =
                     ResampleRow(std::vector<int>(static_cast<std::size_t>(width), 100), 1, row, path);
                 EXPECT_NEAR(result[0], 100, 2) << FilterTable[row].Name << " from " << width;
@@ -283,7 +287,7 @@ TEST(ResampleBitmapSizes, EqualSizeKeepsOrSoftens)
     for (int row = 0; row < FilterCount; ++row) {
         if (row == Lanczos3)
             continue;
-        for (TResamplePath path : BothPaths) {
+        for (TResamplePath path : AllPaths) {
             TBitmap source;
             source.Assign(original);
             TBitmap destination(9, 7, TPixelFormat::pf24bit);
@@ -338,7 +342,7 @@ TEST(ResampleBitmapSizes, HeightChangeFiltersEachColumnAndChannel)
         {{{0, 200}, {0, 100, 200}}, {{1, 2}, {1, 2, 2}}, {{2, 3}, {2, 2, 3}}},
         {{{10, 20}, {10, 15, 20}}, {{255, 0}, {255, 128, 0}}, {{7, 7}, {7, 7, 7}}},
     };
-    for (TResamplePath path : BothPaths) {
+    for (TResamplePath path : AllPaths) {
         TBitmap source(2, 2, TPixelFormat::pf24bit);
         for (int x = 0; x < 2; ++x)
             for (int c = 0; c < 3; ++c)
@@ -358,7 +362,7 @@ TEST(ResampleBitmapSizes, HeightChangeFiltersEachColumnAndChannel)
 TEST(ResampleBitmapSizes, OneRowFromAColumnIsItsMean)
 {
     const int columns[2][4] = {{10, 20, 30, 50}, {0, 0, 0, 255}};
-    for (TResamplePath path : BothPaths) {
+    for (TResamplePath path : AllPaths) {
         TBitmap source(2, 4, TPixelFormat::pf24bit);
         for (int x = 0; x < 2; ++x)
             for (int y = 0; y < 4; ++y)
@@ -389,11 +393,25 @@ TEST(ResampleBitmapSizes, SixteenBitSourceIsWidenedInPlace)
     EXPECT_TRUE(SamePixels(destination, widened));
 }
 
-// The vector path must give the scalar path's bytes on any picture, size and filter.
-TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
+// Resamples with every path and checks each against the scalar reference.
+void ExpectPathsMatchScalar(const TBitmap& source, int width, int height, int row, const std::string& what)
 {
-    if (!VectorPathAvailable())
-        GTEST_SKIP() << "no AVX2 + FMA on this processor";
+    TBitmap input;
+    input.Assign(source);
+    TBitmap reference(width, height, TPixelFormat::pf24bit);
+    ResampleBitmapWithPath(input, reference, FilterTable[row].Kernel, FilterTable[row].Support, TResamplePath::Scalar);
+    for (TResamplePath path : {TResamplePath::Plain, TResamplePath::Automatic}) {
+        TBitmap result(width, height, TPixelFormat::pf24bit);
+        ResampleBitmapWithPath(input, result, FilterTable[row].Kernel, FilterTable[row].Support, path);
+        EXPECT_TRUE(SamePixels(reference, result))
+            << PathName(path) << ", " << FilterTable[row].Name << " " << source.Width() << " x " << source.Height()
+            << " to " << width << " x " << height << what;
+    }
+}
+
+// The vector paths must give the scalar path's bytes on any picture, size and filter.
+TEST(ResampleBitmapPaths, VectorPathsMatchScalarByteForByte)
+{
     std::mt19937 random(2024);
     std::uniform_int_distribution<int> sourceSize(1, 40), destinationSize(1, 130), filterRow(0, FilterCount - 1);
     for (int round = 0; round < 300; ++round) {
@@ -406,13 +424,44 @@ TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
             for (int y = 0; y < sh; ++y)
                 for (int i = 0; i < 3 * sw; ++i)
                     source.ScanLine(y)[i] = ((i / 3 + y) / 4) % 2 ? source.ScanLine(0)[i % 3] : 0;
-        TBitmap scalar(dw, dh, TPixelFormat::pf24bit), vector(dw, dh, TPixelFormat::pf24bit);
-        ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
-                               TResamplePath::Scalar);
-        ResampleBitmapWithPath(source, vector, FilterTable[row].Kernel, FilterTable[row].Support,
-                               TResamplePath::Automatic);
-        ASSERT_TRUE(SamePixels(scalar, vector))
-            << FilterTable[row].Name << " " << sw << " x " << sh << " to " << dw << " x " << dh;
+        ExpectPathsMatchScalar(source, dw, dh, row, "");
+        if (HasFailure())
+            return;
+    }
+}
+
+// The streamed paths keep only the first-pass rows that the destination rows
+// still need, in a ring; these sizes stress where it starts, wraps and ends.
+TEST(ResampleBitmapPaths, RingEdgesMatchScalar)
+{
+    const struct {
+        const char* What;
+        int SourceWidth, SourceHeight, Width, Height;
+    } cases[] = {
+        {"support wider than the source", 2, 3, 9, 11},
+        {"one row", 17, 1, 40, 1},
+        {"one row to many", 13, 1, 21, 37},
+        {"one column", 1, 19, 1, 45},
+        {"one column to one pixel", 1, 23, 1, 1},
+        {"one pixel to many", 1, 1, 7, 9},
+        {"one row from many", 11, 29, 11, 1},
+        {"shrink tall", 9, 203, 9, 17},
+        {"the ring wraps at the last row", 7, 17, 7, 41},
+        {"the ring wraps at the last row, shrinking", 7, 41, 7, 16},
+        {"eight rows and one more", 10, 9, 30, 27},
+        {"enlarge width only", 13, 24, 61, 24},
+        {"enlarge height only", 24, 13, 24, 61},
+        {"reduce width only", 61, 13, 14, 13},
+        {"reduce height only", 13, 61, 13, 14},
+        {"enlarge width, reduce height", 12, 50, 47, 9},
+        {"reduce width, enlarge height", 50, 12, 9, 47},
+        {"wide rows, several strips", 700, 6, 2100, 14},
+    };
+    std::mt19937 random(99);
+    for (const auto& c : cases) {
+        const TBitmap source = RandomPicture(c.SourceWidth, c.SourceHeight, random);
+        for (int row = 0; row < FilterCount; ++row)
+            ExpectPathsMatchScalar(source, c.Width, c.Height, row, std::string(", ") + c.What);
     }
 }
 
@@ -425,7 +474,7 @@ TEST(ResampleBitmapPaths, AKeptResamplerGivesWhatAFreshCallGives)
     std::mt19937 random(5);
     TBitmap source = RandomPicture(23, 17, random);
     const std::pair<int, int> sizes[] = {{41, 9}, {9, 41}, {23, 17}, {41, 9}, {5, 3}};
-    for (TResamplePath path : BothPaths) {
+    for (TResamplePath path : AllPaths) {
         TResampler kept;
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& [width, height] : sizes)
