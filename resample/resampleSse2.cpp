@@ -66,8 +66,8 @@ void HorizontalRowPlain(const std::uint8_t* sourceRow, int sourceWidth, const TC
     }
 }
 
-void VerticalRowsPlain(const float* const* taps, const TContributionLists& lists, const float* nearHalf,
-                       int firstRow, int rowCount, int rowFloats, TBitmap& destination)
+void VerticalRowsPlain(const float* const* taps, const TContributionLists& lists, const float* nearHalf, int firstRow,
+                       int rowCount, int rowFloats, TBitmap& destination)
 {
     const int room = lists.Room;
     int touched = 1;

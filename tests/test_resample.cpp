@@ -465,6 +465,55 @@ TEST(ResampleBitmapPaths, RingEdgesMatchScalar)
     }
 }
 
+// Two-entry lists whose unfused sums (the product rounded, then the sum) fall
+// on the other side of a half than the fused ones. The plain path must notice
+// and give the fused byte, in both passes.
+TEST(ResampleBitmapPaths, PlainPathSumsNearAHalfTakeTheFusedByte)
+{
+    if (!PlainPathAvailable())
+        GTEST_SKIP() << "no plain vector path on this processor";
+    const struct {
+        int X1;
+        float W1;
+        int X2;
+        float W2;
+    } cases[] = {
+        {215, 0x1.b9090cp-2f, 215, -0x1.6be18cp-4f}, // fused just below 73.5
+        {247, 0x1.8e8908p-1f, 222, -0x1.dd846ap-3f}, // fused just above 140.5
+    };
+    for (const auto& c : cases) {
+        const float first = FusedMultiplyAdd(static_cast<float>(c.X1), c.W1, 0.0f);
+        const std::uint8_t fused = SumToByte(FusedMultiplyAdd(static_cast<float>(c.X2), c.W2, first));
+        const float product = static_cast<float>(c.X2) * c.W2;
+        ASSERT_NE(SumToByte(first + product), fused) << "the case no longer separates the two sums";
+
+        TContributionLists lists;
+        lists.Positions = 1;
+        lists.Room = 2;
+        lists.Count = {2};
+        lists.Index = {0, 1};
+        lists.Weight = {c.W1, c.W2};
+        const std::vector<float> nearHalf = NearHalfThresholds(lists);
+
+        const std::uint8_t row[6] = {static_cast<std::uint8_t>(c.X1), static_cast<std::uint8_t>(c.X1),
+                                     static_cast<std::uint8_t>(c.X1), static_cast<std::uint8_t>(c.X2),
+                                     static_cast<std::uint8_t>(c.X2), static_cast<std::uint8_t>(c.X2)};
+        std::vector<float> out(RingRowAlignment), scratch(10);
+        HorizontalRowPlain(row, 2, lists, nearHalf.data(), out.data(), scratch.data());
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(out[static_cast<std::size_t>(channel)], fused) << c.X1 << " horizontal channel " << channel;
+
+        // Five pixels, so that the sums fill whole vectors and a tail.
+        const std::vector<float> top(RingRowAlignment, static_cast<float>(c.X1));
+        const std::vector<float> bottom(RingRowAlignment, static_cast<float>(c.X2));
+        const float* taps[2] = {top.data(), bottom.data()};
+        TBitmap destination(5, 1, TPixelFormat::pf24bit);
+        VerticalRowsPlain(taps, lists, nearHalf.data(), 0, 1, 15, destination);
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(destination.ScanLine(0)[i], fused) << c.X1 << " vertical byte " << i;
+    }
+}
+
 // Lists kept from an earlier call must only serve a call with the same kernel:
 // B-Spline and Mitchell share their support.
 // A resampler kept across calls reuses lists built for other sizes and filters;
