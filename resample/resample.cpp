@@ -284,6 +284,109 @@ int EdgeReflect(long long j, int sourceExtent)
     return static_cast<int>(n);
 }
 
+namespace {
+
+// sin(w) for w in [0, 4 pi], in double: reduced by a three-part pi / 2 as the
+// long double sine is, then Taylor series good to a few units in the last
+// place of double.
+double DoubleSin(double w)
+{
+    constexpr double HalfPi1 = 0x1.921fb544p+0;
+    constexpr double HalfPi2 = 0x1.0b4611a6p-34;
+    constexpr double HalfPi3 = 0x1.3198a2e037073p-69;
+    constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
+    const double n = std::nearbyint(w * TwoOverPi);
+    const double r = ((w - n * HalfPi1) - n * HalfPi2) - n * HalfPi3;
+    const double r2 = r * r;
+    const double sine =
+        r + r * r2 *
+                (-1.0 / 6 +
+                 r2 * (1.0 / 120 + r2 * (-1.0 / 5040 +
+                                         r2 * (1.0 / 362880 +
+                                               r2 * (-1.0 / 39916800 +
+                                                     r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000 +
+                                                                                    r2 * (1.0 / 355687428096000))))))));
+    const double cosine =
+        1.0 +
+        r2 * (-1.0 / 2 +
+              r2 * (1.0 / 24 +
+                    r2 * (-1.0 / 720 +
+                          r2 * (1.0 / 40320 +
+                                r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200 +
+                                                                                     r2 * (1.0 / 20922789888000))))))));
+    switch (static_cast<int>(n) & 3) {
+    case 0: return sine;
+    case 1: return cosine;
+    case 2: return -sine;
+    default: return -cosine;
+    }
+}
+
+// The float that any value within 2^-40 of `value` (relatively) rounds to;
+// false when that interval holds a rounding boundary.
+bool RoundsSurely(double value, float& result)
+{
+    const double margin = std::fabs(value) * Lanczos3Reach;
+    result = static_cast<float>(value - margin);
+    return result == static_cast<float>(value + margin);
+}
+
+long long FloorToInteger(long double v)
+{
+    const long long n = static_cast<long long>(v);
+    return static_cast<long double>(n) > v ? n - 1 : n;
+}
+
+long long CeilToInteger(long double v)
+{
+    const long long n = static_cast<long long>(v);
+    return static_cast<long double>(n) < v ? n + 1 : n;
+}
+
+void KernelValues(TKernelFunction kernel, const float* arguments, float* values, int count)
+{
+    if (kernel == Lanczos3Kernel) {
+        Lanczos3Values(arguments, values, count);
+        return;
+    }
+    for (int m = 0; m < count; ++m)
+        values[m] = kernel(arguments[m]);
+}
+
+} // namespace
+
+float Lanczos3Value(float x)
+{
+    // Every step that the kernel rounds to float is taken in double, whose
+    // error (a few 2^-53) is far inside the 2^-40 checked; so is the long
+    // double kernel's (a few 2^-64). Where the check fails, or t is too small
+    // for relative bounds, the kernel itself gives the value.
+    const float t = x < 0.0f ? -x : x;
+    if (!(t < 3.0f))
+        return 0.0f;
+    if (t < 0x1p-30f)
+        return Lanczos3Kernel(x);
+    constexpr double Pi = 0x1.921fb54442d18p+1;
+    float w, first, third, w2, value;
+    if (!RoundsSurely(Pi * t, w) || !RoundsSurely(DoubleSin(w) / w, first) ||
+        !RoundsSurely(static_cast<double>(t) / 3.0, third) || !RoundsSurely(Pi * third, w2) ||
+        !RoundsSurely(first * (DoubleSin(w2) / w2), value))
+        return Lanczos3Kernel(x);
+    return value;
+}
+
+void Lanczos3Values(const float* arguments, float* values, int count)
+{
+#if ATT_HAVE_AVX2
+    if (VectorPathAvailable()) {
+        Lanczos3ValuesAvx2(arguments, values, count);
+        return;
+    }
+#endif
+    for (int m = 0; m < count; ++m)
+        values[m] = Lanczos3Value(arguments[m]);
+}
+
 void BuildContributionLists(TContributionLists& lists, int positions, float scale, int sourceExtent,
                             TKernelFunction kernel, float support)
 {
@@ -299,35 +402,58 @@ void BuildContributionLists(TContributionLists& lists, int positions, float scal
     lists.Count.assign(static_cast<std::size_t>(positions), 0);
     lists.Index.resize(static_cast<std::size_t>(positions) * static_cast<std::size_t>(room));
     lists.Weight.resize(lists.Index.size());
+    if (positions == 0)
+        return; // the support, and so the room, may be unbounded
 
-    for (int i = 0; i < positions; ++i) {
-        const float centre = wholeExtent ? static_cast<float>(sourceExtent - 1) / 2.0f : static_cast<float>(i) / scale;
-        const long double wideCentre = centre;
-        const long long left = static_cast<long long>(std::floor(wideCentre - width));
-        const long long right = static_cast<long long>(std::ceil(wideCentre + width));
-        std::int32_t* index = lists.Index.data() + static_cast<std::ptrdiff_t>(i) * room;
-        float* weights = lists.Weight.data() + static_cast<std::ptrdiff_t>(i) * room;
-        int count = 0;
-        for (long long j = left; j <= right; ++j) {
-            float weight;
-            if (shrinking) {
-                const float argument = static_cast<float>((wideCentre - j) / stretch);
-                weight = static_cast<float>(static_cast<long double>(kernel(argument)) / stretch);
-            } else {
-                weight = kernel(static_cast<float>(wideCentre - j));
-            }
-            if (weight == 0.0f)
-                continue;
-            const int n = EdgeReflect(j, sourceExtent);
-            // Float rounding could in principle find one contribution more than
-            // the room computed from the support; a list never outgrows its room.
-            if (count == room)
-                break;
-            index[count] = n;
-            weights[count] = weight;
-            ++count;
+    // The kernel is asked a block of positions at a time, so that Lanczos3's
+    // values can be computed side by side. A position spans at most 2 w + 3
+    // source pixels, less than room + 3.
+    const int span = room + 3;
+    const int block = std::max(1, 4096 / span);
+    std::vector<float> arguments(static_cast<std::size_t>(block) * static_cast<std::size_t>(span));
+    std::vector<float> values(arguments.size());
+    std::vector<long long> lefts(static_cast<std::size_t>(block));
+    std::vector<int> ends(static_cast<std::size_t>(block));
+
+    for (int i0 = 0; i0 < positions; i0 += block) {
+        const int i1 = std::min(positions, i0 + block);
+        int m = 0;
+        for (int i = i0; i < i1; ++i) {
+            const float centre =
+                wholeExtent ? static_cast<float>(sourceExtent - 1) / 2.0f : static_cast<float>(i) / scale;
+            const long double wideCentre = centre;
+            const long long left = FloorToInteger(wideCentre - width);
+            const long long right = std::min(CeilToInteger(wideCentre + width), left + span - 1);
+            for (long long j = left; j <= right; ++j)
+                arguments[static_cast<std::size_t>(m++)] =
+                    shrinking ? static_cast<float>((wideCentre - j) / stretch) : static_cast<float>(wideCentre - j);
+            lefts[static_cast<std::size_t>(i - i0)] = left;
+            ends[static_cast<std::size_t>(i - i0)] = m;
         }
-        lists.Count[static_cast<std::size_t>(i)] = count;
+        KernelValues(kernel, arguments.data(), values.data(), m);
+
+        m = 0;
+        for (int i = i0; i < i1; ++i) {
+            std::int32_t* index = lists.Index.data() + static_cast<std::ptrdiff_t>(i) * room;
+            float* weights = lists.Weight.data() + static_cast<std::ptrdiff_t>(i) * room;
+            int count = 0;
+            for (long long j = lefts[static_cast<std::size_t>(i - i0)]; m < ends[static_cast<std::size_t>(i - i0)];
+                 ++j, ++m) {
+                const float value = values[static_cast<std::size_t>(m)];
+                const float weight = shrinking ? static_cast<float>(static_cast<long double>(value) / stretch) : value;
+                if (weight == 0.0f)
+                    continue;
+                // Float rounding could in principle find one contribution more
+                // than the room computed from the support; a list never outgrows
+                // its room.
+                if (count == room)
+                    continue;
+                index[count] = EdgeReflect(j, sourceExtent);
+                weights[count] = weight;
+                ++count;
+            }
+            lists.Count[static_cast<std::size_t>(i)] = count;
+        }
     }
 }
 
@@ -500,7 +626,7 @@ void StreamPasses(const TContributionLists& vertical, int sourceRows, int batch,
     const auto slot = [&](int row) { return ring + std::ptrdiff_t{row % capacity} * stride; };
 
     int made = 0, chunkFirst = 0, chunkRows = 0;
-    float* batchRows[8];
+    float* batchRows[8] = {};
     for (int y = 0; y < DH; ++y) {
         int first, last;
         rowsRead(y, first, last);

@@ -173,3 +173,87 @@ ATT_AVX2 void VerticalRowsAvx2(const float* const* taps, const TContributionList
         }
     }
 }
+
+namespace {
+
+ATT_AVX2 inline __m256d c(double v)
+{
+    return _mm256_set1_pd(v);
+}
+
+// DoubleSin, four at a time; the fused steps only make it closer.
+ATT_AVX2 inline __m256d SinAvx2(__m256d w)
+{
+    const __m256d n = _mm256_round_pd(_mm256_mul_pd(w, _mm256_set1_pd(0x1.45f306dc9c883p-1)),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    __m256d r = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.921fb544p+0), w);
+    r = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.0b4611a6p-34), r);
+    r = _mm256_fnmadd_pd(n, _mm256_set1_pd(0x1.3198a2e037073p-69), r);
+    const __m256d r2 = _mm256_mul_pd(r, r);
+    __m256d p = c(1.0 / 355687428096000);
+    p = _mm256_fmadd_pd(p, r2, c(-1.0 / 1307674368000));
+    p = _mm256_fmadd_pd(p, r2, c(1.0 / 6227020800));
+    p = _mm256_fmadd_pd(p, r2, c(-1.0 / 39916800));
+    p = _mm256_fmadd_pd(p, r2, c(1.0 / 362880));
+    p = _mm256_fmadd_pd(p, r2, c(-1.0 / 5040));
+    p = _mm256_fmadd_pd(p, r2, c(1.0 / 120));
+    p = _mm256_fmadd_pd(p, r2, c(-1.0 / 6));
+    const __m256d sine = _mm256_fmadd_pd(_mm256_mul_pd(r, r2), p, r);
+    __m256d q = c(1.0 / 20922789888000);
+    q = _mm256_fmadd_pd(q, r2, c(-1.0 / 87178291200));
+    q = _mm256_fmadd_pd(q, r2, c(1.0 / 479001600));
+    q = _mm256_fmadd_pd(q, r2, c(-1.0 / 3628800));
+    q = _mm256_fmadd_pd(q, r2, c(1.0 / 40320));
+    q = _mm256_fmadd_pd(q, r2, c(-1.0 / 720));
+    q = _mm256_fmadd_pd(q, r2, c(1.0 / 24));
+    q = _mm256_fmadd_pd(q, r2, c(-1.0 / 2));
+    const __m256d cosine = _mm256_fmadd_pd(q, r2, c(1.0));
+    // Quadrant n & 3: odd takes the cosine, 2 and 3 change the sign.
+    const __m256i quadrant = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(n));
+    const __m256d odd = _mm256_castsi256_pd(
+        _mm256_cmpeq_epi64(_mm256_and_si256(quadrant, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1)));
+    const __m256d sign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(quadrant, 1), 63));
+    return _mm256_xor_pd(_mm256_blendv_pd(sine, cosine, odd), sign);
+}
+
+// RoundsSurely, four at a time: the floats, and the lanes where both ends of
+// the interval round alike in `sure`.
+ATT_AVX2 inline __m128 RoundSurelyAvx2(__m256d value, __m128& sure)
+{
+    const __m256d margin = _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), value), _mm256_set1_pd(Lanczos3Reach));
+    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(value, margin));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(value, margin));
+    sure = _mm_and_ps(sure, _mm_cmpeq_ps(low, high));
+    return low;
+}
+
+} // namespace
+
+ATT_AVX2 void Lanczos3ValuesAvx2(const float* arguments, float* values, int count)
+{
+    constexpr double Pi = 0x1.921fb54442d18p+1;
+    int m = 0;
+    for (; m + 4 <= count; m += 4) {
+        const __m128 x = _mm_loadu_ps(arguments + m);
+        const __m128 t = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+        const __m128 inside = _mm_cmplt_ps(t, _mm_set1_ps(3.0f));
+        // Lanes outside give 0 whatever is computed for them; keep their work tame.
+        const __m128 tame = _mm_min_ps(t, _mm_set1_ps(3.0f));
+        __m128 sure = _mm_cmpge_ps(tame, _mm_set1_ps(0x1p-30f));
+        const __m128 w = RoundSurelyAvx2(_mm256_mul_pd(_mm256_cvtps_pd(tame), _mm256_set1_pd(Pi)), sure);
+        const __m256d wideW = _mm256_cvtps_pd(w);
+        const __m128 first = RoundSurelyAvx2(_mm256_div_pd(SinAvx2(wideW), wideW), sure);
+        const __m128 third = RoundSurelyAvx2(_mm256_div_pd(_mm256_cvtps_pd(tame), _mm256_set1_pd(3.0)), sure);
+        const __m128 w2 = RoundSurelyAvx2(_mm256_mul_pd(_mm256_cvtps_pd(third), _mm256_set1_pd(Pi)), sure);
+        const __m256d wideW2 = _mm256_cvtps_pd(w2);
+        const __m256d second = _mm256_div_pd(SinAvx2(wideW2), wideW2);
+        const __m128 value = RoundSurelyAvx2(_mm256_mul_pd(_mm256_cvtps_pd(first), second), sure);
+        _mm_storeu_ps(values + m, _mm_and_ps(value, inside));
+        const int unsure = _mm_movemask_ps(_mm_andnot_ps(sure, inside));
+        for (int lane = 0; lane < 4; ++lane)
+            if (unsure & (1 << lane))
+                values[m + lane] = Lanczos3Kernel(arguments[m + lane]);
+    }
+    for (; m < count; ++m)
+        values[m] = Lanczos3Value(arguments[m]);
+}

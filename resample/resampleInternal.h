@@ -29,6 +29,16 @@ std::int64_t ContributionRoom(int positions, float scale, int sourceExtent, floa
 // The source index that position j of a line of sourceExtent pixels reads.
 int EdgeReflect(long long j, int sourceExtent);
 
+// Lanczos3Kernel's value at x, the same float, mostly found in double: each
+// step the kernel rounds to float is checked to round the same way anywhere
+// within Lanczos3Reach (relative) of the double result, and the kernel itself
+// is asked where it might not.
+inline constexpr double Lanczos3Reach = 0x1p-40;
+float Lanczos3Value(float x);
+// Lanczos3Value at count arguments, four at a time on the AVX2 path.
+void Lanczos3Values(const float* arguments, float* values, int count);
+void Lanczos3ValuesAvx2(const float* arguments, float* values, int count);
+
 void BuildContributionLists(TContributionLists& lists, int positions, float scale, int sourceExtent,
                             TKernelFunction kernel, float support);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -117,6 +118,60 @@ TEST(ResampleKernels, FilterTableRowsFollowTheResizingMethods)
         EXPECT_EQ(FilterTable[row].Name, names[row]);
         EXPECT_EQ(FilterTable[row].Kernel, kernels[row]) << names[row];
         EXPECT_EQ(FilterTable[row].Support, supports[row]) << names[row];
+    }
+}
+
+// The lists find Lanczos3's values mostly in double; they must be the kernel's
+// floats exactly, one at a time and in batches (four side by side with AVX2).
+TEST(ResampleKernels, FastLanczos3GivesTheKernelsFloats)
+{
+    std::vector<float> arguments;
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> spread(-4.0f, 4.0f);
+    for (int i = 0; i < 200000; ++i)
+        arguments.push_back(spread(random));
+    // Near the zeros of both sines (the integers and the multiples of 3), near
+    // 0, and the edge of the support.
+    for (int k = -3; k <= 3; ++k) {
+        float up = static_cast<float>(k), down = up;
+        for (int step = 0; step < 300; ++step) {
+            arguments.push_back(up);
+            arguments.push_back(down);
+            up = std::nextafter(up, 10.0f);
+            down = std::nextafter(down, -10.0f);
+        }
+    }
+    for (float v : {0.0f, -0.0f, 1e-38f, 1e-30f, 0x1p-30f, 3e-9f, -1e-7f, 2.9999998f, 3.0f, 3.0000002f, 1e6f})
+        arguments.push_back(v);
+
+    std::vector<float> batch(arguments.size());
+    Lanczos3Values(arguments.data(), batch.data(), static_cast<int>(arguments.size()));
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const float expected = Lanczos3Kernel(arguments[i]);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(Lanczos3Value(arguments[i])), std::bit_cast<std::uint32_t>(expected))
+            << "at " << arguments[i];
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(batch[i]), std::bit_cast<std::uint32_t>(expected))
+            << "batch at " << arguments[i];
+    }
+}
+
+// The same kernel behind another pointer takes the plain per-value route.
+float PlainLanczos3(float x)
+{
+    return Lanczos3Kernel(x);
+}
+
+TEST(ResampleLists, Lanczos3ListsAreThoseOfThePlainKernel)
+{
+    const std::pair<int, int> sizes[] = {{250, 1500}, {300, 1800}, {1000, 250}, {60, 120}, {7, 3}, {5, 1}, {1, 9}};
+    for (const auto& [source, destination] : sizes) {
+        TContributionLists fast, plain;
+        const float scale = PassScale(destination, source);
+        BuildContributionLists(fast, destination, scale, source, Lanczos3Kernel, 3.0f);
+        BuildContributionLists(plain, destination, scale, source, PlainLanczos3, 3.0f);
+        EXPECT_EQ(fast.Count, plain.Count) << source << " to " << destination;
+        EXPECT_EQ(fast.Index, plain.Index) << source << " to " << destination;
+        EXPECT_EQ(fast.Weight, plain.Weight) << source << " to " << destination;
     }
 }
 
