@@ -331,6 +331,12 @@ bool RoundsSurely(double value, float& result)
     return result == static_cast<float>(value + margin);
 }
 
+// Positions whose kernel values are found together when each spans `span`.
+int ListBlock(int span)
+{
+    return std::max(1, 1024 / span);
+}
+
 long long FloorToInteger(long double v)
 {
     const long long n = static_cast<long long>(v);
@@ -409,11 +415,12 @@ void BuildContributionLists(TContributionLists& lists, int positions, float scal
     // values can be computed side by side. A position spans at most 2 w + 3
     // source pixels, less than room + 3.
     const int span = room + 3;
-    const int block = std::max(1, 4096 / span);
-    std::vector<float> arguments(static_cast<std::size_t>(block) * static_cast<std::size_t>(span));
-    std::vector<float> values(arguments.size());
-    std::vector<long long> lefts(static_cast<std::size_t>(block));
-    std::vector<int> ends(static_cast<std::size_t>(block));
+    const int block = ListBlock(span);
+    std::pmr::memory_resource* resource = lists.Count.get_allocator().resource();
+    std::pmr::vector<float> arguments(static_cast<std::size_t>(block) * static_cast<std::size_t>(span), resource);
+    std::pmr::vector<float> values(arguments.size(), resource);
+    std::pmr::vector<long long> lefts(static_cast<std::size_t>(block), resource);
+    std::pmr::vector<int> ends(static_cast<std::size_t>(block), resource);
 
     for (int i0 = 0; i0 < positions; i0 += block) {
         const int i1 = std::min(positions, i0 + block);
@@ -475,6 +482,7 @@ namespace {
 // on redraw after redraw. Kernels are pure functions, so a list built from the
 // same inputs is the same list.
 struct TCachedLists {
+    explicit TCachedLists(std::pmr::memory_resource* resource) : Lists(resource) {}
     TKernelFunction Kernel = nullptr;
     float Support = 0;
     int Positions = -1;
@@ -491,10 +499,15 @@ constexpr int CachedListSets = 4;
 // Storage reused from call to call: the editor resamples on every redraw, and
 // fresh memory is expensive to touch.
 struct TResampleScratch {
+    explicit TResampleScratch(std::pmr::memory_resource* resource)
+        : Ring(resource), RowScratch(resource), Taps(resource), Cache{TCachedLists(resource), TCachedLists(resource),
+                                                                      TCachedLists(resource), TCachedLists(resource)}
+    {
+    }
     TBitmap Intermediate; // the scalar reference's whole first-pass picture
-    std::vector<float> Ring;
-    std::vector<float> RowScratch;
-    std::vector<const float*> Taps;
+    std::pmr::vector<float> Ring;
+    std::pmr::vector<float> RowScratch;
+    std::pmr::vector<const float*> Taps;
     TCachedLists Cache[CachedListSets];
     unsigned UseClock = 0;
 };
@@ -583,6 +596,24 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
 // strip of the ring rows they read stays in the first-level cache across them.
 constexpr int ChunkRows = 64;
 
+// The rows the ring must hold: the widest stretch from the first row one
+// destination row reads to the last row made by then, the first pass making
+// rows `batch` at a time. rowsRead(y, first, last) gives the rows destination
+// row y reads (last < 0: none).
+template <class TRowsRead> int RingCapacity(int positions, int sourceRows, int batch, TRowsRead rowsRead)
+{
+    int capacity = std::min(batch, sourceRows), needed = 0;
+    for (int y = 0; y < positions; ++y) {
+        int first, last;
+        rowsRead(y, first, last);
+        if (last < 0)
+            continue;
+        needed = std::max(needed, std::min(sourceRows, (last / batch + 1) * batch));
+        capacity = std::max(capacity, needed - first);
+    }
+    return capacity;
+}
+
 // Runs the two passes through a ring of first-pass rows. The first pass makes
 // rows in order, `batch` at a time, through produce(firstRow, count, rows); a
 // destination row is filtered, through consume(firstRow, rowCount, taps), as
@@ -608,16 +639,7 @@ void StreamPasses(const TContributionLists& vertical, int sourceRows, int batch,
         }
     };
     const auto madeBy = [&](int last) { return std::min(sourceRows, (last / batch + 1) * batch); };
-
-    int capacity = std::min(batch, sourceRows), needed = 0;
-    for (int y = 0; y < DH; ++y) {
-        int first, last;
-        rowsRead(y, first, last);
-        if (last < 0)
-            continue;
-        needed = std::max(needed, madeBy(last));
-        capacity = std::max(capacity, needed - first);
-    }
+    const int capacity = RingCapacity(DH, sourceRows, batch, rowsRead);
 
     const std::ptrdiff_t stride = (rowFloats + RingRowAlignment - 1) / RingRowAlignment * RingRowAlignment;
     scratch.Ring.assign(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(stride), 0.0f);
@@ -681,8 +703,9 @@ void ResamplePlain(const TBitmap& source, TBitmap& destination, TKernelFunction 
     const int SW = source.Width(), SH = source.Height();
     const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
     const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
-    const std::vector<float> horizontalNear = NearHalfThresholds(horizontal);
-    const std::vector<float> verticalNear = &vertical == &horizontal ? horizontalNear : NearHalfThresholds(vertical);
+    const std::pmr::vector<float> horizontalNear = NearHalfThresholds(horizontal);
+    const std::pmr::vector<float> verticalNear =
+        &vertical == &horizontal ? horizontalNear : NearHalfThresholds(vertical);
     scratch.RowScratch.resize(static_cast<std::size_t>(3 * SW + 4));
     StreamPasses(
         vertical, SH, 1, 3 * DW, scratch,
@@ -698,9 +721,10 @@ void ResamplePlain(const TBitmap& source, TBitmap& destination, TKernelFunction 
 
 } // namespace
 
-std::vector<float> NearHalfThresholds(const TContributionLists& lists)
+std::pmr::vector<float> NearHalfThresholds(const TContributionLists& lists)
 {
-    std::vector<float> thresholds(static_cast<std::size_t>(lists.Positions));
+    std::pmr::vector<float> thresholds(static_cast<std::size_t>(lists.Positions),
+                                       lists.Count.get_allocator().resource());
     for (int i = 0; i < lists.Positions; ++i) {
         const int count = lists.Count[static_cast<std::size_t>(i)];
         const float* weights = lists.Weight.data() + std::ptrdiff_t{i} * lists.Room;
@@ -736,13 +760,17 @@ bool VectorPathAvailable()
 #endif
 }
 
-TResampler::TResampler() : FScratch(std::make_unique<TResampleScratch>()) {}
+TResampler::TResampler() : FScratch(std::make_unique<TResampleScratch>(std::pmr::get_default_resource())) {}
 TResampler::~TResampler() = default;
 TResampler::TResampler(TResampler&&) noexcept = default;
 TResampler& TResampler::operator=(TResampler&&) noexcept = default;
 
 struct TResamplerAccess {
     static TResampleScratch& Scratch(TResampler& resampler) { return *resampler.FScratch; }
+    static void UseResource(TResampler& resampler, std::pmr::memory_resource* resource)
+    {
+        resampler.FScratch = std::make_unique<TResampleScratch>(resource);
+    }
 };
 
 void TResampler::Resample(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support)
@@ -792,15 +820,80 @@ void ResampleWithPath(TResampler& resampler, TBitmap& source, TBitmap& destinati
     ResampleScalar(*input, destination, kernel, support, xscale, yscale, scratch);
 }
 
+namespace {
+
+// The bytes one call's storage needs (lists, their working space, the ring and
+// its helpers), estimated from the sizes alone; 0 when the call will allocate
+// nothing or fail first. A low estimate only costs a second block.
+std::size_t OneShotBytes(int SW, int SH, int DW, int DH, float support, TResamplePath path)
+{
+    if (SW < 1 || SH < 1 || DW == 0 || DH == 0)
+        return 0;
+    const float xscale = PassScale(DW, SW), yscale = PassScale(DH, SH);
+    if (ContributionRoom(DW, xscale, SW, support) > MaxContributions ||
+        ContributionRoom(DH, yscale, SH, support) > MaxContributions)
+        return 0;
+    constexpr std::size_t Slack = 64; // the resource's alignment and bookkeeping, per allocation
+    const auto listBytes = [&](int positions, float scale, int extent) {
+        const int room = static_cast<int>(PassGeometry(scale, extent, support).Room);
+        const std::size_t block = static_cast<std::size_t>(ListBlock(room + 3));
+        return static_cast<std::size_t>(positions) * (static_cast<std::size_t>(room) * 8 + 4 + 4) +
+               block * (static_cast<std::size_t>(room + 3) * 8 + 12) + 8 * Slack;
+    };
+    std::size_t bytes = listBytes(DW, xscale, SW);
+    if (DW != DH || SW != SH)
+        bytes += listBytes(DH, yscale, SH);
+
+    const bool avx2 = VectorPathAvailable() && path == TResamplePath::Automatic;
+    if (path == TResamplePath::Scalar || (!avx2 && !PlainPathAvailable()))
+        return bytes;
+    // The rows each destination row reads, from the kernel's support: a
+    // weight of 0 inside it, which would shorten a list, is rare.
+    const TPassGeometry g = PassGeometry(yscale, SH, support);
+    const int batch = avx2 ? 8 : 1;
+    const int capacity = RingCapacity(DH, SH, batch, [&](int y, int& first, int& last) {
+        const double centre = g.WholeExtent ? static_cast<float>(SH - 1) / 2.0f : static_cast<float>(y) / g.Scale;
+        first = SH;
+        last = -1;
+        for (long long j = static_cast<long long>(std::floor(centre - g.Width));
+             j <= static_cast<long long>(std::ceil(centre + g.Width)); ++j) {
+            const double argument =
+                g.Shrinking ? (centre - static_cast<double>(j)) / g.Stretch : centre - static_cast<double>(j);
+            if (argument > -support && argument <= support) {
+                first = std::min(first, EdgeReflect(j, SH));
+                last = std::max(last, EdgeReflect(j, SH));
+            }
+        }
+    });
+    const std::size_t stride =
+        static_cast<std::size_t>((3 * DW + RingRowAlignment - 1) / RingRowAlignment * RingRowAlignment);
+    const std::size_t room = static_cast<std::size_t>(g.Room);
+    bytes += static_cast<std::size_t>(capacity) * stride * sizeof(float);
+    bytes += (avx2 ? static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8 : static_cast<std::size_t>(3 * SW + 4)) *
+             sizeof(float);
+    bytes += static_cast<std::size_t>(ChunkRows) * room * sizeof(float*);
+    if (!avx2)
+        bytes += (static_cast<std::size_t>(DW) + static_cast<std::size_t>(DH)) * sizeof(float);
+    return bytes + 8 * Slack;
+}
+
+} // namespace
+
 void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
                             TResamplePath path)
 {
+    // Everything the call needs comes from one block: freed whole at the end,
+    // the C library keeps it for the next call instead of handing pages back
+    // to the system, whose first touch of a fresh page is expensive.
+    const std::size_t bytes =
+        OneShotBytes(source.Width(), source.Height(), destination.Width(), destination.Height(), support, path);
+    std::pmr::monotonic_buffer_resource block(std::max<std::size_t>(bytes, 1024));
     TResampler resampler;
+    TResamplerAccess::UseResource(resampler, &block);
     ResampleWithPath(resampler, source, destination, kernel, support, path);
 }
 
 void ResampleBitmap(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support)
 {
-    TResampler resampler;
-    resampler.Resample(source, destination, kernel, support);
+    ResampleBitmapWithPath(source, destination, kernel, support, TResamplePath::Automatic);
 }

@@ -122,15 +122,39 @@ ATT_AVX2 void HorizontalBatchAvx2(const TBitmap& source, int firstRow, int rowCo
     }
 }
 
+namespace {
+
+// Four vectors of sums to 32 bytes at out + j (fewer at the row's end). Rounded
+// to nearest, halves to even (the processor's default rounding); the
+// saturating packs clamp to 0..255. The sums are far inside the integer range.
+ATT_AVX2 inline void StoreBytes(__m256 s0, __m256 s1, __m256 s2, __m256 s3, std::uint8_t* out, int j, int rowFloats)
+{
+    const __m256i i0 = _mm256_cvtps_epi32(s0);
+    const __m256i i1 = _mm256_cvtps_epi32(s1);
+    const __m256i i2 = _mm256_cvtps_epi32(s2);
+    const __m256i i3 = _mm256_cvtps_epi32(s3);
+    const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(i0, i1), _mm256_packus_epi32(i2, i3));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    if (j + 32 <= rowFloats) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);
+    } else {
+        alignas(32) std::uint8_t tail[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tail), bytes);
+        std::memcpy(out + j, tail, static_cast<std::size_t>(rowFloats - j));
+    }
+}
+
+} // namespace
+
 // Each destination row is the list's weighted sum of whole ring rows, 32
 // channel bytes per step. The rows are taken in strips narrow enough that the
 // ring rows the chunk reads stay in the first-level cache while each
-// destination row of the chunk reuses them.
+// destination row of the chunk reuses them. Two neighbouring destination rows
+// that read the same ring rows (most of an enlargement's) share the loads.
 ATT_AVX2 void VerticalRowsAvx2(const float* const* taps, const TContributionLists& lists, int firstRow, int rowCount,
                                int rowFloats, TBitmap& destination)
 {
     const int room = lists.Room;
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int touched = 1;
     for (int y = firstRow; y < firstRow + rowCount; ++y)
         touched = std::max(touched, lists.Count[static_cast<std::size_t>(y)]);
@@ -145,6 +169,36 @@ ATT_AVX2 void VerticalRowsAvx2(const float* const* taps, const TContributionList
             const float* weights = lists.Weight.data() + std::ptrdiff_t{y} * room;
             const int count = lists.Count[static_cast<std::size_t>(y)];
             std::uint8_t* out = destination.ScanLine(y);
+            if (y + 1 < firstRow + rowCount && lists.Count[static_cast<std::size_t>(y) + 1] == count &&
+                std::equal(lines, lines + count, lines + room)) {
+                const float* weights2 = weights + room;
+                std::uint8_t* out2 = destination.ScanLine(y + 1);
+                for (int j = j0; j < stripEnd; j += 32) {
+                    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+                    __m256 s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
+                    __m256 t0 = _mm256_setzero_ps(), t1 = _mm256_setzero_ps();
+                    __m256 t2 = _mm256_setzero_ps(), t3 = _mm256_setzero_ps();
+                    for (int k = 0; k < count; ++k) {
+                        const float* line = lines[k] + j;
+                        const __m256 w = _mm256_broadcast_ss(weights + k);
+                        const __m256 v = _mm256_broadcast_ss(weights2 + k);
+                        const __m256 a0 = _mm256_loadu_ps(line), a1 = _mm256_loadu_ps(line + 8);
+                        const __m256 a2 = _mm256_loadu_ps(line + 16), a3 = _mm256_loadu_ps(line + 24);
+                        s0 = _mm256_fmadd_ps(a0, w, s0);
+                        s1 = _mm256_fmadd_ps(a1, w, s1);
+                        s2 = _mm256_fmadd_ps(a2, w, s2);
+                        s3 = _mm256_fmadd_ps(a3, w, s3);
+                        t0 = _mm256_fmadd_ps(a0, v, t0);
+                        t1 = _mm256_fmadd_ps(a1, v, t1);
+                        t2 = _mm256_fmadd_ps(a2, v, t2);
+                        t3 = _mm256_fmadd_ps(a3, v, t3);
+                    }
+                    StoreBytes(s0, s1, s2, s3, out, j, rowFloats);
+                    StoreBytes(t0, t1, t2, t3, out2, j, rowFloats);
+                }
+                ++y;
+                continue;
+            }
             for (int j = j0; j < stripEnd; j += 32) {
                 __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
                 __m256 s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
@@ -156,19 +210,7 @@ ATT_AVX2 void VerticalRowsAvx2(const float* const* taps, const TContributionList
                     s2 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 16), w, s2);
                     s3 = _mm256_fmadd_ps(_mm256_loadu_ps(line + 24), w, s3);
                 }
-                const __m256i i0 = _mm256_cvtps_epi32(ToByteValue(s0));
-                const __m256i i1 = _mm256_cvtps_epi32(ToByteValue(s1));
-                const __m256i i2 = _mm256_cvtps_epi32(ToByteValue(s2));
-                const __m256i i3 = _mm256_cvtps_epi32(ToByteValue(s3));
-                const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(i0, i1), _mm256_packus_epi32(i2, i3));
-                const __m256i bytes = _mm256_permutevar8x32_epi32(packed, order);
-                if (j + 32 <= rowFloats) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);
-                } else {
-                    alignas(32) std::uint8_t tail[32];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(tail), bytes);
-                    std::memcpy(out + j, tail, static_cast<std::size_t>(rowFloats - j));
-                }
+                StoreBytes(s0, s1, s2, s3, out, j, rowFloats);
             }
         }
     }

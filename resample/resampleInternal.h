@@ -8,16 +8,24 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 // The contributions of every destination position of one pass, list i holding
 // Count[i] entries at Index/Weight[i * Room ...], in the order they were found.
+// Their storage comes from the given memory resource (a one-shot call's
+// single block; the heap otherwise).
 struct TContributionLists {
+    TContributionLists() = default;
+    explicit TContributionLists(std::pmr::memory_resource* resource)
+        : Count(resource), Index(resource), Weight(resource)
+    {
+    }
     int Positions = 0;
     int Room = 0;
-    std::vector<int> Count;
-    std::vector<std::int32_t> Index;
-    std::vector<float> Weight;
+    std::pmr::vector<int> Count;
+    std::pmr::vector<std::int32_t> Index;
+    std::pmr::vector<float> Weight;
 };
 
 // xscale from DW and SW (or yscale from DH and SH).
@@ -81,7 +89,7 @@ inline float ExactSum(const float* values, std::ptrdiff_t step, const std::int32
 // byte boundary (a half-integer), and is formed again exactly. The plain path
 // multiplies and adds without fusing; its sum and the fused one differ by at
 // most (2 count + 2) * 2^-24 * 255 * (the sum of the list's weight magnitudes).
-std::vector<float> NearHalfThresholds(const TContributionLists& lists);
+std::pmr::vector<float> NearHalfThresholds(const TContributionLists& lists);
 
 enum class TResamplePath {
     Automatic, // the fastest path the processor has

@@ -548,7 +548,7 @@ TEST(ResampleBitmapPaths, PlainPathSumsNearAHalfTakeTheFusedByte)
         lists.Count = {2};
         lists.Index = {0, 1};
         lists.Weight = {c.W1, c.W2};
-        const std::vector<float> nearHalf = NearHalfThresholds(lists);
+        const auto nearHalf = NearHalfThresholds(lists);
 
         const std::uint8_t row[6] = {static_cast<std::uint8_t>(c.X1), static_cast<std::uint8_t>(c.X1),
                                      static_cast<std::uint8_t>(c.X1), static_cast<std::uint8_t>(c.X2),
