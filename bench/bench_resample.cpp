@@ -50,6 +50,19 @@ void* CountedAllocation(std::size_t size)
     return memory;
 }
 
+void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignment)
+{
+    const std::size_t step = static_cast<std::size_t>(alignment);
+    void* memory = std::aligned_alloc(step, (size + step - 1) / step * step);
+    if (!memory)
+        throw std::bad_alloc();
+    const std::size_t live = LiveBytes += malloc_usable_size(memory);
+    std::size_t peak = PeakBytes.load();
+    while (live > peak && !PeakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return memory;
+}
+
 void CountedRelease(void* memory)
 {
     if (!memory)
@@ -67,6 +80,30 @@ void* operator new(std::size_t size)
 void* operator new[](std::size_t size)
 {
     return CountedAllocation(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return CountedAlignedAllocation(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return CountedAlignedAllocation(size, alignment);
+}
+void operator delete(void* memory, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
 }
 void operator delete(void* memory) noexcept
 {
@@ -262,8 +299,13 @@ int main(int argc, char** argv)
                                                                                          benchmark::State& state) {
             RunWorkload(state, workload, TResamplePath::Automatic, true);
         })->Unit(benchmark::kMillisecond);
-    // The other paths on the two large enlargements, for scale.
+    // The other paths on the two large enlargements: the plain vector path
+    // that processors without AVX2 take, and the scalar reference.
     for (const TWorkload* workload : {&Workloads[0], &Workloads[11]}) {
+        benchmark::RegisterBenchmark((std::string("Plain/") + workload->Name).c_str(), [workload](
+                                                                                           benchmark::State& state) {
+            RunWorkload(state, *workload, TResamplePath::Plain, false);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("Scalar/") + workload->Name).c_str(), [workload](
                                                                                             benchmark::State& state) {
             RunWorkload(state, *workload, TResamplePath::Scalar, false);

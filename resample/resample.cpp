@@ -706,12 +706,12 @@ void ResamplePlain(const TBitmap& source, TBitmap& destination, TKernelFunction 
     const std::pmr::vector<float> horizontalNear = NearHalfThresholds(horizontal);
     const std::pmr::vector<float> verticalNear =
         &vertical == &horizontal ? horizontalNear : NearHalfThresholds(vertical);
-    scratch.RowScratch.resize(static_cast<std::size_t>(3 * SW + 4));
+    scratch.RowScratch.resize(static_cast<std::size_t>(12 * SW));
     StreamPasses(
-        vertical, SH, 1, 3 * DW, scratch,
-        [&](int firstRow, int, float* const* rows) {
-            HorizontalRowPlain(source.ScanLine(firstRow), SW, horizontal, horizontalNear.data(), rows[0],
-                               scratch.RowScratch.data());
+        vertical, SH, 4, 3 * DW, scratch,
+        [&](int firstRow, int count, float* const* rows) {
+            HorizontalBatchPlain(source, firstRow, count, horizontal, horizontalNear.data(), rows,
+                                 scratch.RowScratch.data());
         },
         [&](int firstRow, int rowCount, const float* const* taps) {
             VerticalRowsPlain(taps, vertical, verticalNear.data(), firstRow, rowCount, 3 * DW, destination);
@@ -850,7 +850,7 @@ std::size_t OneShotBytes(int SW, int SH, int DW, int DH, float support, TResampl
     // The rows each destination row reads, from the kernel's support: a
     // weight of 0 inside it, which would shorten a list, is rare.
     const TPassGeometry g = PassGeometry(yscale, SH, support);
-    const int batch = avx2 ? 8 : 1;
+    const int batch = avx2 ? 8 : 4;
     const int capacity = RingCapacity(DH, SH, batch, [&](int y, int& first, int& last) {
         const double centre = g.WholeExtent ? static_cast<float>(SH - 1) / 2.0f : static_cast<float>(y) / g.Scale;
         first = SH;
@@ -869,8 +869,8 @@ std::size_t OneShotBytes(int SW, int SH, int DW, int DH, float support, TResampl
         static_cast<std::size_t>((3 * DW + RingRowAlignment - 1) / RingRowAlignment * RingRowAlignment);
     const std::size_t room = static_cast<std::size_t>(g.Room);
     bytes += static_cast<std::size_t>(capacity) * stride * sizeof(float);
-    bytes += (avx2 ? static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8 : static_cast<std::size_t>(3 * SW + 4)) *
-             sizeof(float);
+    bytes +=
+        (avx2 ? static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8 : static_cast<std::size_t>(12 * SW)) * sizeof(float);
     bytes += static_cast<std::size_t>(ChunkRows) * room * sizeof(float*);
     if (!avx2)
         bytes += (static_cast<std::size_t>(DW) + static_cast<std::size_t>(DH)) * sizeof(float);

@@ -125,8 +125,8 @@ void HorizontalBatchAvx2(const TBitmap& source, int firstRow, int rows, const TC
 void VerticalRowsAvx2(const float* const* taps, const TContributionLists& lists, int firstRow, int rowCount,
                       int rowFloats, TBitmap& destination);
 
-// One source row (scratch: 3 * source width + 4 floats).
-void HorizontalRowPlain(const std::uint8_t* sourceRow, int sourceWidth, const TContributionLists& lists,
-                        const float* nearHalf, float* out, float* scratch);
+// Up to four source rows from firstRow at once (scratch: 12 * source width floats).
+void HorizontalBatchPlain(const TBitmap& source, int firstRow, int rows, const TContributionLists& lists,
+                          const float* nearHalf, float* const* out, float* scratch);
 void VerticalRowsPlain(const float* const* taps, const TContributionLists& lists, const float* nearHalf, int firstRow,
                        int rowCount, int rowFloats, TBitmap& destination);

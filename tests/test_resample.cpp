@@ -550,13 +550,19 @@ TEST(ResampleBitmapPaths, PlainPathSumsNearAHalfTakeTheFusedByte)
         lists.Weight = {c.W1, c.W2};
         const auto nearHalf = NearHalfThresholds(lists);
 
-        const std::uint8_t row[6] = {static_cast<std::uint8_t>(c.X1), static_cast<std::uint8_t>(c.X1),
-                                     static_cast<std::uint8_t>(c.X1), static_cast<std::uint8_t>(c.X2),
-                                     static_cast<std::uint8_t>(c.X2), static_cast<std::uint8_t>(c.X2)};
-        std::vector<float> out(RingRowAlignment), scratch(10);
-        HorizontalRowPlain(row, 2, lists, nearHalf.data(), out.data(), scratch.data());
-        for (int channel = 0; channel < 3; ++channel)
-            EXPECT_EQ(out[static_cast<std::size_t>(channel)], fused) << c.X1 << " horizontal channel " << channel;
+        // Three rows of the two pixels: a batch with a lane to spare.
+        TBitmap source(2, 3, TPixelFormat::pf24bit);
+        for (int y = 0; y < 3; ++y)
+            for (int channel = 0; channel < 3; ++channel) {
+                source.ScanLine(y)[channel] = static_cast<std::uint8_t>(c.X1);
+                source.ScanLine(y)[3 + channel] = static_cast<std::uint8_t>(c.X2);
+            }
+        std::vector<float> rows(3 * RingRowAlignment), scratch(24);
+        float* const out[3] = {rows.data(), rows.data() + RingRowAlignment, rows.data() + 2 * RingRowAlignment};
+        HorizontalBatchPlain(source, 0, 3, lists, nearHalf.data(), out, scratch.data());
+        for (int y = 0; y < 3; ++y)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_EQ(out[y][channel], fused) << c.X1 << " horizontal row " << y << " channel " << channel;
 
         // Five pixels, so that the sums fill whole vectors and a tail.
         const std::vector<float> top(RingRowAlignment, static_cast<float>(c.X1));
