@@ -295,7 +295,7 @@ double DoubleSin(double w)
     constexpr double HalfPi2 = 0x1.0b4611a6p-34;
     constexpr double HalfPi3 = 0x1.3198a2e037073p-69;
     constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
-    const double n = std::nearbyint(w * TwoOverPi);
+    const double n = static_cast<double>(static_cast<int>(w * TwoOverPi + 0.5));
     const double r = ((w - n * HalfPi1) - n * HalfPi2) - n * HalfPi3;
     const double r2 = r * r;
     const double sine =
