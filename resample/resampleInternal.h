@@ -72,9 +72,9 @@ inline float FusedMultiplyAdd(float x, float y, float z)
     return static_cast<float>(std::bit_cast<double>(bits));
 }
 
-// One channel sum of list `list` over `values`, the channel's byte values as
-// floats with `step` floats between neighbouring pixels, formed as every path
-// forms it: in list order, one fused multiply-add per contribution.
+// One channel sum of a list over `values`, the channel's byte values as floats
+// with `step` floats between neighbouring pixels, formed as every path forms
+// it: in list order, one fused multiply-add per contribution.
 inline float ExactSum(const float* values, std::ptrdiff_t step, const std::int32_t* index, const float* weights,
                       int count)
 {
@@ -84,8 +84,8 @@ inline float ExactSum(const float* values, std::ptrdiff_t step, const std::int32
     return sum;
 }
 
-// Per list of a pass, for the plain vector path: a sum whose distance from the
-// nearest integer is below the list's value may lie within rounding reach of a
+// Per list of a pass, for the plain vector path: a sum whose distance from its
+// nearest integer reaches the list's value may lie within rounding reach of a
 // byte boundary (a half-integer), and is formed again exactly. The plain path
 // multiplies and adds without fusing; its sum and the fused one differ by at
 // most (2 count + 2) * 2^-24 * 255 * (the sum of the list's weight magnitudes).
