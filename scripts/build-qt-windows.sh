@@ -116,7 +116,9 @@ apt_options=(
   -o APT::Sandbox::User=root
 )
 log "fetching the qt6-base $version source"
-apt-get "${apt_options[@]}" update -qq
+# A third-party archive without source indexes fails its part of the update;
+# Debian's own is the one that matters, and the source fetch below says if it failed.
+apt-get "${apt_options[@]}" update -qq || log "some sources gave no source index"
 (cd "$work/src" && apt-get "${apt_options[@]}" source --only-source -qq "qt6-base=$version" >/dev/null)
 src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [ -n "$src" ] || { log "apt-get source gave no source folder"; exit 1; }

@@ -97,7 +97,7 @@ wine=$(command -v wine64 || true)
 report=$(
   cd "$check/$name" &&
     env -u WINEPATH WINEPREFIX="$check/wine" WINEDEBUG=-all \
-      bash "$root/cmake/wine-run.sh" "$check/wine" att-tool.exe check \
+      bash "$root/cmake/wine-run.sh" "$check/wine" ./att-tool.exe check \
       --att-folder 'demo-set\att\' --s16-folder 'demo-set\s16\'
 ) || {
   echo "package-windows: att-tool.exe from the unpacked zip failed: $report" >&2
