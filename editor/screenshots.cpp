@@ -37,8 +37,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(args[1]);
-    TEditorForms forms;
-    TAttEditWindow& w = *AttEditWindow;
+    const TEditorForms forms;
+    TAttEditWindow& w = forms.Main();
     w.AttFolder->setText(args[2]);
     w.S16Folder->setText(args[3]);
     w.show();

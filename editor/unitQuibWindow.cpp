@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-TQuibWindow* QuibWindow = nullptr;
-
 TQuibWindow::TQuibWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName("QuibWindow");

@@ -60,6 +60,8 @@ class EditorTest : public ::testing::Test {
     static std::string KindOf(const TMessageRequest& request);
 
     TAttEditWindow* W = nullptr;
+    TImpureDisplay* ImpureDisplay = nullptr;
+    TQuibWindow* QuibWindow = nullptr;
     TTempDir Registry;
     TTempDir Files;
     std::string AttDir, S16Dir;

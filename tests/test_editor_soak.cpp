@@ -220,7 +220,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
     model.Tables = model.Disk["43j"];
     model.Clean = model.Tables;
     model.History.Reset(model.Tables.Body, model.Tables.Parts);
-    W->Clock = [&model] { return model.Now; };
+    W->Session->Clock = [&model] { return model.Now; };
     // The start pose "241000330022333".
     model.Lists = {4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3};
     const TAttManager& m = *W->AttManager;
@@ -552,7 +552,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
         ASSERT_EQ(W->PartImage->Picture().Width(), model.Magnification * sprite.Width) << where;
         ASSERT_EQ(W->PartMagnification, model.Magnification) << where;
-        ASSERT_EQ(W->History.UndoCount(), model.History.UndoCount()) << where;
-        ASSERT_EQ(W->History.RedoCount(), model.History.RedoCount()) << where;
+        ASSERT_EQ(W->Session->History.UndoCount(), model.History.UndoCount()) << where;
+        ASSERT_EQ(W->Session->History.RedoCount(), model.History.RedoCount()) << where;
     }
 }
