@@ -94,10 +94,13 @@ void RunWorkload(benchmark::State& state, const TWorkload& workload, TResamplePa
     TBitmap source = CreaturePicture(workload.SourceWidth, workload.SourceHeight);
     TBitmap destination(workload.Width, workload.Height, TPixelFormat::pf24bit);
     const TFilterEntry& filter = FilterTable[workload.Filter];
+    // A kept resampler reuses its lists; ResampleBitmap builds them every time.
+    TResampler resampler;
     for (auto _ : state) {
         if (freshLists)
-            ClearListCache();
-        ResampleBitmapWithPath(source, destination, filter.Kernel, filter.Support, path);
+            ResampleBitmapWithPath(source, destination, filter.Kernel, filter.Support, path);
+        else
+            ResampleWithPath(resampler, source, destination, filter.Kernel, filter.Support, path);
         benchmark::DoNotOptimize(destination.ScanLine(0));
         benchmark::ClobberMemory();
     }

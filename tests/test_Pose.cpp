@@ -81,8 +81,7 @@ TEST(Pose, PagesChecksBesideTheCompositorsReading)
         for (const auto& [part, slot] : c.Slots)
             EXPECT_EQ(slots[static_cast<std::size_t>(part)], slot) << "part " << part;
     }
-    EXPECT_EQ(Message("24100033002233"),
-              "The pose string \"24100033002233\" is too short: a pose needs 15 characters");
+    EXPECT_EQ(Message("24100033002233"), "The pose string \"24100033002233\" is too short: a pose needs 15 characters");
     EXPECT_EQ(Message("741000330022333"),
               "The pose string \"741000330022333\" starts with '7': the facing must be 0 to 3");
 }
@@ -126,11 +125,11 @@ TEST(Pose, WithSlotGivesThePartItsSlot)
         {"241000330022333", LeftShin, 3, "241030330022333"},
         {"241000330022333", LeftShin, 6, "341020330022333"}, // the creature turns left
         {"341000330022333", Body, 0, "240000330022333"},
-        {"241000330022333", Head, 9, "251000330022333"},   // the head alone turns away
+        {"241000330022333", Head, 9, "251000330022333"}, // the head alone turns away
         {"341000330022333", Head, 5, "311000330022333"},
-        {"241000330022333", Body, 8, "141000330022333"},   // any other part: the whole creature
+        {"241000330022333", Body, 8, "141000330022333"}, // any other part: the whole creature
         {"241000330022333", TailTip, 9, "041000330022333"},
-        {"000000000000000", Head, 8, "100000000000000"},   // facing the camera: the whole creature
+        {"000000000000000", Head, 8, "100000000000000"}, // facing the camera: the whole creature
         {"100000000000000", RightRadius, 1, "200000000000100"},
     };
     for (const TCase& c : cases) {
