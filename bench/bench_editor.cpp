@@ -4,7 +4,7 @@
 // one frame (16 ms).
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 
 #include <QApplication>
 #include <QLineEdit>

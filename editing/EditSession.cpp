@@ -1,7 +1,5 @@
 #include "editing/EditSession.h"
 
-#include "platform/Files.h"
-
 #include <chrono>
 #include <cstdlib>
 
@@ -222,6 +220,34 @@ std::optional<TEditStep> TEditSession::Redo()
 bool TEditSession::Modified() const
 {
     return History.Modified(Manager.BodyPoints, Manager.PartPoints);
+}
+
+std::string TEditSession::StatusText(std::optional<TAttPoint> mousePixel, int magnification) const
+{
+    const int part = Manager.CurrentPart;
+    std::string text =
+        std::string(PartNames[static_cast<std::size_t>(part)]) + ", pose slot " + std::to_string(SlotOf(part));
+    const std::string gap = "    ";
+    if (const std::optional<TPointRef> selected = SelectedPoint()) {
+        const TAttPoint p = At(*selected);
+        text += gap + SelectorItemNames[static_cast<std::size_t>(Selector)] + ": " + std::to_string(p.X) + ", " +
+                std::to_string(p.Y);
+    }
+    if (mousePixel)
+        text += gap + "Pixel " + std::to_string(mousePixel->X) + ", " + std::to_string(mousePixel->Y);
+    text += gap + std::to_string(magnification) + "x";
+    if (Modified())
+        text += gap + "Modified";
+    return text;
+}
+
+std::string TEditSession::PadToolTip() const
+{
+    if (ChosenPart == Body)
+        return "Off for the body: the arrow keys over the part picture move the selected body link";
+    if (const std::optional<TPointRef> ref = PadPoint())
+        return "Moves the " + PointName(*ref) + " by one pixel";
+    return "";
 }
 
 std::optional<std::string> TEditSession::SaveFirstQuestion(const TSetChoice& target)

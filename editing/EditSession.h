@@ -4,6 +4,7 @@
 #include "partset/Pose.h"
 #include "partset/unitAttFiles.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +23,10 @@ enum TSelectorItem : int {
     SelectTailLink
 };
 inline constexpr int SelectorItemCount = 8;
+// The selector's items as the window shows them.
+inline constexpr std::array<const char*, SelectorItemCount> SelectorItemNames{
+    "Root Link",      "Next Link",     "Head Link",      "Left Leg Link",
+    "Right Leg Link", "Left Arm Link", "Right Arm Link", "Tail Link"};
 
 // The items of "Adjust Attachment point for...": which point the arrow pad moves.
 enum TActsOn : int { ActsOnLimbOnBody, ActsOnPreviousLink, ActsOnNextLink };
@@ -134,6 +139,15 @@ class TEditSession {
     std::optional<TEditStep> Redo();
     // Whether the tables differ from the last load or save.
     bool Modified() const;
+
+    // What the status line tells once a part set is shown, fields four spaces
+    // apart: the part under edit and its pose slot, the selected point and where
+    // it is, the sprite pixel under the mouse (if over the part picture), the
+    // part picture's magnification, and "Modified" while there are unsaved
+    // changes.
+    std::string StatusText(std::optional<TAttPoint> mousePixel, int magnification) const;
+    // What the arrow pad moves, for its tool tip.
+    std::string PadToolTip() const;
 
     // The question to ask before the tables are dropped, when they hold unsaved
     // changes; a drag in progress is ended first and counts as one.

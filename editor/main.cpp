@@ -1,5 +1,5 @@
 #include "editor/EditorForms.h"
-#include "platform/qt/DialogService.h"
+#include "qtplatform/DialogService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,7 +3,7 @@
 // Usage: att-editor-screenshots OUTDIR ATTFOLDER S16FOLDER
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 
 #include <QApplication>
 #include <QDir>

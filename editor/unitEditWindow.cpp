@@ -4,8 +4,8 @@
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"
 #include "platform/SafeSave.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Registry.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/Registry.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
 
@@ -24,7 +24,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -481,37 +480,17 @@ void TAttEditWindow::ShowStep(const QString& verb, const std::optional<TEditStep
 void TAttEditWindow::UpdateStatusLine()
 {
     // Nothing to tell before a part set is shown.
-    if (PartImage->Picture().Width() == 0) {
-        StatusLine->setText(FStatusNote);
-        return;
-    }
-    const TAttManager& m = *AttManager;
-    const int part = m.CurrentPart;
-    QStringList fields;
-    fields << QString("%1, pose slot %2").arg(PartNames[static_cast<std::size_t>(part)]).arg(m.PartPose[part]);
-    if (const std::optional<TPointRef> selected = Editing().SelectedPoint()) {
-        const TAttPoint p = PointAt(m.BodyPoints, m.PartPoints, *selected);
-        fields
-            << QString("%1: %2, %3").arg(PointSelector->Button(PointSelector->ItemIndex())->text()).arg(p.X).arg(p.Y);
-    }
-    if (FMousePixel)
-        fields << QString("Pixel %1, %2").arg(FMousePixel->X).arg(FMousePixel->Y);
-    fields << QString("%1x").arg(PartMagnification);
-    if (Session->Modified())
-        fields << "Modified";
+    QString text = PartImage->Picture().Width() == 0
+                       ? QString()
+                       : QString::fromStdString(Editing().StatusText(FMousePixel, PartMagnification));
     if (!FStatusNote.isEmpty())
-        fields << FStatusNote;
-    StatusLine->setText(fields.join("    "));
+        text += (text.isEmpty() ? "" : "    ") + FStatusNote;
+    StatusLine->setText(text);
 }
 
 void TAttEditWindow::UpdatePadToolTip()
 {
-    QString tip;
-    if (CurrentPart->ItemIndex() == Body) {
-        tip = "Off for the body: the arrow keys over the part picture move the selected body link";
-    } else if (const std::optional<TPointRef> ref = Editing().PadPoint()) {
-        tip = "Moves the " + QString::fromStdString(PointName(*ref)) + " by one pixel";
-    }
+    const QString tip = QString::fromStdString(Editing().PadToolTip());
     for (QWidget* control : std::initializer_list<QWidget*>{Panel2, UpButton, DownButton, LeftButton, RightButton})
         control->setToolTip(tip);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editing/EditSession.h"
-#include "platform/qt/DialogService.h"
+#include "qtplatform/DialogService.h"
 #include "view/CreaturePicture.h"
 #include "view/PartPicture.h"
 

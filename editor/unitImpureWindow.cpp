@@ -1,6 +1,6 @@
 #include "editor/unitImpureWindow.h"
 
-#include "platform/qt/FormHelpers.h"
+#include "qtplatform/FormHelpers.h"
 
 #include <QApplication>
 #include <QGroupBox>

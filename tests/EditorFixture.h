@@ -2,8 +2,8 @@
 
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/DialogService.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
 
 #include "tests/support/TempDir.h"
 

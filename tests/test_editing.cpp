@@ -372,6 +372,25 @@ TEST_F(EditSessionTest, TheSavedStateAndTheQuestionBeforeDroppingChanges)
     EXPECT_EQ(S.History.LastStep()->Kind, TEditKind::Drag);
 }
 
+TEST_F(EditSessionTest, StatusTextAndPadToolTip)
+{
+    Edit(Body);
+    S.Selector = SelectRightLegLink;
+    Put({Body, 1, RightLegLink}, {-4, 17});
+    EXPECT_EQ(S.StatusText(std::nullopt, 8), "Body, pose slot 1    Right Leg Link: -4, 17    8x    Modified");
+    EXPECT_EQ(S.PadToolTip(), "Off for the body: the arrow keys over the part picture move the selected body link");
+    Put({Body, 1, RightLegLink}, Seed({Body, 1, RightLegLink}));
+
+    Edit(TailTip);
+    S.Selector = SelectNextLink;
+    S.ActsOn = ActsOnPreviousLink;
+    EXPECT_EQ(S.StatusText(TAttPoint{3, 0}, 2), "Tail Tip, pose slot 3    Next Link: 1331, 1013    Pixel 3, 0    2x");
+    EXPECT_EQ(S.PadToolTip(), "Moves the Tail Tip root link, slot 3 by one pixel");
+    // A selector item the part lacks shows no point.
+    S.Selector = SelectTailLink;
+    EXPECT_EQ(S.StatusText(std::nullopt, 16), "Tail Tip, pose slot 3    16x");
+}
+
 TEST_F(EditSessionTest, SetPartSlotChangesThePose)
 {
     EXPECT_EQ(S.Pose.Text(), "241000330022333");

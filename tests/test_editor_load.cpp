@@ -2,7 +2,7 @@
 #include "tests/EditorFixture.h"
 
 #include "editor/unitImpureWindow.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
 

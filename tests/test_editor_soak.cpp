@@ -9,7 +9,7 @@
 
 #include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 #include "view/PartPicture.h"
 
 #include <QApplication>
