@@ -406,7 +406,7 @@ namespace {
 
 // A part set of flat sprites written with the manager's own writer; the points
 // of every part are (shift, shift) and (shift + 1, shift + 1).
-void WriteSet(const std::string& folder, const TSetChoice& choice, int shift, bool withSprites = true)
+void WriteSet(const std::string& folder, const TSetChoice& choice, int shift)
 {
     TAttManager writer;
     writer.AttFolder = folder + "att/";
@@ -420,8 +420,6 @@ void WriteSet(const std::string& folder, const TSetChoice& choice, int shift, bo
     std::filesystem::create_directories(folder + "att/");
     std::filesystem::create_directories(folder + "s16/");
     writer.SaveAttachments();
-    if (!withSprites)
-        return;
     for (int part = 0; part < PartCount; ++part)
         WriteS16(folder + "s16/" + writer.SelectedKey(part) + ".s16",
                  TS16FileLayout(1, std::vector<TS16SpriteLayout>(static_cast<std::size_t>(SpriteCount(part)),
@@ -462,20 +460,18 @@ TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
     EXPECT_TRUE(s.Modified());
     EXPECT_EQ(s.History.UndoCount(), 1u);
 
-    // Saving makes the tables the saved state; the files hold them.
+    // Saving over another set makes the tables the saved state; a second
+    // session reads them back.
     const TSetChoice other{dir.Path() + "att/", dir.Path() + "s16/", 5, 0, 'a'};
+    WriteSet(dir.Path(), other, 0);
     s.Choose(other);
-    EXPECT_FALSE(FileExists(s.SaveTargetHeadFile()));
-    s.Save();
     EXPECT_TRUE(FileExists(s.SaveTargetHeadFile()));
+    s.Save();
     EXPECT_FALSE(s.Modified());
     EXPECT_TRUE(s.History.CanUndo());
-
     TEditSession again;
-    WriteSet(dir.Path() + "copy/", other, 0, true);
-    std::filesystem::copy_file(s.SaveTargetHeadFile(), dir.Path() + "copy/att/a50a.att",
-                               std::filesystem::copy_options::overwrite_existing);
-    again.Choose({dir.Path() + "copy/att/", dir.Path() + "copy/s16/", 5, 0, 'a'});
+    again.Choose(other);
     again.Load();
-    EXPECT_EQ(again.Manager.PartPoints[Head][0][RootLink], (TAttPoint{8, 8}));
+    EXPECT_TRUE(again.Manager.BodyPoints == body);
+    EXPECT_TRUE(again.Manager.PartPoints == parts);
 }
