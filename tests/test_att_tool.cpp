@@ -4,6 +4,7 @@
 #include "resample/resample.h"
 #include "sprites/S16Writer.h"
 #include "tests/DemoSetTest.h"
+#include "tests/support/AttSetWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/DemoSet.h"
 #include "tools/PictureFile.h"

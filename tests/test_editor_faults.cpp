@@ -6,8 +6,9 @@
 
 #include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 #include "sprites/S16Writer.h"
+#include "tests/support/AttSetWriter.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "view/Zoom.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/Registry.h"
+#include "qtplatform/Registry.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/qt/Controls.h"
-#include "platform/qt/DialogService.h"
-#include "platform/qt/Registry.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
+#include "qtplatform/Registry.h"
 
 #include "tests/support/TempDir.h"
 
