@@ -4,7 +4,7 @@
 // one frame (16 ms).
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,16 +25,17 @@ TAttEditWindow& LoadedWindow()
             throw Exception("Unexpected message: " + request.Text);
         };
         SetDialogResponder(responder);
+        // Kept for the whole run, like the editor's own windows.
         auto* created = new TEditorForms;
-        AttEditWindow->InitialLoad->SetEnabled(false);
-        AttEditWindow->RedrawTimer->SetEnabled(false);
-        AttEditWindow->AttFolder->setText(ATT_DEMO_SET_DIR "att/");
-        AttEditWindow->S16Folder->setText(ATT_DEMO_SET_DIR "s16/");
-        AttEditWindow->InitialLoadTimer(AttEditWindow->InitialLoad);
+        TAttEditWindow& w = created->Main();
+        w.InitialLoad->SetEnabled(false);
+        w.RedrawTimer->SetEnabled(false);
+        w.AttFolder->setText(ATT_DEMO_SET_DIR "att/");
+        w.S16Folder->setText(ATT_DEMO_SET_DIR "s16/");
+        w.InitialLoadTimer(w.InitialLoad);
         return created;
     }();
-    (void)forms;
-    return *AttEditWindow;
+    return forms->Main();
 }
 
 void SetView(TAttEditWindow& w, int zoom, int method)

@@ -1,5 +1,10 @@
 // Speed of ResampleBitmap on the sizes the preview meets: a composed creature
 // zoomed up and down, a part sprite doubled, and a large picture both ways.
+// OneShot/ is ResampleBitmap as att-tool calls it (lists built on every call),
+// Kept/ a TResampler kept across calls as the editor's redraw keeps one; both
+// report PeakExtraKiB, the most memory one call holds beyond the two pictures.
+// Plain/ forces the vector path for processors without AVX2, Scalar/ the
+// reference loops.
 //
 //   bench_resample [Google Benchmark flags]
 //   bench_resample --list-workloads       prints "name sw sh dw dh filter" lines
@@ -15,12 +20,107 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every allocation of the program is counted, so that a benchmark can report
+// the most memory one call held at once.
+namespace {
+
+std::atomic<std::size_t> LiveBytes{0};
+std::atomic<std::size_t> PeakBytes{0};
+
+void* CountedAllocation(std::size_t size)
+{
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (!memory)
+        throw std::bad_alloc();
+    const std::size_t live = LiveBytes += malloc_usable_size(memory);
+    std::size_t peak = PeakBytes.load();
+    while (live > peak && !PeakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return memory;
+}
+
+void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignment)
+{
+    const std::size_t step = static_cast<std::size_t>(alignment);
+    void* memory = std::aligned_alloc(step, (size + step - 1) / step * step);
+    if (!memory)
+        throw std::bad_alloc();
+    const std::size_t live = LiveBytes += malloc_usable_size(memory);
+    std::size_t peak = PeakBytes.load();
+    while (live > peak && !PeakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return memory;
+}
+
+void CountedRelease(void* memory)
+{
+    if (!memory)
+        return;
+    LiveBytes -= malloc_usable_size(memory);
+    std::free(memory);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return CountedAllocation(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAllocation(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return CountedAlignedAllocation(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return CountedAlignedAllocation(size, alignment);
+}
+void operator delete(void* memory, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete(void* memory) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    CountedRelease(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    CountedRelease(memory);
+}
 
 namespace {
 
@@ -89,15 +189,33 @@ const TWorkload Workloads[] = {
     {"1000x1000_25pct_Lanczos3", 1000, 1000, 250, 250, 5},
 };
 
-void RunWorkload(benchmark::State& state, const TWorkload& workload, TResamplePath path, bool freshLists = false)
+// The most memory one call holds at once beyond what was allocated before it
+// (the two pictures), in KiB.
+template <class TCall> double PeakExtraKiB(TCall call)
+{
+    const std::size_t before = LiveBytes.load();
+    PeakBytes.store(before);
+    call();
+    return static_cast<double>(PeakBytes.load() - before) / 1024.0;
+}
+
+void RunWorkload(benchmark::State& state, const TWorkload& workload, TResamplePath path, bool kept)
 {
     TBitmap source = CreaturePicture(workload.SourceWidth, workload.SourceHeight);
     TBitmap destination(workload.Width, workload.Height, TPixelFormat::pf24bit);
     const TFilterEntry& filter = FilterTable[workload.Filter];
+    TResampler resampler;
+    const auto call = [&] {
+        if (kept)
+            ResampleWithPath(resampler, source, destination, filter.Kernel, filter.Support, path);
+        else
+            ResampleBitmapWithPath(source, destination, filter.Kernel, filter.Support, path);
+    };
+    // A kept resampler's first call fills its storage; what it holds then is
+    // what the later calls reuse.
+    state.counters["PeakExtraKiB"] = PeakExtraKiB(call);
     for (auto _ : state) {
-        if (freshLists)
-            ClearListCache();
-        ResampleBitmapWithPath(source, destination, filter.Kernel, filter.Support, path);
+        call();
         benchmark::DoNotOptimize(destination.ScanLine(0));
         benchmark::ClobberMemory();
     }
@@ -172,20 +290,27 @@ int main(int argc, char** argv)
         return TimeWorkloads(std::atoi(argv[2]));
 
     for (const TWorkload& workload : Workloads)
-        benchmark::RegisterBenchmark(workload.Name, [&workload](benchmark::State& state) {
-            RunWorkload(state, workload, TResamplePath::Automatic);
+        benchmark::RegisterBenchmark((std::string("OneShot/") + workload.Name).c_str(), [&workload](
+                                                                                            benchmark::State& state) {
+            RunWorkload(state, workload, TResamplePath::Automatic, false);
         })->Unit(benchmark::kMillisecond);
-    // The same with every list built anew, as when the picture's size changes
-    // from one redraw to the next.
     for (const TWorkload& workload : Workloads)
-        benchmark::RegisterBenchmark(
-            (std::string("FreshLists/") + workload.Name).c_str(),
-            [&workload](benchmark::State& state) { RunWorkload(state, workload, TResamplePath::Automatic, true); })
-            ->Unit(benchmark::kMillisecond);
-    // The plain loops, for scale.
-    benchmark::RegisterBenchmark("Scalar/250x300_600pct_Lanczos3", [](benchmark::State& state) {
-        RunWorkload(state, Workloads[0], TResamplePath::Scalar);
-    })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Kept/") + workload.Name).c_str(), [&workload](
+                                                                                         benchmark::State& state) {
+            RunWorkload(state, workload, TResamplePath::Automatic, true);
+        })->Unit(benchmark::kMillisecond);
+    // The other paths on the two large enlargements: the plain vector path
+    // that processors without AVX2 take, and the scalar reference.
+    for (const TWorkload* workload : {&Workloads[0], &Workloads[11]}) {
+        benchmark::RegisterBenchmark((std::string("Plain/") + workload->Name).c_str(), [workload](
+                                                                                           benchmark::State& state) {
+            RunWorkload(state, *workload, TResamplePath::Plain, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Scalar/") + workload->Name).c_str(), [workload](
+                                                                                            benchmark::State& state) {
+            RunWorkload(state, *workload, TResamplePath::Scalar, false);
+        })->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,21 +1,10 @@
 #include "editor/EditorForms.h"
 
-#include "editor/unitEditWindow.h"
-#include "editor/unitImpureWindow.h"
-#include "editor/unitQuibWindow.h"
-
 TEditorForms::TEditorForms()
+    : FMain(std::make_unique<TAttEditWindow>()), FImpure(std::make_unique<TImpureDisplay>(FMain.get())),
+      FQuib(std::make_unique<TQuibWindow>(FMain.get()))
 {
-    AttEditWindow = new TAttEditWindow;
-    ImpureDisplay = new TImpureDisplay(AttEditWindow);
-    QuibWindow = new TQuibWindow(AttEditWindow);
+    FMain->UseDialogs(*FImpure, *FQuib);
 }
 
-TEditorForms::~TEditorForms()
-{
-    // The dialogs are children of the main window and go with it.
-    delete AttEditWindow;
-    AttEditWindow = nullptr;
-    ImpureDisplay = nullptr;
-    QuibWindow = nullptr;
-}
+TEditorForms::~TEditorForms() = default;

@@ -1,6 +1,5 @@
 #include "editor/EditorForms.h"
-#include "editor/unitEditWindow.h"
-#include "platform/qt/DialogService.h"
+#include "qtplatform/DialogService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,11 +30,12 @@ int main(int argc, char** argv)
     parser.addOption(s16Folder);
     parser.process(app);
 
-    TEditorForms forms;
+    const TEditorForms forms;
+    TAttEditWindow& window = forms.Main();
     if (parser.isSet(attFolder))
-        AttEditWindow->AttFolder->setText(parser.value(attFolder));
+        window.AttFolder->setText(parser.value(attFolder));
     if (parser.isSet(s16Folder))
-        AttEditWindow->S16Folder->setText(parser.value(s16Folder));
-    AttEditWindow->show();
+        window.S16Folder->setText(parser.value(s16Folder));
+    window.show();
     return QApplication::exec();
 }

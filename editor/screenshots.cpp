@@ -3,7 +3,7 @@
 // Usage: att-editor-screenshots OUTDIR ATTFOLDER S16FOLDER
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,8 +37,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(args[1]);
-    TEditorForms forms;
-    TAttEditWindow& w = *AttEditWindow;
+    const TEditorForms forms;
+    TAttEditWindow& w = forms.Main();
     w.AttFolder->setText(args[2]);
     w.S16Folder->setText(args[3]);
     w.show();

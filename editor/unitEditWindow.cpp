@@ -5,8 +5,8 @@
 #include "editor/unitQuibWindow.h"
 #include "platform/Files.h"
 #include "platform/SafeSave.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Registry.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/Registry.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
 
@@ -26,16 +26,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <chrono>
 #include <cmath>
 
-TAttEditWindow* AttEditWindow = nullptr;
-
 namespace {
-
-constexpr int PointSelectorRoot = 0;
-constexpr int PointSelectorHead = 2;
-constexpr int PointSelectorTail = 7;
 
 // A control's own enabled flag, whatever its page's state: a page that is still
 // disabled must not switch its controls off for good.
@@ -50,7 +43,8 @@ void TAttEditWindow::FormCreate(QObject*)
 {
     Pages->setCurrentIndex(0);
     SetScreenCursor(crAppStart);
-    AttManager = std::make_unique<TAttManager>();
+    Session = std::make_unique<TEditSession>();
+    AttManager = &Session->Manager;
     AttManager->OnWarning = [](const std::string& caption, const std::string& text) {
         MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
     };
@@ -71,7 +65,7 @@ void TAttEditWindow::FormCreate(QObject*)
     CurrentPart->SetItemIndex(Head);
     for (TComboBox* list : PoseLists)
         list->SetItemIndex(0);
-    PoseString->setText("241000330022333");
+    PoseString->setText(QString::fromLatin1(TPose::Start.data(), static_cast<qsizetype>(TPose::Start.size())));
     char key = 13;
     PoseStringKeyPress(this, key);
 }
@@ -105,64 +99,54 @@ void TAttEditWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-std::string TAttEditWindow::SelectedKey() const
+void TAttEditWindow::UseDialogs(TImpureDisplay& impure, TQuibWindow& quib)
 {
-    const int speciesSex = Species->ItemIndex() + (Male->isChecked() ? 0 : 4);
-    return std::to_string(speciesSex) + std::to_string(LifeStage->ItemIndex()) + Variant->currentText().toStdString();
+    FImpure = &impure;
+    FQuib = &quib;
+}
+
+TEditSession& TAttEditWindow::Editing()
+{
+    Session->ChosenPart = CurrentPart->ItemIndex();
+    Session->Selector = PointSelector->ItemIndex();
+    Session->ActsOn = ActsOn->ItemIndex();
+    return *Session;
+}
+
+TSetChoice TAttEditWindow::ChosenSet() const
+{
+    return {AttFolder->text().toStdString(), S16Folder->text().toStdString(),
+            Species->ItemIndex() + (Male->isChecked() ? 0 : 4), LifeStage->ItemIndex(),
+            Variant->currentText().at(0).toLatin1()};
 }
 
 bool TAttEditWindow::AskToSaveChanges()
 {
-    if (!History.Modified(AttManager->BodyPoints, AttManager->PartPoints))
+    const std::optional<std::string> question = Session->SaveFirstQuestion(ChosenSet());
+    UpdateStatusLine();
+    if (!question)
         return true;
-    const TModalResult answer =
-        MessageDlg({"The attachment points of " + SelectedKey() + " have changed. Save them first?",
-                    "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel, mrYes});
+    const TModalResult answer = MessageDlg(
+        {*question, "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel, mrYes});
     if (answer == mrYes)
         return SaveAttachmentsAsked();
     return answer == mrNo;
-}
-
-void TAttEditWindow::CopySelection()
-{
-    AttManager->AttFolder = AttFolder->text().toStdString();
-    AttManager->S16Folder = S16Folder->text().toStdString();
-    AttManager->SpeciesSex = static_cast<std::uint8_t>(Species->ItemIndex() + (Male->isChecked() ? 0 : 4));
-    AttManager->LifeStage = static_cast<std::uint8_t>(LifeStage->ItemIndex());
-    AttManager->Variant = Variant->currentText().at(0).toLatin1();
 }
 
 void TAttEditWindow::LoadClick(QObject*)
 {
     if (!AskToSaveChanges())
         return;
-    CopySelection();
-    // Both loads are all-or-nothing each; when the sprites fail after the tables
-    // were replaced, the old tables are put back so that the old sprites are
-    // never composed with new points and a later Save cannot write a mixture.
-    const TBodyPoints oldBodyPoints = AttManager->BodyPoints;
-    const TPartPoints oldPartPoints = AttManager->PartPoints;
-    const auto oldLoadedAtt = AttManager->LoadedAtt;
-    const bool oldPure = AttManager->Pure;
+    Session->Choose(ChosenSet());
     try {
-        SetScreenCursor(crHourGlass);
-        AttManager->LoadAttachments();
-        SetScreenCursor(crAppStart);
-        try {
-            AttManager->LoadSprites();
-        } catch (...) {
-            AttManager->BodyPoints = oldBodyPoints;
-            AttManager->PartPoints = oldPartPoints;
-            AttManager->LoadedAtt = oldLoadedAtt;
-            AttManager->Pure = oldPure;
-            throw;
-        }
-        SetScreenCursor(crDefault);
+        Session->Load([](TEditSession::TLoadStage stage) {
+            SetScreenCursor(stage == TEditSession::TLoadStage::Tables ? crHourGlass : crAppStart);
+        });
     } catch (...) {
         SetScreenCursor(crDefault);
         throw;
     }
-    History.Reset(AttManager->BodyPoints, AttManager->PartPoints);
+    SetScreenCursor(crDefault);
     PlotLock = false;
     PlotWibbet(this);
     if (AttManager->Pure)
@@ -171,18 +155,11 @@ void TAttEditWindow::LoadClick(QObject*)
     MessageDlg({"Warning, some or all of the attachment or sprite files for this "
                 "Creature/Gender/LifeStage/Variant combination had to be cascade loaded.",
                 "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
-    for (int part = 0; part < PartCount; ++part) {
-        const std::string expected = AttManager->SelectedKey(part);
-        ImpureDisplay->EAtt[part]->setText(QString::fromStdString(expected));
-        ImpureDisplay->ES16[part]->setText(ImpureDisplay->EAtt[part]->text());
-        ImpureDisplay->LAtt[part]->setText(QString::fromStdString(AttManager->LoadedAtt[part]));
-        ImpureDisplay->LS16[part]->setText(QString::fromStdString(AttManager->LoadedS16[part]));
-    }
+    std::array<std::string, PartCount> expected;
     for (int part = 0; part < PartCount; ++part)
-        CompareLabels(ImpureDisplay->EAtt[part], ImpureDisplay->LAtt[part]);
-    for (int part = 0; part < PartCount; ++part)
-        CompareLabels(ImpureDisplay->ES16[part], ImpureDisplay->LS16[part]);
-    ShowModal(*ImpureDisplay);
+        expected[static_cast<std::size_t>(part)] = AttManager->SelectedKey(part);
+    FImpure->ShowKeys(expected, AttManager->LoadedAtt, AttManager->LoadedS16);
+    ShowModal(*FImpure);
 }
 
 void TAttEditWindow::SaveClick(QObject*)
@@ -192,9 +169,8 @@ void TAttEditWindow::SaveClick(QObject*)
 
 bool TAttEditWindow::SaveAttachmentsAsked()
 {
-    CopySelection();
-    const std::string headFile = AttFolder->text().toStdString() + AttManager->SelectedKey(Head) + ".att";
-    if (FileExists(headFile) &&
+    Session->Choose(ChosenSet());
+    if (FileExists(Session->SaveTargetHeadFile()) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
                     "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}) !=
@@ -202,13 +178,12 @@ bool TAttEditWindow::SaveAttachmentsAsked()
         return false;
     SetScreenCursor(crHourGlass);
     try {
-        AttManager->SaveAttachments();
+        Session->Save();
     } catch (...) {
         SetScreenCursor(crDefault);
         throw;
     }
     SetScreenCursor(crDefault);
-    History.MarkSaved(AttManager->BodyPoints, AttManager->PartPoints);
     UpdateStatusLine();
     return true;
 }
@@ -227,15 +202,11 @@ void TAttEditWindow::PlotWibbet(QObject*)
         m.SpotLite = SpotLite->Checked();
         m.Emotion = static_cast<std::uint8_t>(Emotion->ItemIndex());
 
-        // Facing toward or away from the camera poses every part the same way;
-        // the lists keep their values for when the facing turns sideways again.
-        QString pose = QString::number(Direction->ItemIndex());
-        if (Direction->ItemIndex() < 2)
-            pose += QString(14, '0');
-        else
-            for (TComboBox* list : PoseLists)
-                pose += QString::number(list->ItemIndex());
-        PoseString->setText(pose);
+        std::array<int, PartCount> lists{};
+        for (int part = 0; part < PartCount; ++part)
+            lists[static_cast<std::size_t>(part)] = PoseLists[static_cast<std::size_t>(part)]->ItemIndex();
+        Session->Pose = TPose::FromChoices(Direction->ItemIndex(), lists);
+        PoseString->setText(QString::fromStdString(Session->Pose.Text()));
         m.PoseString = PoseString->text().toStdString();
         m.CurrentPart = static_cast<std::uint8_t>(CurrentPart->ItemIndex());
         m.Awake = Awake->Checked();
@@ -282,22 +253,12 @@ void TAttEditWindow::PoseStringKeyPress(QObject* Sender, char& Key)
 {
     if (Key != 13 && Key != 0)
         return;
-    const QString text = PoseString->text();
-    auto digitIn = [](QChar c, char last) { return c >= QLatin1Char('0') && c <= QLatin1Char(last); };
-    if (text.length() != 15)
-        throw Exception("Pose strings must be 15 chars in length");
-    for (int i = 2; i < 15; ++i)
-        if (!digitIn(text[i], '3'))
-            throw Exception("Part Poses are between zero and three");
-    if (!digitIn(text[0], '3'))
-        throw Exception("Directions are between zero and three");
-    if (!digitIn(text[1], '5'))
-        throw Exception("Head poses are between zero and five");
-
-    const QString typed = text;
+    const QString typed = PoseString->text();
+    // Each character stays one character, so that the length is counted as typed.
+    const TPose pose = TPose::Parse(typed.toLatin1().toStdString());
     // Changing the facing redraws at once, which rewrites the edit from the
     // lists' old values; the second pass below puts the typed digits in.
-    Direction->SetItemIndex(typed[0].digitValue());
+    Direction->SetItemIndex(pose.Facing());
     for (int i = 0; i < PartCount; ++i)
         PoseLists[static_cast<std::size_t>(i)]->SetItemIndex(PoseString->text()[i + 1].digitValue());
     PlotWibbet(this);
@@ -319,11 +280,11 @@ void TAttEditWindow::SaveButtonClick(QObject*)
 void TAttEditWindow::ChangePart(QObject*)
 {
     PlotLock = true;
-    const bool notBody = CurrentPart->ItemIndex() != Body;
-    UpButton->setEnabled(notBody);
+    const int part = CurrentPart->ItemIndex();
+    UpButton->setEnabled(TEditSession::PadEnabled(part));
     for (QWidget* control : std::initializer_list<QWidget*>{DownButton, LeftButton, RightButton, CenterTwo, CenterOne})
         control->setEnabled(OwnEnabled(UpButton));
-    PointSelector->SetItemIndex(notBody ? PointSelectorRoot : PointSelectorHead);
+    PointSelector->SetItemIndex(TEditSession::FirstSelectorItem(part));
     PlotLock = false;
     PlotWibbet(this);
 }
@@ -332,49 +293,21 @@ void TAttEditWindow::PointSelectorClick(QObject*)
 {
     if (PlotLock)
         return;
-    if (AttManager->CurrentPart == Body && PointSelector->ItemIndex() < PointSelectorHead) {
-        MessageDlg({"When editing the Body points, Root and Next have no meaning.", ApplicationTitle,
-                    TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
-        PointSelector->SetItemIndex(PointSelectorHead);
-    }
-    if (AttManager->CurrentPart != Body && PointSelector->ItemIndex() > 1) {
-        MessageDlg({"Unless you are editing the body points, the only items which are relevant are the Root and "
-                    "Next Links",
-                    ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
-        PointSelector->SetItemIndex(PointSelectorRoot);
+    // Setting the item runs this handler again, which then finds a valid choice.
+    if (const std::optional<TSelectorFix> fix = Editing().SelectorFix()) {
+        MessageDlg({fix->Message, ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
+        PointSelector->SetItemIndex(fix->Item);
     }
 }
 
 void TAttEditWindow::MovePoint(QObject* Sender)
 {
-    TAttManager& m = *AttManager;
-    const std::optional<TPointRef> ref = PadPoint();
     const QVariant tag = Sender ? Sender->property("Tag") : QVariant();
-    if (ref && tag.isValid()) {
-        TAttPoint* point = &PointAt(m.BodyPoints, m.PartPoints, *ref);
-        const TAttPoint before = *point;
-        switch (tag.toInt()) {
-        case 0: --point->Y; break;
-        case 1: ++point->Y; break;
-        case 2: --point->X; break;
-        case 3: ++point->X; break;
-        default: break;
-        }
-        RecordChange(*ref, before, TEditKind::Move);
+    if (tag.isValid() && tag.toInt() >= 0 && tag.toInt() <= 3) {
+        Editing().MovePad(static_cast<TArrow>(tag.toInt()));
+        UpdateStatusLine();
     }
     RedrawCountdown = 5;
-}
-
-std::optional<TPointRef> TAttEditWindow::PadPoint() const
-{
-    const TAttManager& m = *AttManager;
-    const int part = m.CurrentPart;
-    switch (ActsOn->ItemIndex()) {
-    case 0: return TPointRef{Body, m.PartPose[Body], LimbBodyLink[static_cast<std::size_t>(part)]};
-    case 1: return TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], RootLink};
-    case 2: return TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], NextLink};
-    default: return std::nullopt;
-    }
 }
 
 void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
@@ -386,10 +319,7 @@ void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::Ke
     EndDrag();
     if (Button != Qt::LeftButton || PlotLock)
         return;
-    FDragPressPixel = SpritePixelAt(X, Y, PartMagnification);
-    FDragPoint = PointNear(FDragPressPixel);
-    if (FDragPoint)
-        FDragStart = PointAt(AttManager->BodyPoints, AttManager->PartPoints, *FDragPoint);
+    Editing().Press(SpritePixelAt(X, Y, PartMagnification));
 }
 
 void TAttEditWindow::PartImageDblClick(QObject* Sender)
@@ -399,28 +329,12 @@ void TAttEditWindow::PartImageDblClick(QObject* Sender)
 
 void TAttEditWindow::PartImageClick(QObject*)
 {
-    TAttManager& m = *AttManager;
-    const TAttPoint pixel = SpritePixelAt(MouseDownX, MouseDownY, PartMagnification);
-    const int selected = PointSelector->ItemIndex();
-    if (CurrentPart->ItemIndex() == Body) {
-        // Only the six body links belong to the body; any other item places nothing.
-        const int k = selected - PointSelectorHead;
-        if (k < 0 || k >= BodyPointCount)
-            return;
-        const TPointRef ref{Body, m.PartPose[Body], k};
-        const TAttPoint before = PointAt(m.BodyPoints, m.PartPoints, ref);
-        PointAt(m.BodyPoints, m.PartPoints, ref) = pixel;
-        RecordChange(ref, before, TEditKind::Place);
-        PointSelector->SetItemIndex(selected == PointSelectorTail ? PointSelectorHead : selected + 1);
-    } else {
-        if (selected != 0 && selected != 1)
-            return;
-        const TPointRef ref{m.CurrentPart, m.PartPose[m.CurrentPart], selected};
-        const TAttPoint before = PointAt(m.BodyPoints, m.PartPoints, ref);
-        PointAt(m.BodyPoints, m.PartPoints, ref) = pixel;
-        RecordChange(ref, before, TEditKind::Place);
-        PointSelector->SetItemIndex(selected == 0 ? 1 : 0);
-    }
+    TEditSession& session = Editing();
+    if (!session.Place(SpritePixelAt(MouseDownX, MouseDownY, PartMagnification)))
+        return;
+    // The selector moves on to the part's next point.
+    PointSelector->SetItemIndex(session.Selector);
+    UpdateStatusLine();
     PlotWibbet(this);
 }
 
@@ -428,49 +342,7 @@ void TAttEditWindow::Image1DblClick(QObject*)
 {
     ++EggClicks;
     if (EggClicks >= 5 && EggClicks <= 6)
-        ShowModal(*QuibWindow);
-}
-
-void TAttEditWindow::RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind)
-{
-    const TAttManager& m = *AttManager;
-    const std::int64_t now =
-        Clock
-            ? Clock()
-            : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                  .count();
-    History.Record(point, before, PointAt(m.BodyPoints, m.PartPoints, point), kind, now);
-    UpdateStatusLine();
-}
-
-std::optional<TPointRef> TAttEditWindow::PointNear(TAttPoint pixel) const
-{
-    const TAttManager& m = *AttManager;
-    const int part = m.CurrentPart;
-    std::vector<TPointRef> points;
-    if (part == Body)
-        for (int k = 0; k < BodyPointCount; ++k)
-            points.push_back({Body, m.PartPose[Body], k});
-    else
-        for (int link = 0; link < 2; ++link)
-            points.push_back({part, m.PartPose[static_cast<std::size_t>(part)], link});
-    // Within two sprite pixels across and down; the nearest wins, then the
-    // selected one.
-    std::optional<TPointRef> best;
-    int bestDistance = 0;
-    for (const TPointRef& ref : points) {
-        const TAttPoint p = PointAt(m.BodyPoints, m.PartPoints, ref);
-        const int dx = std::abs(p.X - pixel.X), dy = std::abs(p.Y - pixel.Y);
-        if (dx > 2 || dy > 2)
-            continue;
-        const int selectorItem = part == Body ? ref.Index + PointSelectorHead : ref.Index;
-        const int distance = 4 * (dx * dx + dy * dy) + (selectorItem == PointSelector->ItemIndex() ? 0 : 1);
-        if (!best || distance < bestDistance) {
-            best = ref;
-            bestDistance = distance;
-        }
-    }
-    return best;
+        ShowModal(*FQuib);
 }
 
 void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int X, int Y)
@@ -478,24 +350,17 @@ void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int 
     const TAttPoint pixel = SpritePixelAt(X, Y, PartMagnification);
     FMousePixel = pixel;
     UpdateStatusLine();
-    if (!FDragPoint || !(Buttons & Qt::LeftButton))
+    if (!Session->Holding() || !(Buttons & Qt::LeftButton))
         return;
-    if (!FDragging && pixel == FDragPressPixel)
-        return;
-    TAttManager& m = *AttManager;
-    if (!FDragging) {
-        FDragging = true;
-        // The selector shows the point being dragged; it is always one the part
-        // has, so the selector's check stays silent.
-        const int item = FDragPoint->Part == Body ? FDragPoint->Index + PointSelectorHead : FDragPoint->Index;
-        PointSelector->SetItemIndex(item);
+    TEditSession& session = Editing();
+    const TDragMove move = session.DragTo(pixel);
+    // The selector shows the point dragged.
+    if (move.Started)
+        PointSelector->SetItemIndex(session.Selector);
+    if (move.Moved) {
+        RedrawCountdown = 5;
+        UpdateStatusLine();
     }
-    TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, *FDragPoint);
-    if (point == pixel)
-        return;
-    point = pixel;
-    RedrawCountdown = 5;
-    UpdateStatusLine();
 }
 
 void TAttEditWindow::PartImageMouseUp(QObject*, Qt::MouseButton Button, int, int)
@@ -506,10 +371,8 @@ void TAttEditWindow::PartImageMouseUp(QObject*, Qt::MouseButton Button, int, int
 
 void TAttEditWindow::EndDrag()
 {
-    if (FDragPoint && FDragging)
-        RecordChange(*FDragPoint, FDragStart, TEditKind::Drag);
-    FDragPoint.reset();
-    FDragging = false;
+    if (Session->EndDrag())
+        UpdateStatusLine();
 }
 
 bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
@@ -524,33 +387,16 @@ bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers S
                               ScrollBox3->verticalScrollBar()->value() + view->height() / 2);
         return true;
     }
-    QToolButton* button = nullptr;
-    int dx = 0, dy = 0;
+    TArrow arrow;
     switch (Key) {
-    case Qt::Key_Up: button = UpButton, dy = -1; break;
-    case Qt::Key_Down: button = DownButton, dy = 1; break;
-    case Qt::Key_Left: button = LeftButton, dx = -1; break;
-    case Qt::Key_Right: button = RightButton, dx = 1; break;
+    case Qt::Key_Up: arrow = TArrow::Up; break;
+    case Qt::Key_Down: arrow = TArrow::Down; break;
+    case Qt::Key_Left: arrow = TArrow::Left; break;
+    case Qt::Key_Right: arrow = TArrow::Right; break;
     default: return false;
     }
-    const int steps = Shift & Qt::ShiftModifier ? 5 : 1;
-    if (CurrentPart->ItemIndex() != Body) {
-        for (int i = 0; i < steps; ++i)
-            MovePoint(button);
-        return true;
-    }
-    // The pad is off for the body: the keys move the body point the selector
-    // shows, in the body's pose slot.
-    const int k = PointSelector->ItemIndex() - PointSelectorHead;
-    if (k >= 0 && k < BodyPointCount) {
-        TAttManager& m = *AttManager;
-        const TPointRef ref{Body, m.PartPose[Body], k};
-        TAttPoint& point = PointAt(m.BodyPoints, m.PartPoints, ref);
-        const TAttPoint before = point;
-        point.X += dx * steps;
-        point.Y += dy * steps;
-        RecordChange(ref, before, TEditKind::Move);
-    }
+    Editing().MoveByKey(arrow, Shift & Qt::ShiftModifier);
+    UpdateStatusLine();
     RedrawCountdown = 5;
     return true;
 }
@@ -612,25 +458,21 @@ bool TAttEditWindow::CreatureWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModi
 
 void TAttEditWindow::UndoStep(QObject*)
 {
-    EndDrag();
-    TAttManager& m = *AttManager;
-    const std::optional<TEditStep> step = History.Undo(m.BodyPoints, m.PartPoints);
-    if (!step)
-        return;
-    FStatusNote = "Undid " + QString::fromStdString(step->Name);
-    FStatusNoteTimer->start();
-    PlotWibbet(this);
-    UpdateStatusLine();
+    ShowStep("Undid ", Editing().Undo());
 }
 
 void TAttEditWindow::RedoStep(QObject*)
 {
-    EndDrag();
-    TAttManager& m = *AttManager;
-    const std::optional<TEditStep> step = History.Redo(m.BodyPoints, m.PartPoints);
+    ShowStep("Redid ", Editing().Redo());
+}
+
+void TAttEditWindow::ShowStep(const QString& verb, const std::optional<TEditStep>& step)
+{
+    // A drag in progress has just become a step of its own.
+    UpdateStatusLine();
     if (!step)
         return;
-    FStatusNote = "Redid " + QString::fromStdString(step->Name);
+    FStatusNote = verb + QString::fromStdString(step->Name);
     FStatusNoteTimer->start();
     PlotWibbet(this);
     UpdateStatusLine();
@@ -639,42 +481,17 @@ void TAttEditWindow::RedoStep(QObject*)
 void TAttEditWindow::UpdateStatusLine()
 {
     // Nothing to tell before a part set is shown.
-    if (PartImage->Picture().Width() == 0) {
-        StatusLine->setText(FStatusNote);
-        return;
-    }
-    const TAttManager& m = *AttManager;
-    const int part = m.CurrentPart;
-    QStringList fields;
-    fields << QString("%1, pose slot %2").arg(PartNames[static_cast<std::size_t>(part)]).arg(m.PartPose[part]);
-    const int item = PointSelector->ItemIndex();
-    std::optional<TPointRef> selected;
-    if (part == Body && item >= PointSelectorHead)
-        selected = TPointRef{Body, m.PartPose[Body], item - PointSelectorHead};
-    else if (part != Body && (item == RootLink || item == NextLink))
-        selected = TPointRef{part, m.PartPose[static_cast<std::size_t>(part)], item};
-    if (selected) {
-        const TAttPoint p = PointAt(m.BodyPoints, m.PartPoints, *selected);
-        fields << QString("%1: %2, %3").arg(PointSelector->Button(item)->text()).arg(p.X).arg(p.Y);
-    }
-    if (FMousePixel)
-        fields << QString("Pixel %1, %2").arg(FMousePixel->X).arg(FMousePixel->Y);
-    fields << QString("%1x").arg(PartMagnification);
-    if (History.Modified(m.BodyPoints, m.PartPoints))
-        fields << "Modified";
+    QString text = PartImage->Picture().Width() == 0
+                       ? QString()
+                       : QString::fromStdString(Editing().StatusText(FMousePixel, PartMagnification));
     if (!FStatusNote.isEmpty())
-        fields << FStatusNote;
-    StatusLine->setText(fields.join("    "));
+        text += (text.isEmpty() ? "" : "    ") + FStatusNote;
+    StatusLine->setText(text);
 }
 
 void TAttEditWindow::UpdatePadToolTip()
 {
-    QString tip;
-    if (CurrentPart->ItemIndex() == Body) {
-        tip = "Off for the body: the arrow keys over the part picture move the selected body link";
-    } else if (const std::optional<TPointRef> ref = PadPoint()) {
-        tip = "Moves the " + QString::fromStdString(PointName(*ref)) + " by one pixel";
-    }
+    const QString tip = QString::fromStdString(Editing().PadToolTip());
     for (QWidget* control : std::initializer_list<QWidget*>{Panel2, UpButton, DownButton, LeftButton, RightButton})
         control->setToolTip(tip);
 }

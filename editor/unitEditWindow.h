@@ -1,8 +1,7 @@
 #pragma once
 
-#include "partset/EditHistory.h"
-#include "partset/unitAttFiles.h"
-#include "platform/qt/DialogService.h"
+#include "editing/EditSession.h"
+#include "qtplatform/DialogService.h"
 #include "view/CreaturePicture.h"
 #include "view/PartPicture.h"
 
@@ -34,6 +33,8 @@ class TComboBox;
 class TImage;
 class TRadioGroup;
 class TTimer;
+class TImpureDisplay;
+class TQuibWindow;
 
 // The main window: four pages to choose, view, pose and edit a part set, over the
 // one attachment manager it owns.
@@ -43,6 +44,8 @@ class TAttEditWindow : public QWidget {
     // FormCreate.
     explicit TAttEditWindow(QWidget* parent = nullptr);
     ~TAttEditWindow() override;
+    // The two dialogs the window shows; their owner creates them after the window.
+    void UseDialogs(TImpureDisplay& impure, TQuibWindow& quib);
 
     // Start-up and closing.
     void FormCreate(QObject* Sender);
@@ -101,7 +104,9 @@ class TAttEditWindow : public QWidget {
     static constexpr int StatusLineHeight = 20;
 
     // The window's state. One window exists per run, so these live with it.
-    std::unique_ptr<TAttManager> AttManager;
+    // The part set under edit with its editing rules, and its manager.
+    std::unique_ptr<TEditSession> Session;
+    TAttManager* AttManager = nullptr;
     // While set, PlotWibbet and PointSelectorClick do nothing: held from creation
     // until the first load, and while handlers set controls from code.
     bool PlotLock = false;
@@ -112,11 +117,6 @@ class TAttEditWindow : public QWidget {
     std::int32_t EggClicks = 0;
     // Screen pixels per sprite pixel of the part picture.
     int PartMagnification = FilteredMagnification;
-    // Every change of BodyPoints and PartPoints, and their state at the last load
-    // or save.
-    TEditHistory History;
-    // Milliseconds of a steady clock, for merging quick moves; tests may replace it.
-    std::function<std::int64_t()> Clock;
 
     QTabWidget* Pages;
     QPushButton* CloseButton;
@@ -222,24 +222,20 @@ class TAttEditWindow : public QWidget {
     void BuildPosePage();
     void BuildEditorPage();
     void WireEvents();
-    // Copies the chosen combination and folders into the manager.
-    void CopySelection();
+    // The session, told the attachment page's choices as the controls show them.
+    TEditSession& Editing();
+    // The combination and folders chosen on the first page.
+    TSetChoice ChosenSet() const;
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
     // Saves as "Save" does; true when the files were written.
     bool SaveAttachmentsAsked();
-    // The combination "Save" would write, as in a part key: "43j".
-    std::string SelectedKey() const;
-    // Enters a change already made to one point into the history.
-    void RecordChange(const TPointRef& point, TAttPoint before, TEditKind kind);
-    // The point of the part under edit within reach of a sprite pixel, if any.
-    std::optional<TPointRef> PointNear(TAttPoint pixel) const;
     // Ends a drag in progress as one change.
     void EndDrag();
+    // Shows what undo or redo did, and the tables as they are now.
+    void ShowStep(const QString& verb, const std::optional<TEditStep>& step);
     // Draws the part under edit at PartMagnification, as the last redraw posed it.
     void DrawPartPicture();
-    // The point the arrow pad moves now, by "Adjust Attachment point for...".
-    std::optional<TPointRef> PadPoint() const;
     // Places the controls for the window's size: the pictures take the room.
     void LayOut();
 
@@ -249,12 +245,8 @@ class TAttEditWindow : public QWidget {
     TPartPicture FPartPicture;
     // Set while "Close Editor" closes the windows it has already asked about.
     bool FClosing = false;
-    // A left press near a point: the point, where it was, and the sprite pixel of
-    // the press. The drag begins when the mouse leaves that pixel.
-    std::optional<TPointRef> FDragPoint;
-    TAttPoint FDragStart;
-    TAttPoint FDragPressPixel;
-    bool FDragging = false;
+    TImpureDisplay* FImpure = nullptr;
+    TQuibWindow* FQuib = nullptr;
     // The sprite pixel under the mouse over the part picture, and what undo or
     // redo last did, for the status line.
     std::optional<TAttPoint> FMousePixel;
@@ -263,5 +255,3 @@ class TAttEditWindow : public QWidget {
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
 };
-
-extern TAttEditWindow* AttEditWindow;

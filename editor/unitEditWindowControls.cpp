@@ -1,8 +1,8 @@
 #include "editor/unitEditWindow.h"
 
 #include "editor/EditorPictures.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/FormHelpers.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/FormHelpers.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -366,11 +366,11 @@ void TAttEditWindow::BuildEditorPage()
     ScrollBox3->setWidget(FPartHolder);
     FitPartHolder();
 
-    PointSelector = Named(new TRadioGroup(EditorPage, "PointSelector",
-                                          {"Root Link", "Next Link", "Head Link", "Left Leg Link", "Right Leg Link",
-                                           "Left Arm Link", "Right Arm Link", "Tail Link"},
-                                          2),
-                          "PointSelector", 248, 200, 209, 121);
+    QStringList pointItems;
+    for (const char* name : SelectorItemNames)
+        pointItems << name;
+    PointSelector =
+        Named(new TRadioGroup(EditorPage, "PointSelector", pointItems, 2), "PointSelector", 248, 200, 209, 121);
     PointSelector->SetItemIndex(0);
 }
 

@@ -1,14 +1,12 @@
 #include "editor/unitImpureWindow.h"
 
-#include "platform/qt/FormHelpers.h"
+#include "qtplatform/FormHelpers.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-
-TImpureDisplay* ImpureDisplay = nullptr;
 
 TImpureDisplay::TImpureDisplay(QWidget* parent) : QDialog(parent)
 {
@@ -44,6 +42,21 @@ TImpureDisplay::TImpureDisplay(QWidget* parent) : QDialog(parent)
     Button1->setObjectName("Button1");
     Button1->setGeometry(168, 272, 75, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+}
+
+void TImpureDisplay::ShowKeys(const std::array<std::string, 14>& expected, const std::array<std::string, 14>& loadedAtt,
+                              const std::array<std::string, 14>& loadedS16)
+{
+    for (std::size_t part = 0; part < expected.size(); ++part) {
+        EAtt[part]->setText(QString::fromStdString(expected[part]));
+        ES16[part]->setText(EAtt[part]->text());
+        LAtt[part]->setText(QString::fromStdString(loadedAtt[part]));
+        LS16[part]->setText(QString::fromStdString(loadedS16[part]));
+    }
+    for (std::size_t part = 0; part < expected.size(); ++part)
+        CompareLabels(EAtt[part], LAtt[part]);
+    for (std::size_t part = 0; part < expected.size(); ++part)
+        CompareLabels(ES16[part], LS16[part]);
 }
 
 void CompareLabels(QLabel* Expected, QLabel* Loaded)

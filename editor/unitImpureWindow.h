@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -13,6 +14,11 @@ class QPushButton;
 class TImpureDisplay : public QDialog {
   public:
     explicit TImpureDisplay(QWidget* parent = nullptr);
+
+    // Fills the rows with the key each part's files should have had and the keys
+    // really loaded, every loaded key that differs in red.
+    void ShowKeys(const std::array<std::string, 14>& expected, const std::array<std::string, 14>& loadedAtt,
+                  const std::array<std::string, 14>& loadedS16);
 
     QGroupBox* Att;
     QLabel* Label1;
@@ -39,5 +45,3 @@ class TImpureDisplay : public QDialog {
 void CompareLabels(QLabel* Expected, QLabel* Loaded);
 // The colour a label's text is drawn in.
 QColor LabelColour(const QLabel* label);
-
-extern TImpureDisplay* ImpureDisplay;

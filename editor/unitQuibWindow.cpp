@@ -1,16 +1,14 @@
 #include "editor/unitQuibWindow.h"
 
 #include "editor/EditorPictures.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/DialogService.h"
-#include "platform/qt/FormHelpers.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
+#include "qtplatform/FormHelpers.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-
-TQuibWindow* QuibWindow = nullptr;
 
 TQuibWindow::TQuibWindow(QWidget* parent) : QDialog(parent)
 {

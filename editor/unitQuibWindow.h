@@ -25,5 +25,3 @@ class TQuibWindow : public QDialog {
     // Centred on the screen, not over the main window.
     void showEvent(QShowEvent* event) override;
 };
-
-extern TQuibWindow* QuibWindow;

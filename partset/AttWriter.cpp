@@ -1,9 +1,5 @@
 #include "partset/AttWriter.h"
 
-#include "platform/Exception.h"
-
-#include <fstream>
-
 std::string AttBodyLine(const std::array<TAttPoint, BodyPointCount>& points)
 {
     std::string line;
@@ -32,20 +28,4 @@ std::string BuildPartAtt(const TPartSlots& points)
     for (const auto& slot : points)
         text += AttPartLine(slot);
     return text;
-}
-
-void WriteAttSet(const std::string& folder, const std::string& combination, const TBodyPoints& body,
-                 const TPartPoints& parts)
-{
-    for (int part = 0; part < PartCount; ++part)
-        WriteAttText(folder + PartLetter(part) + combination + ".att",
-                     part == Body ? BuildBodyAtt(body) : BuildPartAtt(parts[part]));
-}
-
-void WriteAttText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out)
-        throw EInOutError("Cannot write " + path);
 }

@@ -12,12 +12,3 @@ std::string AttBodyLine(const std::array<TAttPoint, BodyPointCount>& points);
 std::string AttPartLine(const std::array<TAttPoint, 2>& points);
 std::string BuildBodyAtt(const TBodyPoints& points);
 std::string BuildPartAtt(const TPartSlots& points);
-
-// The fourteen ATT files of one combination ("63b": SpeciesSex, life stage,
-// variant) in folder, from the body table and the rows of every other part.
-// Raises EInOutError.
-void WriteAttSet(const std::string& folder, const std::string& combination, const TBodyPoints& body,
-                 const TPartPoints& parts);
-
-// Any text as an ATT file, for files the editor would never write. Raises EInOutError.
-void WriteAttText(const std::string& path, const std::string& text);

@@ -1,13 +1,11 @@
 // Posing the part set into a skeleton layout and painting the composite picture.
 
+#include "partset/Pose.h"
 #include "partset/unitAttFiles.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
-
-constexpr std::size_t PoseStringLength = 15;
 
 // A real creature is a few hundred pixels across. Attachment points that spread
 // it wider come from a damaged file, and a canvas of their size could exhaust
@@ -80,32 +78,6 @@ TPos64 operator-(TPos64 a, TAttPoint b)
     return {a.X - b.X, a.Y - b.Y};
 }
 
-// Slot of a body, limb or tail part seen from the side: far down, down,
-// straight, far up; anything else reads as straight.
-std::uint8_t SideSlot(char digit, bool facingLeft)
-{
-    const std::uint8_t base = facingLeft ? 4 : 0;
-    switch (digit) {
-    case '0': return base + 0;
-    case '1': return base + 1;
-    case '3': return base + 3;
-    default: return base + 2;
-    }
-}
-
-// Slot of the head seen from the side; it may also turn toward or away from the
-// camera. Any other character leaves the head as it was.
-std::optional<std::uint8_t> HeadSideSlot(char digit, bool facingLeft)
-{
-    if (digit >= '0' && digit <= '3')
-        return static_cast<std::uint8_t>((facingLeft ? 4 : 0) + (digit - '0'));
-    if (digit == '4')
-        return 8;
-    if (digit == '5')
-        return 9;
-    return std::nullopt;
-}
-
 // Sets a pixel when it lies inside the picture.
 void PutPixel(TBitmap& bitmap, std::int64_t x, std::int64_t y, std::uint32_t colour)
 {
@@ -174,27 +146,13 @@ void DrawPointCross(TBitmap& bitmap, int x, int y, std::uint32_t colour)
 void TAttManager::Compose()
 {
     // Refused before anything changes, so the last picture stays on show.
-    if (PoseString.size() < PoseStringLength)
-        throw Exception("The pose string \"" + PoseString + "\" is too short: a pose needs " +
-                        std::to_string(PoseStringLength) + " characters");
-    const char facing = PoseString[0];
-    if (facing < '0' || facing > '3')
-        throw Exception("The pose string \"" + PoseString + "\" starts with '" + std::string(1, facing) +
-                        "': the facing must be 0 to 3");
+    const TPose posed = TPose::ForCompose(PoseString);
     if (CurrentPart >= PartCount)
         throw Exception("There is no body part " + std::to_string(CurrentPart) + " to edit");
 
     // The layout is worked out in locals and stored only once it is known to fit.
-    std::array<std::uint8_t, PartCount> pose = PartPose;
-    if (facing == '0' || facing == '1') {
-        pose.fill(facing == '0' ? 9 : 8);
-    } else {
-        const bool left = facing == '3';
-        if (const auto head = HeadSideSlot(PoseString[1], left))
-            pose[Head] = *head;
-        for (int part = Body; part < PartCount; ++part)
-            pose[part] = SideSlot(PoseString[static_cast<std::size_t>(part) + 1], left);
-    }
+    const TSlotOfEachPart pose = posed.Slots(PartPose);
+    const int facing = posed.Facing();
 
     // Sprites follow the pose slots; the head's also the eyes and the emotion.
     std::array<std::int32_t, PartCount> index{};
@@ -254,7 +212,7 @@ void TAttManager::Compose()
     canvas.SetSize(static_cast<int>(width), static_cast<int>(height));
     canvas.Fill(Black);
 
-    for (const int part : DrawOrder[static_cast<std::size_t>(facing - '0')])
+    for (const int part : DrawOrder[static_cast<std::size_t>(facing)])
         if (DisplayParts[part])
             DrawPartSprite(canvas, PartPos[part].X, PartPos[part].Y, SpriteIndex[part], *SpriteFiles[part]);
 

@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -283,6 +284,115 @@ int EdgeReflect(long long j, int sourceExtent)
     return static_cast<int>(n);
 }
 
+namespace {
+
+// sin(w) for w in [0, 4 pi], in double: reduced by a three-part pi / 2 as the
+// long double sine is, then Taylor series good to a few units in the last
+// place of double.
+double DoubleSin(double w)
+{
+    constexpr double HalfPi1 = 0x1.921fb544p+0;
+    constexpr double HalfPi2 = 0x1.0b4611a6p-34;
+    constexpr double HalfPi3 = 0x1.3198a2e037073p-69;
+    constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
+    const double n = static_cast<double>(static_cast<int>(w * TwoOverPi + 0.5));
+    const double r = ((w - n * HalfPi1) - n * HalfPi2) - n * HalfPi3;
+    const double r2 = r * r;
+    const double sine =
+        r + r * r2 *
+                (-1.0 / 6 +
+                 r2 * (1.0 / 120 + r2 * (-1.0 / 5040 +
+                                         r2 * (1.0 / 362880 +
+                                               r2 * (-1.0 / 39916800 +
+                                                     r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000 +
+                                                                                    r2 * (1.0 / 355687428096000))))))));
+    const double cosine =
+        1.0 +
+        r2 * (-1.0 / 2 +
+              r2 * (1.0 / 24 +
+                    r2 * (-1.0 / 720 +
+                          r2 * (1.0 / 40320 +
+                                r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200 +
+                                                                                     r2 * (1.0 / 20922789888000))))))));
+    switch (static_cast<int>(n) & 3) {
+    case 0: return sine;
+    case 1: return cosine;
+    case 2: return -sine;
+    default: return -cosine;
+    }
+}
+
+// The float that any value within 2^-40 of `value` (relatively) rounds to;
+// false when that interval holds a rounding boundary.
+bool RoundsSurely(double value, float& result)
+{
+    const double margin = std::fabs(value) * Lanczos3Reach;
+    result = static_cast<float>(value - margin);
+    return result == static_cast<float>(value + margin);
+}
+
+// Positions whose kernel values are found together when each spans `span`.
+int ListBlock(int span)
+{
+    return std::max(1, 1024 / span);
+}
+
+long long FloorToInteger(long double v)
+{
+    const long long n = static_cast<long long>(v);
+    return static_cast<long double>(n) > v ? n - 1 : n;
+}
+
+long long CeilToInteger(long double v)
+{
+    const long long n = static_cast<long long>(v);
+    return static_cast<long double>(n) < v ? n + 1 : n;
+}
+
+void KernelValues(TKernelFunction kernel, const float* arguments, float* values, int count)
+{
+    if (kernel == Lanczos3Kernel) {
+        Lanczos3Values(arguments, values, count);
+        return;
+    }
+    for (int m = 0; m < count; ++m)
+        values[m] = kernel(arguments[m]);
+}
+
+} // namespace
+
+float Lanczos3Value(float x)
+{
+    // Every step that the kernel rounds to float is taken in double, whose
+    // error (a few 2^-53) is far inside the 2^-40 checked; so is the long
+    // double kernel's (a few 2^-64). Where the check fails, or t is too small
+    // for relative bounds, the kernel itself gives the value.
+    const float t = x < 0.0f ? -x : x;
+    if (!(t < 3.0f))
+        return 0.0f;
+    if (t < 0x1p-30f)
+        return Lanczos3Kernel(x);
+    constexpr double Pi = 0x1.921fb54442d18p+1;
+    float w, first, third, w2, value;
+    if (!RoundsSurely(Pi * t, w) || !RoundsSurely(DoubleSin(w) / w, first) ||
+        !RoundsSurely(static_cast<double>(t) / 3.0, third) || !RoundsSurely(Pi * third, w2) ||
+        !RoundsSurely(first * (DoubleSin(w2) / w2), value))
+        return Lanczos3Kernel(x);
+    return value;
+}
+
+void Lanczos3Values(const float* arguments, float* values, int count)
+{
+#if ATT_HAVE_AVX2
+    if (VectorPathAvailable()) {
+        Lanczos3ValuesAvx2(arguments, values, count);
+        return;
+    }
+#endif
+    for (int m = 0; m < count; ++m)
+        values[m] = Lanczos3Value(arguments[m]);
+}
+
 void BuildContributionLists(TContributionLists& lists, int positions, float scale, int sourceExtent,
                             TKernelFunction kernel, float support)
 {
@@ -298,35 +408,59 @@ void BuildContributionLists(TContributionLists& lists, int positions, float scal
     lists.Count.assign(static_cast<std::size_t>(positions), 0);
     lists.Index.resize(static_cast<std::size_t>(positions) * static_cast<std::size_t>(room));
     lists.Weight.resize(lists.Index.size());
+    if (positions == 0)
+        return; // the support, and so the room, may be unbounded
 
-    for (int i = 0; i < positions; ++i) {
-        const float centre = wholeExtent ? static_cast<float>(sourceExtent - 1) / 2.0f : static_cast<float>(i) / scale;
-        const long double wideCentre = centre;
-        const long long left = static_cast<long long>(std::floor(wideCentre - width));
-        const long long right = static_cast<long long>(std::ceil(wideCentre + width));
-        std::int32_t* index = lists.Index.data() + static_cast<std::ptrdiff_t>(i) * room;
-        float* weights = lists.Weight.data() + static_cast<std::ptrdiff_t>(i) * room;
-        int count = 0;
-        for (long long j = left; j <= right; ++j) {
-            float weight;
-            if (shrinking) {
-                const float argument = static_cast<float>((wideCentre - j) / stretch);
-                weight = static_cast<float>(static_cast<long double>(kernel(argument)) / stretch);
-            } else {
-                weight = kernel(static_cast<float>(wideCentre - j));
-            }
-            if (weight == 0.0f)
-                continue;
-            const int n = EdgeReflect(j, sourceExtent);
-            // Float rounding could in principle find one contribution more than
-            // the room computed from the support; a list never outgrows its room.
-            if (count == room)
-                break;
-            index[count] = n;
-            weights[count] = weight;
-            ++count;
+    // The kernel is asked a block of positions at a time, so that Lanczos3's
+    // values can be computed side by side. A position spans at most 2 w + 3
+    // source pixels, less than room + 3.
+    const int span = room + 3;
+    const int block = ListBlock(span);
+    std::pmr::memory_resource* resource = lists.Count.get_allocator().resource();
+    std::pmr::vector<float> arguments(static_cast<std::size_t>(block) * static_cast<std::size_t>(span), resource);
+    std::pmr::vector<float> values(arguments.size(), resource);
+    std::pmr::vector<long long> lefts(static_cast<std::size_t>(block), resource);
+    std::pmr::vector<int> ends(static_cast<std::size_t>(block), resource);
+
+    for (int i0 = 0; i0 < positions; i0 += block) {
+        const int i1 = std::min(positions, i0 + block);
+        int m = 0;
+        for (int i = i0; i < i1; ++i) {
+            const float centre =
+                wholeExtent ? static_cast<float>(sourceExtent - 1) / 2.0f : static_cast<float>(i) / scale;
+            const long double wideCentre = centre;
+            const long long left = FloorToInteger(wideCentre - width);
+            const long long right = std::min(CeilToInteger(wideCentre + width), left + span - 1);
+            for (long long j = left; j <= right; ++j)
+                arguments[static_cast<std::size_t>(m++)] =
+                    shrinking ? static_cast<float>((wideCentre - j) / stretch) : static_cast<float>(wideCentre - j);
+            lefts[static_cast<std::size_t>(i - i0)] = left;
+            ends[static_cast<std::size_t>(i - i0)] = m;
         }
-        lists.Count[static_cast<std::size_t>(i)] = count;
+        KernelValues(kernel, arguments.data(), values.data(), m);
+
+        m = 0;
+        for (int i = i0; i < i1; ++i) {
+            std::int32_t* index = lists.Index.data() + static_cast<std::ptrdiff_t>(i) * room;
+            float* weights = lists.Weight.data() + static_cast<std::ptrdiff_t>(i) * room;
+            int count = 0;
+            for (long long j = lefts[static_cast<std::size_t>(i - i0)]; m < ends[static_cast<std::size_t>(i - i0)];
+                 ++j, ++m) {
+                const float value = values[static_cast<std::size_t>(m)];
+                const float weight = shrinking ? static_cast<float>(static_cast<long double>(value) / stretch) : value;
+                if (weight == 0.0f)
+                    continue;
+                // Float rounding could in principle find one contribution more
+                // than the room computed from the support; a list never outgrows
+                // its room.
+                if (count == room)
+                    continue;
+                index[count] = EdgeReflect(j, sourceExtent);
+                weights[count] = weight;
+                ++count;
+            }
+            lists.Count[static_cast<std::size_t>(i)] = count;
+        }
     }
 }
 
@@ -348,6 +482,7 @@ namespace {
 // on redraw after redraw. Kernels are pure functions, so a list built from the
 // same inputs is the same list.
 struct TCachedLists {
+    explicit TCachedLists(std::pmr::memory_resource* resource) : Lists(resource) {}
     TKernelFunction Kernel = nullptr;
     float Support = 0;
     int Positions = -1;
@@ -364,9 +499,15 @@ constexpr int CachedListSets = 4;
 // Storage reused from call to call: the editor resamples on every redraw, and
 // fresh memory is expensive to touch.
 struct TResampleScratch {
-    TBitmap Intermediate;
-    std::vector<float> FloatIntermediate;
-    std::vector<float> Transposed;
+    explicit TResampleScratch(std::pmr::memory_resource* resource)
+        : Ring(resource), RowScratch(resource), Taps(resource), Cache{TCachedLists(resource), TCachedLists(resource),
+                                                                      TCachedLists(resource), TCachedLists(resource)}
+    {
+    }
+    TBitmap Intermediate; // the scalar reference's whole first-pass picture
+    std::pmr::vector<float> Ring;
+    std::pmr::vector<float> RowScratch;
+    std::pmr::vector<const float*> Taps;
     TCachedLists Cache[CachedListSets];
     unsigned UseClock = 0;
 };
@@ -398,25 +539,6 @@ const TContributionLists& CachedLists(TScratch& scratch, int positions, float sc
     slot->SourceExtent = sourceExtent;
     slot->LastUse = ++scratch.UseClock;
     return slot->Lists;
-}
-
-// x * y + z rounded once to float, as the vector path's fused multiply-add gives
-// it. Not std::fma: some C libraries (MinGW's among them) round that sum twice.
-// The product of two floats is exact in double; the sum is kept exact enough by
-// rounding it to odd, after which the one rounding to float is the correct one.
-inline float FusedMultiplyAdd(float x, float y, float z)
-{
-    const double product = static_cast<double>(x) * static_cast<double>(y);
-    const double sum = product + static_cast<double>(z);
-    const double back = sum - product;
-    const double error = (product - (sum - back)) + (static_cast<double>(z) - back);
-    if (error == 0.0)
-        return static_cast<float>(sum);
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(sum);
-    // An even last bit moves one step towards the exact value.
-    if ((bits & 1) == 0)
-        bits = (sum > 0.0) == (error > 0.0) ? bits + 1 : bits - 1;
-    return static_cast<float>(std::bit_cast<double>(bits));
 }
 
 // Filters one line with one list: sums in list order, one fused multiply-add
@@ -470,27 +592,163 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
     }
 }
 
+// Destination rows filtered together: their tap pointers stay small, and a
+// strip of the ring rows they read stays in the first-level cache across them.
+constexpr int ChunkRows = 64;
+
+// The rows the ring must hold: the widest stretch from the first row one
+// destination row reads to the last row made by then, the first pass making
+// rows `batch` at a time. rowsRead(y, first, last) gives the rows destination
+// row y reads (last < 0: none).
+template <class TRowsRead> int RingCapacity(int positions, int sourceRows, int batch, TRowsRead rowsRead)
+{
+    int capacity = std::min(batch, sourceRows), needed = 0;
+    for (int y = 0; y < positions; ++y) {
+        int first, last;
+        rowsRead(y, first, last);
+        if (last < 0)
+            continue;
+        needed = std::max(needed, std::min(sourceRows, (last / batch + 1) * batch));
+        capacity = std::max(capacity, needed - first);
+    }
+    return capacity;
+}
+
+// Runs the two passes through a ring of first-pass rows. The first pass makes
+// rows in order, `batch` at a time, through produce(firstRow, count, rows); a
+// destination row is filtered, through consume(firstRow, rowCount, taps), as
+// soon as every row its list reads has been made. The ring holds as many rows
+// as the widest stretch between the first row one destination row reads and
+// the last made by then, so each first-pass row is made exactly once, and
+// whatever order the lists read their rows in (reflected edges, one
+// destination row standing for the whole source), no row is overwritten while
+// a destination row still needs it.
+template <class TProduce, class TConsume>
+void StreamPasses(const TContributionLists& vertical, int sourceRows, int batch, int rowFloats, TScratch& scratch,
+                  TProduce produce, TConsume consume)
+{
+    const int DH = vertical.Positions, room = vertical.Room;
+    const auto rowsRead = [&](int y, int& first, int& last) {
+        const int count = vertical.Count[static_cast<std::size_t>(y)];
+        const std::int32_t* index = vertical.Index.data() + std::ptrdiff_t{y} * room;
+        first = sourceRows;
+        last = -1;
+        for (int k = 0; k < count; ++k) {
+            first = std::min(first, index[k]);
+            last = std::max(last, index[k]);
+        }
+    };
+    const auto madeBy = [&](int last) { return std::min(sourceRows, (last / batch + 1) * batch); };
+    const int capacity = RingCapacity(DH, sourceRows, batch, rowsRead);
+
+    const std::ptrdiff_t stride = (rowFloats + RingRowAlignment - 1) / RingRowAlignment * RingRowAlignment;
+    scratch.Ring.assign(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(stride), 0.0f);
+    scratch.Taps.resize(static_cast<std::size_t>(ChunkRows) * static_cast<std::size_t>(room));
+    float* const ring = scratch.Ring.data();
+    const auto slot = [&](int row) { return ring + std::ptrdiff_t{row % capacity} * stride; };
+
+    int made = 0, chunkFirst = 0, chunkRows = 0;
+    float* batchRows[8] = {};
+    for (int y = 0; y < DH; ++y) {
+        int first, last;
+        rowsRead(y, first, last);
+        if (last >= made || chunkRows == ChunkRows) {
+            if (chunkRows > 0)
+                consume(chunkFirst, chunkRows, scratch.Taps.data());
+            chunkFirst = y;
+            chunkRows = 0;
+            for (const int end = last < 0 ? made : madeBy(last); made < end;) {
+                const int count = std::min(batch, sourceRows - made);
+                for (int q = 0; q < count; ++q)
+                    batchRows[q] = slot(made + q);
+                produce(made, count, batchRows);
+                made += count;
+            }
+        }
+        const std::int32_t* index = vertical.Index.data() + std::ptrdiff_t{y} * room;
+        const float** taps = scratch.Taps.data() + std::ptrdiff_t{chunkRows} * room;
+        for (int k = 0; k < vertical.Count[static_cast<std::size_t>(y)]; ++k)
+            taps[k] = slot(index[k]);
+        ++chunkRows;
+    }
+    if (chunkRows > 0)
+        consume(chunkFirst, chunkRows, scratch.Taps.data());
+}
+
 #if ATT_HAVE_AVX2
-void ResampleVector(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
-                    float yscale, TScratch& scratch)
+void ResampleAvx2(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                  float yscale, TScratch& scratch)
 {
     const int DW = destination.Width(), DH = destination.Height();
     const int SW = source.Width(), SH = source.Height();
-    // Each intermediate channel byte is held as a float, so the vertical pass
-    // reads it without converting; rows are padded to whole vectors.
-    const int rowFloats = 3 * DW;
-    const std::ptrdiff_t stride = (rowFloats + 31) / 32 * 32;
-    scratch.FloatIntermediate.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(SH));
-    scratch.Transposed.resize(static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8);
-
     const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
-    HorizontalPassAvx2(source, horizontal, scratch.FloatIntermediate.data(), stride, scratch.Transposed);
     const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
-    VerticalPassAvx2(scratch.FloatIntermediate.data(), stride, rowFloats, vertical, destination);
+    scratch.RowScratch.resize(static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8);
+    StreamPasses(
+        vertical, SH, 8, 3 * DW, scratch,
+        [&](int firstRow, int count, float* const* rows) {
+            HorizontalBatchAvx2(source, firstRow, count, horizontal, rows, scratch.RowScratch.data());
+        },
+        [&](int firstRow, int rowCount, const float* const* taps) {
+            VerticalRowsAvx2(taps, vertical, firstRow, rowCount, 3 * DW, destination);
+        });
+}
+#endif
+
+#if ATT_HAVE_SSE2
+void ResamplePlain(const TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support, float xscale,
+                   float yscale, TScratch& scratch)
+{
+    const int DW = destination.Width(), DH = destination.Height();
+    const int SW = source.Width(), SH = source.Height();
+    const TContributionLists& horizontal = CachedLists(scratch, DW, xscale, SW, kernel, support);
+    const TContributionLists& vertical = CachedLists(scratch, DH, yscale, SH, kernel, support);
+    const std::pmr::vector<float> horizontalNear = NearHalfThresholds(horizontal);
+    const std::pmr::vector<float> verticalNear =
+        &vertical == &horizontal ? horizontalNear : NearHalfThresholds(vertical);
+    scratch.RowScratch.resize(static_cast<std::size_t>(12 * SW));
+    StreamPasses(
+        vertical, SH, 4, 3 * DW, scratch,
+        [&](int firstRow, int count, float* const* rows) {
+            HorizontalBatchPlain(source, firstRow, count, horizontal, horizontalNear.data(), rows,
+                                 scratch.RowScratch.data());
+        },
+        [&](int firstRow, int rowCount, const float* const* taps) {
+            VerticalRowsPlain(taps, vertical, verticalNear.data(), firstRow, rowCount, 3 * DW, destination);
+        });
 }
 #endif
 
 } // namespace
+
+std::pmr::vector<float> NearHalfThresholds(const TContributionLists& lists)
+{
+    std::pmr::vector<float> thresholds(static_cast<std::size_t>(lists.Positions),
+                                       lists.Count.get_allocator().resource());
+    for (int i = 0; i < lists.Positions; ++i) {
+        const int count = lists.Count[static_cast<std::size_t>(i)];
+        const float* weights = lists.Weight.data() + std::ptrdiff_t{i} * lists.Room;
+        double magnitude = 0;
+        for (int k = 0; k < count; ++k)
+            magnitude += std::fabs(static_cast<double>(weights[k]));
+        // The bound with room to spare for the rounding of its own terms and of
+        // the distance test, and for sums in the subnormal range.
+        const double reach = (2.0 * count + 2.0) * 0x1p-24 * 255.0 * magnitude * 1.01 + 0x1p-20;
+        // A sum at distance >= threshold from its nearest integer is at least
+        // reach away from every half-integer.
+        thresholds[static_cast<std::size_t>(i)] = static_cast<float>(std::max(0.0, 0.5 - reach));
+    }
+    return thresholds;
+}
+
+bool PlainPathAvailable()
+{
+#if ATT_HAVE_SSE2
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool VectorPathAvailable()
 {
@@ -502,13 +760,17 @@ bool VectorPathAvailable()
 #endif
 }
 
-TResampler::TResampler() : FScratch(std::make_unique<TResampleScratch>()) {}
+TResampler::TResampler() : FScratch(std::make_unique<TResampleScratch>(std::pmr::get_default_resource())) {}
 TResampler::~TResampler() = default;
 TResampler::TResampler(TResampler&&) noexcept = default;
 TResampler& TResampler::operator=(TResampler&&) noexcept = default;
 
 struct TResamplerAccess {
     static TResampleScratch& Scratch(TResampler& resampler) { return *resampler.FScratch; }
+    static void UseResource(TResampler& resampler, std::pmr::memory_resource* resource)
+    {
+        resampler.FScratch = std::make_unique<TResampleScratch>(resource);
+    }
 };
 
 void TResampler::Resample(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support)
@@ -544,7 +806,13 @@ void ResampleWithPath(TResampler& resampler, TBitmap& source, TBitmap& destinati
     TScratch& scratch = TResamplerAccess::Scratch(resampler);
 #if ATT_HAVE_AVX2
     if (path == TResamplePath::Automatic && VectorPathAvailable()) {
-        ResampleVector(*input, destination, kernel, support, xscale, yscale, scratch);
+        ResampleAvx2(*input, destination, kernel, support, xscale, yscale, scratch);
+        return;
+    }
+#endif
+#if ATT_HAVE_SSE2
+    if (path != TResamplePath::Scalar) {
+        ResamplePlain(*input, destination, kernel, support, xscale, yscale, scratch);
         return;
     }
 #endif
@@ -552,15 +820,80 @@ void ResampleWithPath(TResampler& resampler, TBitmap& source, TBitmap& destinati
     ResampleScalar(*input, destination, kernel, support, xscale, yscale, scratch);
 }
 
+namespace {
+
+// The bytes one call's storage needs (lists, their working space, the ring and
+// its helpers), estimated from the sizes alone; 0 when the call will allocate
+// nothing or fail first. A low estimate only costs a second block.
+std::size_t OneShotBytes(int SW, int SH, int DW, int DH, float support, TResamplePath path)
+{
+    if (SW < 1 || SH < 1 || DW == 0 || DH == 0)
+        return 0;
+    const float xscale = PassScale(DW, SW), yscale = PassScale(DH, SH);
+    if (ContributionRoom(DW, xscale, SW, support) > MaxContributions ||
+        ContributionRoom(DH, yscale, SH, support) > MaxContributions)
+        return 0;
+    constexpr std::size_t Slack = 64; // the resource's alignment and bookkeeping, per allocation
+    const auto listBytes = [&](int positions, float scale, int extent) {
+        const int room = static_cast<int>(PassGeometry(scale, extent, support).Room);
+        const std::size_t block = static_cast<std::size_t>(ListBlock(room + 3));
+        return static_cast<std::size_t>(positions) * (static_cast<std::size_t>(room) * 8 + 4 + 4) +
+               block * (static_cast<std::size_t>(room + 3) * 8 + 12) + 8 * Slack;
+    };
+    std::size_t bytes = listBytes(DW, xscale, SW);
+    if (DW != DH || SW != SH)
+        bytes += listBytes(DH, yscale, SH);
+
+    const bool avx2 = VectorPathAvailable() && path == TResamplePath::Automatic;
+    if (path == TResamplePath::Scalar || (!avx2 && !PlainPathAvailable()))
+        return bytes;
+    // The rows each destination row reads, from the kernel's support: a
+    // weight of 0 inside it, which would shorten a list, is rare.
+    const TPassGeometry g = PassGeometry(yscale, SH, support);
+    const int batch = avx2 ? 8 : 4;
+    const int capacity = RingCapacity(DH, SH, batch, [&](int y, int& first, int& last) {
+        const double centre = g.WholeExtent ? static_cast<float>(SH - 1) / 2.0f : static_cast<float>(y) / g.Scale;
+        first = SH;
+        last = -1;
+        for (long long j = static_cast<long long>(std::floor(centre - g.Width));
+             j <= static_cast<long long>(std::ceil(centre + g.Width)); ++j) {
+            const double argument =
+                g.Shrinking ? (centre - static_cast<double>(j)) / g.Stretch : centre - static_cast<double>(j);
+            if (argument > -support && argument <= support) {
+                first = std::min(first, EdgeReflect(j, SH));
+                last = std::max(last, EdgeReflect(j, SH));
+            }
+        }
+    });
+    const std::size_t stride =
+        static_cast<std::size_t>((3 * DW + RingRowAlignment - 1) / RingRowAlignment * RingRowAlignment);
+    const std::size_t room = static_cast<std::size_t>(g.Room);
+    bytes += static_cast<std::size_t>(capacity) * stride * sizeof(float);
+    bytes +=
+        (avx2 ? static_cast<std::size_t>((3 * SW + 7) / 8 * 8) * 8 : static_cast<std::size_t>(12 * SW)) * sizeof(float);
+    bytes += static_cast<std::size_t>(ChunkRows) * room * sizeof(float*);
+    if (!avx2)
+        bytes += (static_cast<std::size_t>(DW) + static_cast<std::size_t>(DH)) * sizeof(float);
+    return bytes + 8 * Slack;
+}
+
+} // namespace
+
 void ResampleBitmapWithPath(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support,
                             TResamplePath path)
 {
+    // Everything the call needs comes from one block: freed whole at the end,
+    // the C library keeps it for the next call instead of handing pages back
+    // to the system, whose first touch of a fresh page is expensive.
+    const std::size_t bytes =
+        OneShotBytes(source.Width(), source.Height(), destination.Width(), destination.Height(), support, path);
+    std::pmr::monotonic_buffer_resource block(std::max<std::size_t>(bytes, 1024));
     TResampler resampler;
+    TResamplerAccess::UseResource(resampler, &block);
     ResampleWithPath(resampler, source, destination, kernel, support, path);
 }
 
 void ResampleBitmap(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support)
 {
-    TResampler resampler;
-    resampler.Resample(source, destination, kernel, support);
+    ResampleBitmapWithPath(source, destination, kernel, support, TResamplePath::Automatic);
 }

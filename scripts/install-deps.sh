@@ -3,12 +3,15 @@
 # any is missing.
 set -euo pipefail
 
-# The MinGW compiler, Wine and GoogleTest's sources build and run the core's tests
-# for Windows.
+# The MinGW compiler, Wine and GoogleTest's sources build and run the tests for
+# Windows. Qt for Windows is built from Debian's source package (dpkg-dev unpacks
+# it, ninja builds it); xdotool, openbox and ImageMagick drive and photograph the
+# Windows editor's window; zip packs it for users.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth clang-format
-          fonts-liberation fonts-comic-neue
-          g++-mingw-w64-x86-64-posix wine64 googletest "$@")
+          fonts-liberation fonts-comic-neue fonts-dejavu-core
+          g++-mingw-w64-x86-64-posix wine64 googletest
+          dpkg-dev patch ninja-build xdotool openbox imagemagick zip unzip "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -106,7 +106,9 @@ void EditorTest::SetUp()
     SetDialogResponder(responder);
 
     FForms = std::make_unique<TEditorForms>();
-    W = AttEditWindow;
+    W = &FForms->Main();
+    ImpureDisplay = &FForms->Impure();
+    QuibWindow = &FForms->Quib();
     // The tests deliver the first tick themselves.
     InitialLoadWasEnabled = W->InitialLoad->Enabled();
     InitialLoadInterval = W->InitialLoad->Interval();

@@ -2,8 +2,8 @@
 
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/DialogService.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
 
 #include "tests/support/TempDir.h"
 
@@ -60,6 +60,8 @@ class EditorTest : public ::testing::Test {
     static std::string KindOf(const TMessageRequest& request);
 
     TAttEditWindow* W = nullptr;
+    TImpureDisplay* ImpureDisplay = nullptr;
+    TQuibWindow* QuibWindow = nullptr;
     TTempDir Registry;
     TTempDir Files;
     std::string AttDir, S16Dir;

@@ -1,6 +1,6 @@
 // The undo history of the attachment tables: steps, merging, names and the clean
 // state, without a window.
-#include "partset/EditHistory.h"
+#include "editing/EditHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "resample/resample.h"
 #include "sprites/S16Writer.h"
 #include "tests/DemoSetTest.h"
+#include "tests/support/AttSetWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/DemoSet.h"
 #include "tools/PictureFile.h"
@@ -20,6 +21,16 @@
 
 namespace {
 
+// The tool writes text with the platform's line ends (CR LF on Windows); the checks
+// read them as '\n'.
+std::string Text(const QByteArray& bytes)
+{
+    std::string text = bytes.toStdString();
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
 struct TRun {
     int Status = -1;
     std::string Err;
@@ -31,7 +42,7 @@ TRun RunTool(const QStringList& arguments)
     process.start(ATT_TOOL_PATH, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), process.readAllStandardError().toStdString()};
+    return {process.exitCode(), Text(process.readAllStandardError())};
 }
 
 std::vector<std::uint8_t> FileBytes(const std::string& path)
@@ -232,7 +243,7 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
     // The default set with a head file of ten sprites: it loads, but composing
     // the head's sprite 68 fails.
     const std::string broken = Out.Path() + "broken/";
-    std::filesystem::create_directories(broken + "s16");
+    std::filesystem::create_directories(broken); // the copy makes s16/ itself
     std::filesystem::copy(Dir->Path() + "s16", broken + "s16", std::filesystem::copy_options::recursive);
     TS16FileLayout tenSprites(1);
     for (int i = 0; i < 10; ++i)
@@ -369,7 +380,7 @@ TEST_F(AttTool, CheckOfTheDemoSetReportsNothing)
     process.start(ATT_TOOL_PATH, {"check", "--att-folder", QString::fromStdString(Dir->Path() + "att/"), "--s16-folder",
                                   QString::fromStdString(Dir->Path() + "s16/")});
     ASSERT_TRUE(process.waitForFinished(120000));
-    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string out = Text(process.readAllStandardOutput());
     EXPECT_NE(out.find("ATT files and"), std::string::npos) << out;
     EXPECT_NE(out.find(": 0 errors, 0 warnings\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("warning:"), std::string::npos) << out;
@@ -470,7 +481,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     process.start(ATT_TOOL_PATH,
                   {"check", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16)});
     ASSERT_TRUE(process.waitForFinished(120000));
-    const std::string text = process.readAllStandardOutput().toStdString();
+    const std::string text = Text(process.readAllStandardOutput());
     EXPECT_NE(text.find(Out.Path() + "att/c00a.att:3: error: 'x' is not a valid integer value"), std::string::npos)
         << text;
     EXPECT_NE(text.find("13 ATT files and 13 S16 files checked: 7 errors, 8 warnings\n"), std::string::npos) << text;
@@ -499,7 +510,8 @@ TEST_F(AttTool, ResolveShowsWhatTheManagerLoads)
     process.start(ATT_TOOL_PATH, QStringList{"resolve"} << SetArguments("1", "female", "4", "b").mid(1));
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 0);
-    const QStringList lines = QString(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromStdString(Text(process.readAllStandardOutput())).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + PartCount + 1) << lines.join('\n').toStdString();
     for (int p = 0; p < PartCount; ++p) {
         QStringList words = lines[1 + p].split(' ', Qt::SkipEmptyParts);

@@ -2,7 +2,7 @@
 // and its deferred redraw.
 #include "tests/EditorFixture.h"
 
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 
 #include <QLabel>
 #include <QLineEdit>

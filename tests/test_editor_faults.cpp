@@ -6,8 +6,9 @@
 
 #include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 #include "sprites/S16Writer.h"
+#include "tests/support/AttSetWriter.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "view/Zoom.h"
 
@@ -16,12 +17,26 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <system_error>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The system's own words for a name whose folder is not there.
+std::string MissingFolderReason()
+{
+#ifdef _WIN32
+    const int pathNotFound = 3; // ERROR_PATH_NOT_FOUND
+    return std::system_category().message(pathNotFound);
+#else
+    return std::strerror(ENOENT);
+#endif
+}
 
 // Every file under folder with its bytes, by name; folders by name alone.
 std::map<std::string, std::string> Contents(const std::string& folder)
@@ -157,7 +172,7 @@ TEST_F(EditorFaults, AFolderThatVanishesWhileAskingIsReportedAndNothingIsLeft)
     ASSERT_EQ(shown.size(), 2u) << "the question, then the error";
     const std::string error = ErrorOf(shown);
     EXPECT_NE(error.find(AttDir), std::string::npos) << error;
-    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_NE(error.find(MissingFolderReason()), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(AttDir)) << "nothing was made in its place";
     EXPECT_EQ(Contents(moved), before);
 }

@@ -2,7 +2,7 @@
 #include "tests/EditorFixture.h"
 
 #include "editor/unitImpureWindow.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 #include "resample/resample.h"
 #include "view/Zoom.h"
 
@@ -31,7 +31,7 @@ struct TImpureSnapshot {
     std::vector<TImpureRow> Att, S16;
 };
 
-TImpureSnapshot Snapshot()
+TImpureSnapshot Snapshot(const TImpureDisplay* ImpureDisplay)
 {
     TImpureSnapshot s;
     const QColor red(255, 0, 0);
@@ -59,7 +59,7 @@ class EditorLoad : public EditorTest {
         UseFixtureFolders();
         OnModal = [this](QDialog& dialog) {
             if (&dialog == ImpureDisplay)
-                Impure.push_back(Snapshot());
+                Impure.push_back(Snapshot(ImpureDisplay));
         };
     }
     int Redraws() const { return static_cast<int>(std::count(Cursors.begin(), Cursors.end(), crHourGlass)); }

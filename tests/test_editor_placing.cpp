@@ -65,7 +65,7 @@ TEST_F(EditorPlacing, ArrowKeysMoveWhatThePadMovesAndShiftMovesFive)
     const TAttPoint root = Shin(0);
     QTest::keyClick(W->PartImage, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(Shin(0), (TAttPoint{root.X, root.Y + 5}));
-    EXPECT_EQ(W->History.UndoCount(), 3u); // one step per point moved
+    EXPECT_EQ(W->Session->History.UndoCount(), 3u); // one step per point moved
 
     // The deferred redraw follows, as after the pad.
     for (int tick = 0; tick < 5; ++tick)
@@ -162,11 +162,11 @@ TEST_P(EditorDrag, APointFollowsTheMouseAndIsOneStep)
     PointAt(expectedBody, expectedParts, ref) = c.To;
     EXPECT_EQ(M().BodyPoints, expectedBody);
     EXPECT_EQ(M().PartPoints, expectedParts);
-    ASSERT_EQ(W->History.UndoCount(), 1u);
-    EXPECT_EQ(W->History.LastStep()->Name, PointName(ref));
+    ASSERT_EQ(W->Session->History.UndoCount(), 1u);
+    EXPECT_EQ(W->Session->History.LastStep()->Name, PointName(ref));
     W->UndoStep(W);
     EXPECT_EQ(PointAt(M().BodyPoints, M().PartPoints, ref), start);
-    EXPECT_FALSE(W->History.Modified(M().BodyPoints, M().PartPoints));
+    EXPECT_FALSE(W->Session->History.Modified(M().BodyPoints, M().PartPoints));
 }
 
 // Left shin in slot 0: root (2, 0), next (2, 5). Body in slot 1: head (6, 0),
@@ -205,12 +205,12 @@ TEST_F(EditorPlacing, APressAwayFromPointsOrWithoutAMoveIsOnlyAMouseDown)
     QTest::mouseRelease(W->PartImage, Qt::RightButton, {}, On({0, 1}));
     EXPECT_EQ(M().PartPoints, parts);
     EXPECT_EQ(M().BodyPoints, body);
-    EXPECT_FALSE(W->History.CanUndo());
+    EXPECT_FALSE(W->Session->History.CanUndo());
 
     // A double click on a point still places the selected point as before.
     DoubleClickAt(W->PartImage, On({3, 4}));
     EXPECT_EQ(Shin(0), (TAttPoint{3, 4}));
-    EXPECT_EQ(W->History.UndoCount(), 1u);
+    EXPECT_EQ(W->Session->History.UndoCount(), 1u);
 }
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 #include "view/PartPicture.h"
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -63,30 +64,79 @@ constexpr int LimbOnBody[PartCount] = {HeadLink,     HeadLink,     LeftLegLink, 
                                        RightLegLink, RightLegLink, RightLegLink, LeftArmLink, LeftArmLink,
                                        RightArmLink, RightArmLink, TailLink,     TailLink};
 
+// One undo step as the model keeps it: a point, its value before and after.
+struct TModelStep {
+    TPointRef Point;
+    TAttPoint Before, After;
+    TEditKind Kind;
+    std::int64_t LastMs;
+};
+
 // What the window should hold, kept from the actions alone.
 struct TModel {
     TTables Tables;
     // The tables as the last successful load or save left them.
     TTables Clean;
-    // The undo history the window should have, fed with the model's own changes.
-    TEditHistory History;
+    // The undo history: the steps, how many of them are done, and below which
+    // step no move merges any more (undone, redone or saved since).
+    std::vector<TModelStep> Steps;
+    std::size_t Done = 0;
+    std::size_t Sealed = 0;
     TKey Selected;
     int ActsOn = 0;
     int Magnification = FilteredMagnification;
     std::int64_t Now = 0;
 
-    TAttPoint& At(const TPointRef& ref) { return PointAt(Tables.Body, Tables.Parts, ref); }
+    TAttPoint& At(const TPointRef& ref)
+    {
+        return ref.Part == Body ? Tables.Body[ref.Slot][ref.Index] : Tables.Parts[ref.Part][ref.Slot][ref.Index];
+    }
+    // A change of one point; arrow moves of the same point less than a second
+    // apart grow the last step.
     void Change(const TPointRef& ref, TAttPoint to, TEditKind kind)
     {
         const TAttPoint before = At(ref);
         At(ref) = to;
-        History.Record(ref, before, to, kind, Now);
+        if (before == to)
+            return;
+        Steps.resize(Done);
+        if (kind == TEditKind::Move && Done > Sealed && Steps.back().Kind == TEditKind::Move &&
+            Steps.back().Point == ref && Now - Steps.back().LastMs < 1000) {
+            Steps.back().After = to;
+            Steps.back().LastMs = Now;
+            return;
+        }
+        Steps.push_back({ref, before, to, kind, Now});
+        Done = Steps.size();
+    }
+    void Undo()
+    {
+        if (Done == 0)
+            return;
+        --Done;
+        At(Steps[Done].Point) = Steps[Done].Before;
+        Sealed = Done;
+    }
+    void Redo()
+    {
+        if (Done == Steps.size())
+            return;
+        At(Steps[Done].Point) = Steps[Done].After;
+        ++Done;
+        Sealed = Done;
+    }
+    void Loaded(const TTables& tables)
+    {
+        Tables = tables;
+        Clean = tables;
+        Steps.clear();
+        Done = Sealed = 0;
     }
     void Saved(const std::string& key)
     {
         Disk[key] = Tables;
         Clean = Tables;
-        History.MarkSaved(Tables.Body, Tables.Parts);
+        Sealed = Done;
     }
     // The point a press on a sprite pixel takes hold of: within two pixels across
     // and down, the nearest, then the selected one, then the first.
@@ -217,59 +267,88 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
 
     FirstTick();
     ASSERT_TRUE(TakeMessages().empty());
-    model.Tables = model.Disk["43j"];
-    model.Clean = model.Tables;
-    model.History.Reset(model.Tables.Body, model.Tables.Parts);
-    W->Clock = [&model] { return model.Now; };
+    model.Loaded(model.Disk["43j"]);
+    W->Session->Clock = [&model] { return model.Now; };
     // The start pose "241000330022333".
     model.Lists = {4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3};
     const TAttManager& m = *W->AttManager;
 
+    // Load of a combination by click(), answering the question about unsaved
+    // changes (Save, which asks before overwriting, Discard or Cancel) at random.
+    auto load = [&](const TKey& key, const std::function<void()>& click, std::string& action, bool& errorExpected,
+                    int step) {
+        Choose(key);
+        model.Selected = key;
+        // Unsaved changes are asked about first: Save (which asks before
+        // overwriting), Discard or Cancel, at random.
+        const bool asked = !(model.Tables == model.Clean);
+        const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
+        const bool overwriteAsked = answer == mrYes && FileExists(AttDir + key.Of(0) + ".att");
+        const bool overwrite = pick(3) != 0;
+        if (asked) {
+            Answers = {answer, overwrite ? mrYes : mrNo};
+            action += answer == mrYes  ? " (save" + std::string(overwriteAsked ? (overwrite ? ", yes)" : ", no)") : ")")
+                      : answer == mrNo ? " (discard)"
+                                       : " (cancel)";
+        }
+        click();
+        Answers.clear();
+        const auto questions = std::count_if(Messages.begin(), Messages.end(), IsQuestion);
+        ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
+        bool goesOn = !asked || answer == mrNo;
+        if (answer == mrYes && (!overwriteAsked || overwrite)) {
+            model.Saved(KeyText(key));
+            goesOn = true;
+        }
+        if (!goesOn)
+            return;
+        const auto att = model.Find(key, false);
+        const auto s16 = model.Find(key, true);
+        if (att && s16) {
+            model.Loaded(model.Disk[*att]);
+        } else {
+            errorExpected = true; // the tables stay as they were
+        }
+    };
+    // "Close Editor" by click(), asking about unsaved changes; the window comes back.
+    auto close = [&](const std::function<void()>& click, std::string& action, int step) {
+        const bool asked = !(model.Tables == model.Clean);
+        const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
+        const bool overwriteAsked = answer == mrYes && FileExists(AttDir + model.Selected.Of(0) + ".att");
+        const bool overwrite = pick(3) != 0;
+        action += std::string(asked ? (answer == mrYes ? " (save)" : answer == mrNo ? " (discard)" : " (cancel)") : "");
+        Answers = {answer, overwrite ? mrYes : mrNo};
+        click();
+        Answers.clear();
+        const auto questions = std::count_if(Messages.begin(), Messages.end(), IsQuestion);
+        ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
+        bool closes = !asked || answer == mrNo;
+        if (answer == mrYes && (!overwriteAsked || overwrite)) {
+            model.Saved(KeyText(model.Selected));
+            closes = true;
+        }
+        ASSERT_EQ(W->isVisible(), !closes) << "step " << step << ": " << action;
+        if (closes) {
+            W->show();
+            W->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+        }
+    };
+
     for (int step = 0; step < actions; ++step) {
         std::string action;
         bool errorExpected = false;
-        const int kind = pick(17);
+        const int kind = pick(18);
         // Actions come quickly or more than a second apart.
         model.Now += pick(4) == 0 ? 1500 : 150;
         switch (kind) {
         case 0: { // Load an existing, a cascaded or a missing combination.
             const TKey key = pool[static_cast<std::size_t>(pick(static_cast<int>(pool.size())))];
             action = "load " + KeyText(key);
-            Choose(key);
-            model.Selected = key;
-            // Unsaved changes are asked about first: Save (which asks before
-            // overwriting), Discard or Cancel, at random.
-            const bool asked = !(model.Tables == model.Clean);
-            const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
-            const bool overwriteAsked = answer == mrYes && FileExists(AttDir + key.Of(0) + ".att");
-            const bool overwrite = pick(3) != 0;
-            if (asked) {
-                Answers = {answer, overwrite ? mrYes : mrNo};
-                action += answer == mrYes
-                              ? " (save" + std::string(overwriteAsked ? (overwrite ? ", yes)" : ", no)") : ")")
-                          : answer == mrNo ? " (discard)"
-                                           : " (cancel)";
-            }
-            QTest::mouseClick(W->Load, Qt::LeftButton);
-            Answers.clear();
-            const auto questions = std::count_if(Messages.begin(), Messages.end(), IsQuestion);
-            ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
-            bool goesOn = !asked || answer == mrNo;
-            if (answer == mrYes && (!overwriteAsked || overwrite)) {
-                model.Saved(KeyText(key));
-                goesOn = true;
-            }
-            if (!goesOn)
-                break;
-            const auto att = model.Find(key, false);
-            const auto s16 = model.Find(key, true);
-            if (att && s16) {
-                model.Tables = model.Disk[*att];
-                model.Clean = model.Tables;
-                model.History.Reset(model.Tables.Body, model.Tables.Parts);
-            } else {
-                errorExpected = true; // the tables stay as they were
-            }
+            load(
+                key, [&] { QTest::mouseClick(W->Load, Qt::LeftButton); }, action, errorExpected, step);
+            if (HasFatalFailure())
+                return;
             break;
         }
         case 1: { // Facing.
@@ -406,11 +485,11 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             QWidget* target = W->Pages->currentWidget();
             if (which == 0) {
                 QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
-                model.History.Undo(model.Tables.Body, model.Tables.Parts);
+                model.Undo();
             } else {
                 QTest::keyClick(target, which == 1 ? Qt::Key_Y : Qt::Key_Z,
                                 which == 1 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
-                model.History.Redo(model.Tables.Body, model.Tables.Parts);
+                model.Redo();
             }
             break;
         }
@@ -480,30 +559,51 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             break;
         }
         case 16: { // "Close Editor", asking about unsaved changes; the window comes back.
-            const bool asked = !(model.Tables == model.Clean);
-            const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
-            const bool overwriteAsked = answer == mrYes && FileExists(AttDir + model.Selected.Of(0) + ".att");
-            const bool overwrite = pick(3) != 0;
-            action = std::string("close") + (asked ? (answer == mrYes  ? " (save)"
-                                                      : answer == mrNo ? " (discard)"
-                                                                       : " (cancel)")
-                                                   : "");
-            Answers = {answer, overwrite ? mrYes : mrNo};
-            QTest::mouseClick(W->CloseButton, Qt::LeftButton);
-            Answers.clear();
-            const auto questions = std::count_if(Messages.begin(), Messages.end(), IsQuestion);
-            ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
-            bool closes = !asked || answer == mrNo;
-            if (answer == mrYes && (!overwriteAsked || overwrite)) {
-                model.Saved(KeyText(model.Selected));
-                closes = true;
+            action = "close";
+            close([&] { QTest::mouseClick(W->CloseButton, Qt::LeftButton); }, action, step);
+            if (HasFatalFailure())
+                return;
+            break;
+        }
+        case 17: { // A drag interrupted by Ctrl+Z, Load or "Close Editor" before the release.
+            const bool body = model.Part == Body;
+            const int width = body ? BodyWidth : LimbWidth, height = body ? BodyHeight : LimbHeight;
+            const TAttPoint from = model.At({model.Part, model.Slot(model.Part), pick(body ? BodyPointCount : 2)});
+            const TAttPoint to{pick(width), pick(height)}, later{pick(width), pick(height)};
+            const int what = pick(3);
+            action = "drag from " + std::to_string(from.X) + "," + std::to_string(from.Y) + " to " +
+                     std::to_string(to.X) + "," + std::to_string(to.Y) + ", then " +
+                     (what == 0   ? "ctrl+z"
+                      : what == 1 ? "load"
+                                  : "close");
+            if (from.X < 0 || from.Y < 0 || from.X >= width || from.Y >= height)
+                break; // not on the picture
+            const int mag = model.Magnification;
+            auto on = [mag](TAttPoint p) { return QPoint(p.X * mag + mag / 2, p.Y * mag + mag / 2); };
+            QTest::mousePress(W->PartImage, Qt::LeftButton, {}, on(from));
+            QTest::mouseMove(W->PartImage, on(to));
+            const std::optional<TPointRef> held = model.Near(from);
+            // The drag is one step, entered when something else needs the history.
+            if (held && !(to == from)) {
+                model.Selector = body ? held->Index + 2 : held->Index;
+                model.Change(*held, to, TEditKind::Drag);
             }
-            ASSERT_EQ(W->isVisible(), !closes) << "step " << step << ": " << action;
-            if (closes) {
-                W->show();
-                W->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+            if (what == 0) {
+                QTest::keyClick(W->Pages->currentWidget(), Qt::Key_Z, Qt::ControlModifier);
+                model.Undo();
+            } else if (what == 1) {
+                const TKey key = pool[static_cast<std::size_t>(pick(static_cast<int>(pool.size())))];
+                action += " " + KeyText(key);
+                load(
+                    key, [&] { W->Load->click(); }, action, errorExpected, step);
+            } else {
+                close([&] { W->CloseButton->click(); }, action, step);
             }
+            if (HasFatalFailure())
+                return;
+            // The point is let go of: moving on with the button held moves nothing.
+            QTest::mouseMove(W->PartImage, on(later));
+            QTest::mouseRelease(W->PartImage, Qt::LeftButton, {}, on(later));
             break;
         }
         default: { // A view setting.
@@ -552,7 +652,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
         ASSERT_EQ(W->PartImage->Picture().Width(), model.Magnification * sprite.Width) << where;
         ASSERT_EQ(W->PartMagnification, model.Magnification) << where;
-        ASSERT_EQ(W->History.UndoCount(), model.History.UndoCount()) << where;
-        ASSERT_EQ(W->History.RedoCount(), model.History.RedoCount()) << where;
+        ASSERT_EQ(W->Session->History.UndoCount(), model.Done) << where;
+        ASSERT_EQ(W->Session->History.RedoCount(), model.Steps.size() - model.Done) << where;
     }
 }

@@ -71,8 +71,8 @@ TEST_F(EditorUndo, CtrlZUndoesAndCtrlShiftZAndCtrlYRedoWithARedrawEach)
     W->ActsOn->SetItemIndex(2);
     QTest::mouseClick(W->RightButton, Qt::LeftButton);
     const TPartPoints edited = M().PartPoints;
-    ASSERT_EQ(W->History.UndoCount(), 2u);
-    EXPECT_EQ(W->History.LastStep()->Name, "Head next link, slot 8");
+    ASSERT_EQ(W->Session->History.UndoCount(), 2u);
+    EXPECT_EQ(W->Session->History.LastStep()->Name, "Head next link, slot 8");
 
     Cursors.clear();
     Key(Qt::Key_Z, Qt::ControlModifier);
@@ -105,7 +105,7 @@ TEST_F(EditorUndo, ThePoseStringBoxKeepsItsOwnUndo)
     Key(Qt::Key_Z, Qt::ControlModifier, W->PoseString);
     EXPECT_EQ(M().BodyPoints, moved);       // the table change stays
     EXPECT_NE(W->PoseString->text(), "24"); // the box undid its typing
-    EXPECT_EQ(W->History.UndoCount(), 1u);
+    EXPECT_EQ(W->Session->History.UndoCount(), 1u);
 }
 
 TEST_F(EditorUndo, QuickPadClicksOnOnePointAreOneStep)
@@ -114,8 +114,8 @@ TEST_F(EditorUndo, QuickPadClicksOnOnePointAreOneStep)
     for (int i = 0; i < 4; ++i)
         QTest::mouseClick(W->DownButton, Qt::LeftButton);
     QTest::mouseClick(W->LeftButton, Qt::LeftButton);
-    EXPECT_EQ(W->History.UndoCount(), 1u);
-    EXPECT_EQ(W->History.LastStep()->Name, "Body head link, slot 1");
+    EXPECT_EQ(W->Session->History.UndoCount(), 1u);
+    EXPECT_EQ(W->Session->History.LastStep()->Name, "Body head link, slot 1");
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(M().BodyPoints, body);
 }
@@ -196,7 +196,7 @@ TEST_P(EditorQuestion, AsksBeforeDroppingChangesAndDoesWhatTheAnswerSays)
         if (c.GoesOn) {
             // Loaded: what was saved, or the other set as it was.
             EXPECT_EQ(FilesOfTables(), c.Saved ? editedFiles : otherFiles);
-            EXPECT_FALSE(W->History.CanUndo());
+            EXPECT_FALSE(W->Session->History.CanUndo());
         } else {
             EXPECT_EQ(M().BodyPoints, edited);
         }

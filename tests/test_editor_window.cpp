@@ -4,7 +4,7 @@
 
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

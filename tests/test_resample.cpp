@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -15,11 +16,15 @@ namespace {
 
 constexpr int Box = 0, Triangle = 1, Hermite = 2, Bell = 3, BSpline = 4, Lanczos3 = 5, Mitchell = 6;
 
-const TResamplePath BothPaths[] = {TResamplePath::Scalar, TResamplePath::Automatic};
+const TResamplePath AllPaths[] = {TResamplePath::Scalar, TResamplePath::Plain, TResamplePath::Automatic};
 
 std::string PathName(TResamplePath path)
 {
-    return path == TResamplePath::Scalar ? "scalar" : "automatic";
+    switch (path) {
+    case TResamplePath::Scalar: return "scalar";
+    case TResamplePath::Plain: return "plain";
+    default: return "automatic";
+    }
 }
 
 struct TKernelCase {
@@ -113,6 +118,60 @@ TEST(ResampleKernels, FilterTableRowsFollowTheResizingMethods)
         EXPECT_EQ(FilterTable[row].Name, names[row]);
         EXPECT_EQ(FilterTable[row].Kernel, kernels[row]) << names[row];
         EXPECT_EQ(FilterTable[row].Support, supports[row]) << names[row];
+    }
+}
+
+// The lists find Lanczos3's values mostly in double; they must be the kernel's
+// floats exactly, one at a time and in batches (four side by side with AVX2).
+TEST(ResampleKernels, FastLanczos3GivesTheKernelsFloats)
+{
+    std::vector<float> arguments;
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> spread(-4.0f, 4.0f);
+    for (int i = 0; i < 200000; ++i)
+        arguments.push_back(spread(random));
+    // Near the zeros of both sines (the integers and the multiples of 3), near
+    // 0, and the edge of the support.
+    for (int k = -3; k <= 3; ++k) {
+        float up = static_cast<float>(k), down = up;
+        for (int step = 0; step < 300; ++step) {
+            arguments.push_back(up);
+            arguments.push_back(down);
+            up = std::nextafter(up, 10.0f);
+            down = std::nextafter(down, -10.0f);
+        }
+    }
+    for (float v : {0.0f, -0.0f, 1e-38f, 1e-30f, 0x1p-30f, 3e-9f, -1e-7f, 2.9999998f, 3.0f, 3.0000002f, 1e6f})
+        arguments.push_back(v);
+
+    std::vector<float> batch(arguments.size());
+    Lanczos3Values(arguments.data(), batch.data(), static_cast<int>(arguments.size()));
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const float expected = Lanczos3Kernel(arguments[i]);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(Lanczos3Value(arguments[i])), std::bit_cast<std::uint32_t>(expected))
+            << "at " << arguments[i];
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(batch[i]), std::bit_cast<std::uint32_t>(expected))
+            << "batch at " << arguments[i];
+    }
+}
+
+// The same kernel behind another pointer takes the plain per-value route.
+float PlainLanczos3(float x)
+{
+    return Lanczos3Kernel(x);
+}
+
+TEST(ResampleLists, Lanczos3ListsAreThoseOfThePlainKernel)
+{
+    const std::pair<int, int> sizes[] = {{250, 1500}, {300, 1800}, {1000, 250}, {60, 120}, {7, 3}, {5, 1}, {1, 9}};
+    for (const auto& [source, destination] : sizes) {
+        TContributionLists fast, plain;
+        const float scale = PassScale(destination, source);
+        BuildContributionLists(fast, destination, scale, source, Lanczos3Kernel, 3.0f);
+        BuildContributionLists(plain, destination, scale, source, PlainLanczos3, 3.0f);
+        EXPECT_EQ(fast.Count, plain.Count) << source << " to " << destination;
+        EXPECT_EQ(fast.Index, plain.Index) << source << " to " << destination;
+        EXPECT_EQ(fast.Weight, plain.Weight) << source << " to " << destination;
     }
 }
 
@@ -232,7 +291,7 @@ TEST(ResampleBitmapRows, SingleRowResults)
         {"Box to one pixel, odd width", Box, {10, 20, 30, 40, 61}, 1, {32}},
     };
     for (const TRowCase& c : cases)
-        for (TResamplePath path : BothPaths)
+        for (TResamplePath path : AllPaths)
             EXPECT_EQ(ResampleRow(c.Source, c.Width, c.Filter, path), c.Expected) << c.Name << ", " << PathName(path);
 }
 
@@ -241,7 +300,7 @@ TEST(ResampleBitmapRows, OnePixelFromAFlatLineKeepsItsValue)
 {
     for (int row = 0; row < FilterCount; ++row)
         for (int width : {2, 5, 17})
-            for (TResamplePath path : BothPaths) {
+            for (TResamplePath path : AllPaths) {
                 const std::vector<int> result =
                     ResampleRow(std::vector<int>(static_cast<std::size_t>(width), 100), 1, row, path);
                 EXPECT_NEAR(result[0], 100, 2) << FilterTable[row].Name << " from " << width;
@@ -283,7 +342,7 @@ TEST(ResampleBitmapSizes, EqualSizeKeepsOrSoftens)
     for (int row = 0; row < FilterCount; ++row) {
         if (row == Lanczos3)
             continue;
-        for (TResamplePath path : BothPaths) {
+        for (TResamplePath path : AllPaths) {
             TBitmap source;
             source.Assign(original);
             TBitmap destination(9, 7, TPixelFormat::pf24bit);
@@ -338,7 +397,7 @@ TEST(ResampleBitmapSizes, HeightChangeFiltersEachColumnAndChannel)
         {{{0, 200}, {0, 100, 200}}, {{1, 2}, {1, 2, 2}}, {{2, 3}, {2, 2, 3}}},
         {{{10, 20}, {10, 15, 20}}, {{255, 0}, {255, 128, 0}}, {{7, 7}, {7, 7, 7}}},
     };
-    for (TResamplePath path : BothPaths) {
+    for (TResamplePath path : AllPaths) {
         TBitmap source(2, 2, TPixelFormat::pf24bit);
         for (int x = 0; x < 2; ++x)
             for (int c = 0; c < 3; ++c)
@@ -358,7 +417,7 @@ TEST(ResampleBitmapSizes, HeightChangeFiltersEachColumnAndChannel)
 TEST(ResampleBitmapSizes, OneRowFromAColumnIsItsMean)
 {
     const int columns[2][4] = {{10, 20, 30, 50}, {0, 0, 0, 255}};
-    for (TResamplePath path : BothPaths) {
+    for (TResamplePath path : AllPaths) {
         TBitmap source(2, 4, TPixelFormat::pf24bit);
         for (int x = 0; x < 2; ++x)
             for (int y = 0; y < 4; ++y)
@@ -389,11 +448,25 @@ TEST(ResampleBitmapSizes, SixteenBitSourceIsWidenedInPlace)
     EXPECT_TRUE(SamePixels(destination, widened));
 }
 
-// The vector path must give the scalar path's bytes on any picture, size and filter.
-TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
+// Resamples with every path and checks each against the scalar reference.
+void ExpectPathsMatchScalar(const TBitmap& source, int width, int height, int row, const std::string& what)
 {
-    if (!VectorPathAvailable())
-        GTEST_SKIP() << "no AVX2 + FMA on this processor";
+    TBitmap input;
+    input.Assign(source);
+    TBitmap reference(width, height, TPixelFormat::pf24bit);
+    ResampleBitmapWithPath(input, reference, FilterTable[row].Kernel, FilterTable[row].Support, TResamplePath::Scalar);
+    for (TResamplePath path : {TResamplePath::Plain, TResamplePath::Automatic}) {
+        TBitmap result(width, height, TPixelFormat::pf24bit);
+        ResampleBitmapWithPath(input, result, FilterTable[row].Kernel, FilterTable[row].Support, path);
+        EXPECT_TRUE(SamePixels(reference, result))
+            << PathName(path) << ", " << FilterTable[row].Name << " " << source.Width() << " x " << source.Height()
+            << " to " << width << " x " << height << what;
+    }
+}
+
+// The vector paths must give the scalar path's bytes on any picture, size and filter.
+TEST(ResampleBitmapPaths, VectorPathsMatchScalarByteForByte)
+{
     std::mt19937 random(2024);
     std::uniform_int_distribution<int> sourceSize(1, 40), destinationSize(1, 130), filterRow(0, FilterCount - 1);
     for (int round = 0; round < 300; ++round) {
@@ -406,13 +479,99 @@ TEST(ResampleBitmapPaths, VectorMatchesScalarByteForByte)
             for (int y = 0; y < sh; ++y)
                 for (int i = 0; i < 3 * sw; ++i)
                     source.ScanLine(y)[i] = ((i / 3 + y) / 4) % 2 ? source.ScanLine(0)[i % 3] : 0;
-        TBitmap scalar(dw, dh, TPixelFormat::pf24bit), vector(dw, dh, TPixelFormat::pf24bit);
-        ResampleBitmapWithPath(source, scalar, FilterTable[row].Kernel, FilterTable[row].Support,
-                               TResamplePath::Scalar);
-        ResampleBitmapWithPath(source, vector, FilterTable[row].Kernel, FilterTable[row].Support,
-                               TResamplePath::Automatic);
-        ASSERT_TRUE(SamePixels(scalar, vector))
-            << FilterTable[row].Name << " " << sw << " x " << sh << " to " << dw << " x " << dh;
+        ExpectPathsMatchScalar(source, dw, dh, row, "");
+        if (HasFailure())
+            return;
+    }
+}
+
+// The streamed paths keep only the first-pass rows that the destination rows
+// still need, in a ring; these sizes stress where it starts, wraps and ends.
+TEST(ResampleBitmapPaths, RingEdgesMatchScalar)
+{
+    const struct {
+        const char* What;
+        int SourceWidth, SourceHeight, Width, Height;
+    } cases[] = {
+        {"support wider than the source", 2, 3, 9, 11},
+        {"one row", 17, 1, 40, 1},
+        {"one row to many", 13, 1, 21, 37},
+        {"one column", 1, 19, 1, 45},
+        {"one column to one pixel", 1, 23, 1, 1},
+        {"one pixel to many", 1, 1, 7, 9},
+        {"one row from many", 11, 29, 11, 1},
+        {"shrink tall", 9, 203, 9, 17},
+        {"the ring wraps at the last row", 7, 17, 7, 41},
+        {"the ring wraps at the last row, shrinking", 7, 41, 7, 16},
+        {"eight rows and one more", 10, 9, 30, 27},
+        {"enlarge width only", 13, 24, 61, 24},
+        {"enlarge height only", 24, 13, 24, 61},
+        {"reduce width only", 61, 13, 14, 13},
+        {"reduce height only", 13, 61, 13, 14},
+        {"enlarge width, reduce height", 12, 50, 47, 9},
+        {"reduce width, enlarge height", 50, 12, 9, 47},
+        {"wide rows, several strips", 700, 6, 2100, 14},
+    };
+    std::mt19937 random(99);
+    for (const auto& c : cases) {
+        const TBitmap source = RandomPicture(c.SourceWidth, c.SourceHeight, random);
+        for (int row = 0; row < FilterCount; ++row)
+            ExpectPathsMatchScalar(source, c.Width, c.Height, row, std::string(", ") + c.What);
+    }
+}
+
+// Two-entry lists whose unfused sums (the product rounded, then the sum) fall
+// on the other side of a half than the fused ones. The plain path must notice
+// and give the fused byte, in both passes.
+TEST(ResampleBitmapPaths, PlainPathSumsNearAHalfTakeTheFusedByte)
+{
+    if (!PlainPathAvailable())
+        GTEST_SKIP() << "no plain vector path on this processor";
+    const struct {
+        int X1;
+        float W1;
+        int X2;
+        float W2;
+    } cases[] = {
+        {215, 0x1.b9090cp-2f, 215, -0x1.6be18cp-4f}, // fused just below 73.5
+        {247, 0x1.8e8908p-1f, 222, -0x1.dd846ap-3f}, // fused just above 140.5
+    };
+    for (const auto& c : cases) {
+        const float first = FusedMultiplyAdd(static_cast<float>(c.X1), c.W1, 0.0f);
+        const std::uint8_t fused = SumToByte(FusedMultiplyAdd(static_cast<float>(c.X2), c.W2, first));
+        const float product = static_cast<float>(c.X2) * c.W2;
+        ASSERT_NE(SumToByte(first + product), fused) << "the case no longer separates the two sums";
+
+        TContributionLists lists;
+        lists.Positions = 1;
+        lists.Room = 2;
+        lists.Count = {2};
+        lists.Index = {0, 1};
+        lists.Weight = {c.W1, c.W2};
+        const auto nearHalf = NearHalfThresholds(lists);
+
+        // Three rows of the two pixels: a batch with a lane to spare.
+        TBitmap source(2, 3, TPixelFormat::pf24bit);
+        for (int y = 0; y < 3; ++y)
+            for (int channel = 0; channel < 3; ++channel) {
+                source.ScanLine(y)[channel] = static_cast<std::uint8_t>(c.X1);
+                source.ScanLine(y)[3 + channel] = static_cast<std::uint8_t>(c.X2);
+            }
+        std::vector<float> rows(3 * RingRowAlignment), scratch(24);
+        float* const out[3] = {rows.data(), rows.data() + RingRowAlignment, rows.data() + 2 * RingRowAlignment};
+        HorizontalBatchPlain(source, 0, 3, lists, nearHalf.data(), out, scratch.data());
+        for (int y = 0; y < 3; ++y)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_EQ(out[y][channel], fused) << c.X1 << " horizontal row " << y << " channel " << channel;
+
+        // Five pixels, so that the sums fill whole vectors and a tail.
+        const std::vector<float> top(RingRowAlignment, static_cast<float>(c.X1));
+        const std::vector<float> bottom(RingRowAlignment, static_cast<float>(c.X2));
+        const float* taps[2] = {top.data(), bottom.data()};
+        TBitmap destination(5, 1, TPixelFormat::pf24bit);
+        VerticalRowsPlain(taps, lists, nearHalf.data(), 0, 1, 15, destination);
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(destination.ScanLine(0)[i], fused) << c.X1 << " vertical byte " << i;
     }
 }
 
@@ -425,7 +584,7 @@ TEST(ResampleBitmapPaths, AKeptResamplerGivesWhatAFreshCallGives)
     std::mt19937 random(5);
     TBitmap source = RandomPicture(23, 17, random);
     const std::pair<int, int> sizes[] = {{41, 9}, {9, 41}, {23, 17}, {41, 9}, {5, 3}};
-    for (TResamplePath path : BothPaths) {
+    for (TResamplePath path : AllPaths) {
         TResampler kept;
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& [width, height] : sizes)

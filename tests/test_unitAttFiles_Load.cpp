@@ -3,6 +3,7 @@
 
 #include "partset/AttWriter.h"
 #include "sprites/S16Writer.h"
+#include "tests/support/AttSetWriter.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 

@@ -3,6 +3,7 @@
 // What att-tool's commands share: their errors, the options that choose a part
 // set and a view, and loading, posing and writing a picture.
 
+#include "partset/Pose.h"
 #include "partset/unitAttFiles.h"
 #include "resample/resample.h"
 #include "view/CreaturePicture.h"
@@ -16,7 +17,7 @@
 inline constexpr int ExitFailed = 1;    // a load, a save or a file that cannot be used
 inline constexpr int ExitArguments = 2; // wrong arguments; the usage is shown
 
-inline constexpr const char* DefaultPose = "241000330022333";
+inline constexpr const char* DefaultPose = TPose::Start.data();
 
 // A wrong argument: the message, then the usage.
 struct TUsageError {

@@ -1,3 +1,4 @@
+#include "partset/Pose.h"
 #include "tools/AttToolCommands.h"
 #include "tools/AttToolOptions.h"
 
@@ -23,17 +24,17 @@ int Render(const QCommandLineParser& parser)
     NoPositionalArguments(parser);
     TAttManager manager;
     ParseSet(parser, manager);
-    const QString pose = parser.isSet("pose") ? parser.value("pose") : QString(DefaultPose);
-    bool poseOk = pose.size() == 15 && pose[0] >= '0' && pose[0] <= '3';
-    for (QChar c : pose)
-        poseOk = poseOk && c >= '0' && c <= '9';
-    if (!poseOk)
-        throw TUsageError{"--pose must be 15 digits, the first 0-3, not \"" + pose + "\""};
+    const std::string text = (parser.isSet("pose") ? parser.value("pose") : QString(DefaultPose)).toStdString();
+    // The editor's own checks: a pose it would take when typed.
+    if (const std::optional<std::string> problem = TPose::Problem(text))
+        throw TUsageError{"--pose must be 15 digits, the first 0-3, the second 0-5, the others 0-3, not \"" +
+                          QString::fromStdString(text) + "\": " + QString::fromStdString(*problem)};
+    const TPose pose = TPose::Parse(text);
     const TView view = ParseView(parser);
     const QString output = ParseOutput(parser);
 
     LoadSet(manager);
     TCreaturePicture creature;
-    SavePicture(Picture(manager, creature, view, pose.toStdString()), output);
+    SavePicture(Picture(manager, creature, view, pose.Text()), output);
     return 0;
 }

@@ -75,14 +75,23 @@ struct TSheetCell {
 std::vector<TSheetCell> SheetCells()
 {
     static const char* const SlotNames[4] = {"FAR DOWN", "DOWN", "STRAIGHT", "FAR UP"};
+    // Built by appending: GCC 12's -Wrestrict misreads "literal" + std::string
+    // once inlined here.
+    auto pose = [](char facing, char digit) {
+        std::string text(TPose::Length, digit);
+        text[0] = facing;
+        return text;
+    };
     std::vector<TSheetCell> cells;
     for (int facing : {2, 3})
-        for (int slot = 0; slot < 4; ++slot)
-            cells.push_back({std::to_string(facing) + std::string(14, char('0' + slot)),
-                             std::to_string(slot + (facing == 3 ? 4 : 0)) + (facing == 2 ? " RIGHT " : " LEFT ") +
-                                 SlotNames[slot]});
-    cells.push_back({"1" + std::string(14, '0'), "8 TOWARD"});
-    cells.push_back({"0" + std::string(14, '0'), "9 AWAY"});
+        for (int slot = 0; slot < 4; ++slot) {
+            std::string label = std::to_string(slot + (facing == 3 ? 4 : 0));
+            label += facing == 2 ? " RIGHT " : " LEFT ";
+            label += SlotNames[slot];
+            cells.push_back({pose(static_cast<char>('0' + facing), static_cast<char>('0' + slot)), label});
+        }
+    cells.push_back({pose('1', '0'), "8 TOWARD"});
+    cells.push_back({pose('0', '0'), "9 AWAY"});
     return cells;
 }
 

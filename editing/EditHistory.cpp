@@ -1,4 +1,4 @@
-#include "EditHistory.h"
+#include "editing/EditHistory.h"
 
 namespace {
 

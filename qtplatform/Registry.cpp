@@ -1,4 +1,4 @@
-#include "platform/qt/Registry.h"
+#include "qtplatform/Registry.h"
 
 #ifdef Q_OS_WIN
 #include "platform/WindowsRegistry.h"

@@ -1,6 +1,6 @@
-#include "platform/qt/Controls.h"
+#include "qtplatform/Controls.h"
 
-#include "platform/qt/DialogService.h"
+#include "qtplatform/DialogService.h"
 
 #include <QButtonGroup>
 #include <QFont>

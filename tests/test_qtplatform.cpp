@@ -1,11 +1,12 @@
-#include "platform/qt/Controls.h"
-#include "platform/qt/DialogService.h"
-#include "platform/qt/Registry.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
+#include "qtplatform/Registry.h"
 
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -261,7 +262,8 @@ TEST(DialogService, MessageBoxesShowTheirKind)
 TEST(SaveDialog, AsksBeforeOverwritingAndRefusesAFolderThatDoesNotExist)
 {
     TTempDir dir;
-    const QString folder = QString::fromStdString(dir.Path());
+    // The dialog names files with '/' whatever the platform's separator.
+    const QString folder = QDir::fromNativeSeparators(QString::fromStdString(dir.Path()));
     const TSaveDialogRequest request{"bmp", "Bitmap Images (*.bmp)|*.bmp", true, true, true};
     const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -441,6 +443,9 @@ class Registry : public ::testing::Test {
     TTempDir Dir;
 };
 
+// Elsewhere than on Windows the settings file stands in for the game's key; on
+// Windows the key is read from the registry itself.
+#ifndef Q_OS_WIN
 TEST_F(Registry, ReadsTheFolderValuesAndGivesEmptyForMissingOnes)
 {
     EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), ""); // no key at all
@@ -469,6 +474,7 @@ TEST_F(Registry, OnlyTheGamesOwnKeyIsRead)
     EXPECT_EQ(ReadGameRegistryString(BodyDataDirectoryValue), "");
     EXPECT_EQ(ReadGameRegistryString(ImagesDirectoryValue), "/games/g2/Images/");
 }
+#endif
 
 // The order of the registry's views, here with two files in their place: the
 // first view that has the key gives the values, even a missing one.

@@ -1,4 +1,4 @@
-#include "platform/qt/DialogService.h"
+#include "qtplatform/DialogService.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unitAttFiles.h"
+#include "partset/unitAttFiles.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,327 @@
+#include "editing/EditSession.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+// How far a press may lie from a point, in sprite pixels across and down, and
+// still take hold of it.
+constexpr int HoldReach = 2;
+
+int BodyLinkOf(int selectorItem)
+{
+    return selectorItem - SelectHeadLink;
+}
+
+bool IsBodyLinkItem(int selectorItem)
+{
+    return selectorItem >= SelectHeadLink && selectorItem <= SelectTailLink;
+}
+
+bool IsPartLinkItem(int selectorItem)
+{
+    return selectorItem == SelectRootLink || selectorItem == SelectNextLink;
+}
+
+// The selector item that shows a point.
+int SelectorItemOf(const TPointRef& ref)
+{
+    return ref.Part == Body ? ref.Index + SelectHeadLink : ref.Index;
+}
+
+} // namespace
+
+std::string TSetChoice::Key() const
+{
+    return std::to_string(SpeciesSex) + std::to_string(LifeStage) + Variant;
+}
+
+bool TEditSession::SetPartSlot(int part, int slot)
+{
+    const std::optional<TPose> posed = Pose.WithSlot(part, slot);
+    if (!posed)
+        return false;
+    Pose = *posed;
+    return true;
+}
+
+int TEditSession::FirstSelectorItem(int part)
+{
+    return part == Body ? SelectHeadLink : SelectRootLink;
+}
+
+bool TEditSession::PadEnabled(int part)
+{
+    return part != Body;
+}
+
+std::optional<TSelectorFix> TEditSession::SelectorFix() const
+{
+    if (Manager.CurrentPart == Body && Selector < SelectHeadLink)
+        return TSelectorFix{"When editing the Body points, Root and Next have no meaning.", SelectHeadLink};
+    if (Manager.CurrentPart != Body && Selector > SelectNextLink)
+        return TSelectorFix{"Unless you are editing the body points, the only items which are relevant are the Root "
+                            "and Next Links",
+                            SelectRootLink};
+    return std::nullopt;
+}
+
+std::optional<TPointRef> TEditSession::SelectedPoint() const
+{
+    const int part = Manager.CurrentPart;
+    if (part == Body && IsBodyLinkItem(Selector))
+        return TPointRef{Body, SlotOf(Body), BodyLinkOf(Selector)};
+    if (part != Body && IsPartLinkItem(Selector))
+        return TPointRef{part, SlotOf(part), Selector};
+    return std::nullopt;
+}
+
+std::optional<TPointRef> TEditSession::PadPoint() const
+{
+    const int part = Manager.CurrentPart;
+    switch (ActsOn) {
+    case ActsOnLimbOnBody: return TPointRef{Body, SlotOf(Body), LimbBodyLink[static_cast<std::size_t>(part)]};
+    case ActsOnPreviousLink: return TPointRef{part, SlotOf(part), RootLink};
+    case ActsOnNextLink: return TPointRef{part, SlotOf(part), NextLink};
+    default: return std::nullopt;
+    }
+}
+
+std::optional<TPointRef> TEditSession::PointNear(TAttPoint pixel) const
+{
+    const int part = Manager.CurrentPart;
+    const int count = part == Body ? BodyPointCount : 2;
+    std::optional<TPointRef> best;
+    int bestDistance = 0;
+    for (int index = 0; index < count; ++index) {
+        const TPointRef ref{part, SlotOf(part), index};
+        const TAttPoint p = At(ref);
+        const std::int64_t dx = std::llabs(std::int64_t{p.X} - pixel.X), dy = std::llabs(std::int64_t{p.Y} - pixel.Y);
+        if (dx > HoldReach || dy > HoldReach)
+            continue;
+        // Twice the squared distance, and one more for a point the selector does
+        // not show, so that the selected point wins a tie.
+        const int distance = static_cast<int>(4 * (dx * dx + dy * dy)) + (SelectorItemOf(ref) == Selector ? 0 : 1);
+        if (!best || distance < bestDistance) {
+            best = ref;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool TEditSession::Place(TAttPoint pixel)
+{
+    TPointRef ref;
+    int next = 0;
+    if (ChosenPart == Body) {
+        // Only the six body links belong to the body; any other item places nothing.
+        if (!IsBodyLinkItem(Selector))
+            return false;
+        ref = {Body, SlotOf(Body), BodyLinkOf(Selector)};
+        next = Selector == SelectTailLink ? SelectHeadLink : Selector + 1;
+    } else {
+        if (!IsPartLinkItem(Selector))
+            return false;
+        ref = {Manager.CurrentPart, SlotOf(Manager.CurrentPart), Selector};
+        next = Selector == SelectRootLink ? SelectNextLink : SelectRootLink;
+    }
+    const TAttPoint before = At(ref);
+    At(ref) = pixel;
+    Record(ref, before, TEditKind::Place);
+    Selector = next;
+    return true;
+}
+
+void TEditSession::Shift(const TPointRef& ref, TArrow arrow, int pixels)
+{
+    TAttPoint& point = At(ref);
+    const TAttPoint before = point;
+    switch (arrow) {
+    case TArrow::Up: point.Y -= pixels; break;
+    case TArrow::Down: point.Y += pixels; break;
+    case TArrow::Left: point.X -= pixels; break;
+    case TArrow::Right: point.X += pixels; break;
+    }
+    Record(ref, before, TEditKind::Move);
+}
+
+void TEditSession::MovePad(TArrow arrow)
+{
+    if (const std::optional<TPointRef> ref = PadPoint())
+        Shift(*ref, arrow, 1);
+}
+
+void TEditSession::MoveByKey(TArrow arrow, bool fast)
+{
+    const int pixels = fast ? 5 : 1;
+    if (ChosenPart != Body) {
+        for (int i = 0; i < pixels; ++i)
+            MovePad(arrow);
+        return;
+    }
+    // The pad is off for the body: the keys move the body point the selector
+    // shows, in the body's pose slot.
+    if (IsBodyLinkItem(Selector))
+        Shift({Body, SlotOf(Body), BodyLinkOf(Selector)}, arrow, pixels);
+}
+
+void TEditSession::Press(TAttPoint pixel)
+{
+    EndDrag();
+    FPressPixel = pixel;
+    FHeld = PointNear(pixel);
+    if (FHeld)
+        FHeldFrom = At(*FHeld);
+}
+
+TDragMove TEditSession::DragTo(TAttPoint pixel)
+{
+    TDragMove move;
+    if (!FHeld || (!FDragging && pixel == FPressPixel))
+        return move;
+    if (!FDragging) {
+        FDragging = true;
+        // The selector shows the point being dragged, which the part always has.
+        Selector = SelectorItemOf(*FHeld);
+        move.Started = true;
+    }
+    TAttPoint& point = At(*FHeld);
+    if (!(point == pixel)) {
+        point = pixel;
+        move.Moved = true;
+    }
+    return move;
+}
+
+bool TEditSession::EndDrag()
+{
+    const bool entered = FHeld && FDragging && !(At(*FHeld) == FHeldFrom);
+    if (FHeld && FDragging)
+        Record(*FHeld, FHeldFrom, TEditKind::Drag);
+    FHeld.reset();
+    FDragging = false;
+    return entered;
+}
+
+std::optional<TEditStep> TEditSession::Undo()
+{
+    EndDrag();
+    return History.Undo(Manager.BodyPoints, Manager.PartPoints);
+}
+
+std::optional<TEditStep> TEditSession::Redo()
+{
+    EndDrag();
+    return History.Redo(Manager.BodyPoints, Manager.PartPoints);
+}
+
+bool TEditSession::Modified() const
+{
+    return History.Modified(Manager.BodyPoints, Manager.PartPoints);
+}
+
+std::string TEditSession::StatusText(std::optional<TAttPoint> mousePixel, int magnification) const
+{
+    const int part = Manager.CurrentPart;
+    std::string text =
+        std::string(PartNames[static_cast<std::size_t>(part)]) + ", pose slot " + std::to_string(SlotOf(part));
+    const std::string gap = "    ";
+    if (const std::optional<TPointRef> selected = SelectedPoint()) {
+        const TAttPoint p = At(*selected);
+        text += gap + SelectorItemNames[static_cast<std::size_t>(Selector)] + ": " + std::to_string(p.X) + ", " +
+                std::to_string(p.Y);
+    }
+    if (mousePixel)
+        text += gap + "Pixel " + std::to_string(mousePixel->X) + ", " + std::to_string(mousePixel->Y);
+    text += gap + std::to_string(magnification) + "x";
+    if (Modified())
+        text += gap + "Modified";
+    return text;
+}
+
+std::string TEditSession::PadToolTip() const
+{
+    if (ChosenPart == Body)
+        return "Off for the body: the arrow keys over the part picture move the selected body link";
+    if (const std::optional<TPointRef> ref = PadPoint())
+        return "Moves the " + PointName(*ref) + " by one pixel";
+    return "";
+}
+
+std::optional<std::string> TEditSession::SaveFirstQuestion(const TSetChoice& target)
+{
+    EndDrag();
+    if (!Modified())
+        return std::nullopt;
+    return "The attachment points of " + target.Key() + " have changed. Save them first?";
+}
+
+void TEditSession::Choose(const TSetChoice& choice)
+{
+    Manager.AttFolder = choice.AttFolder;
+    Manager.S16Folder = choice.S16Folder;
+    Manager.SpeciesSex = static_cast<std::uint8_t>(choice.SpeciesSex);
+    Manager.LifeStage = static_cast<std::uint8_t>(choice.LifeStage);
+    Manager.Variant = choice.Variant;
+}
+
+void TEditSession::Load(const std::function<void(TLoadStage)>& stage)
+{
+    EndDrag();
+    const TBodyPoints oldBodyPoints = Manager.BodyPoints;
+    const TPartPoints oldPartPoints = Manager.PartPoints;
+    const auto oldLoadedAtt = Manager.LoadedAtt;
+    const bool oldPure = Manager.Pure;
+    if (stage)
+        stage(TLoadStage::Tables);
+    Manager.LoadAttachments();
+    if (stage)
+        stage(TLoadStage::Sprites);
+    try {
+        Manager.LoadSprites();
+    } catch (...) {
+        Manager.BodyPoints = oldBodyPoints;
+        Manager.PartPoints = oldPartPoints;
+        Manager.LoadedAtt = oldLoadedAtt;
+        Manager.Pure = oldPure;
+        throw;
+    }
+    History.Reset(Manager.BodyPoints, Manager.PartPoints);
+}
+
+std::string TEditSession::SaveTargetHeadFile() const
+{
+    return Manager.AttFolder + Manager.SelectedKey(Head) + ".att";
+}
+
+void TEditSession::Save()
+{
+    EndDrag();
+    Manager.SaveAttachments();
+    History.MarkSaved(Manager.BodyPoints, Manager.PartPoints);
+}
+
+TAttPoint& TEditSession::At(const TPointRef& ref)
+{
+    return PointAt(Manager.BodyPoints, Manager.PartPoints, ref);
+}
+
+TAttPoint TEditSession::At(const TPointRef& ref) const
+{
+    return PointAt(Manager.BodyPoints, Manager.PartPoints, ref);
+}
+
+std::int64_t TEditSession::Now() const
+{
+    if (Clock)
+        return Clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TEditSession::Record(const TPointRef& ref, TAttPoint before, TEditKind kind)
+{
+    History.Record(ref, before, At(ref), kind, Now());
+}

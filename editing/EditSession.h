@@ -1,0 +1,185 @@
+#pragma once
+
+#include "editing/EditHistory.h"
+#include "partset/Pose.h"
+#include "partset/unitAttFiles.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The items of "PointSelector": a part's two links, then the body's six points in
+// table order.
+enum TSelectorItem : int {
+    SelectRootLink,
+    SelectNextLink,
+    SelectHeadLink,
+    SelectLeftLegLink,
+    SelectRightLegLink,
+    SelectLeftArmLink,
+    SelectRightArmLink,
+    SelectTailLink
+};
+inline constexpr int SelectorItemCount = 8;
+// The selector's items as the window shows them.
+inline constexpr std::array<const char*, SelectorItemCount> SelectorItemNames{
+    "Root Link",      "Next Link",     "Head Link",      "Left Leg Link",
+    "Right Leg Link", "Left Arm Link", "Right Arm Link", "Tail Link"};
+
+// The items of "Adjust Attachment point for...": which point the arrow pad moves.
+enum TActsOn : int { ActsOnLimbOnBody, ActsOnPreviousLink, ActsOnNextLink };
+
+// The four arrows, in the order of the pad buttons' tags.
+enum class TArrow { Up, Down, Left, Right };
+
+// The combination and the folders a load reads and a save writes.
+struct TSetChoice {
+    std::string AttFolder;
+    std::string S16Folder;
+    int SpeciesSex = 0;
+    int LifeStage = 0;
+    char Variant = 'a';
+    // The combination as in a part key, without the part letter: "43j".
+    std::string Key() const;
+};
+
+// A selector item the part under edit does not have: the message to show, then
+// the item to set in its place.
+struct TSelectorFix {
+    std::string Message;
+    int Item = SelectRootLink;
+};
+
+// What a mouse move with the left button held did to a drag.
+struct TDragMove {
+    // The drag began with this move: the selector now shows the point dragged.
+    bool Started = false;
+    // The point took a new position.
+    bool Moved = false;
+};
+
+// The editing rules of one loaded part set, without any window: the manager with
+// its tables, which point each kind of input acts on, placing, moving and dragging
+// points, the undo history with its saved state, the pose of the creature, and
+// loading and saving.
+//
+// The attachment page's three choices (the part list, "PointSelector" and
+// "Adjust Attachment point for...") are the window's to set before each call;
+// "the part under edit" for every rule but two is the part of the last compose
+// (Manager.CurrentPart), the pose slots those of the last compose
+// (Manager.PartPose). A double click and the arrow keys go by the part list's
+// choice to tell the body from the other parts.
+class TEditSession {
+  public:
+    TEditSession() = default;
+    TEditSession(const TEditSession&) = delete;
+    TEditSession& operator=(const TEditSession&) = delete;
+
+    TAttManager Manager;
+    TEditHistory History;
+    // Milliseconds of a steady clock, for merging quick moves; tests replace it.
+    std::function<std::int64_t()> Clock;
+
+    // The attachment page's choices.
+    int ChosenPart = Head;
+    int Selector = SelectRootLink;
+    int ActsOn = ActsOnLimbOnBody;
+
+    // The pose of the creature.
+    TPose Pose;
+    // Poses part in slot, keeping the rest of the pose where it can; false, and no
+    // change, for a part or slot out of range.
+    bool SetPartSlot(int part, int slot);
+
+    // The selector item a newly chosen part starts with: the head link for the
+    // body, the root link for every other part.
+    static int FirstSelectorItem(int part);
+    // Whether the arrow pad moves anything for the chosen part: not for the body.
+    static bool PadEnabled(int part);
+    // The correction the selector needs for the part under edit, if any.
+    std::optional<TSelectorFix> SelectorFix() const;
+
+    // The point the selector names on the part under edit, when the part has it.
+    std::optional<TPointRef> SelectedPoint() const;
+    // The point the arrow pad moves, by ActsOn.
+    std::optional<TPointRef> PadPoint() const;
+    // The point of the part under edit that a press on a sprite pixel takes
+    // hold of: within two pixels across and down, the nearest, then the
+    // selected one, then the first.
+    std::optional<TPointRef> PointNear(TAttPoint pixel) const;
+
+    // A double click on a sprite pixel: places the selected point there and
+    // moves the selector on to the next point of the part. False, and no change,
+    // when the selector names a point the part does not have.
+    bool Place(TAttPoint pixel);
+    // One click of the arrow pad: moves PadPoint one pixel.
+    void MovePad(TArrow arrow);
+    // An arrow key over the part picture, with Shift for five pixels: for the
+    // body the selected body point, in one change; for any other part the pad's
+    // point, pixel by pixel as the pad would.
+    void MoveByKey(TArrow arrow, bool fast);
+
+    // A left press on a sprite pixel: takes hold of the point near it, if any
+    // (ending a drag in progress first). Nothing moves yet.
+    void Press(TAttPoint pixel);
+    // The mouse over a sprite pixel with the left button held: the drag begins
+    // once the mouse leaves the pixel of the press, and the point follows it.
+    TDragMove DragTo(TAttPoint pixel);
+    // Lets go of the point held; a drag that moved it is one change. True when a
+    // change was entered.
+    bool EndDrag();
+    bool Holding() const { return FHeld.has_value(); }
+    bool Dragging() const { return FDragging; }
+
+    // Steps back or forth through the changes, ending a drag first (it becomes
+    // the step undone). Nothing when there is no step.
+    std::optional<TEditStep> Undo();
+    std::optional<TEditStep> Redo();
+    // Whether the tables differ from the last load or save.
+    bool Modified() const;
+
+    // What the status line tells once a part set is shown, fields four spaces
+    // apart: the part under edit and its pose slot, the selected point and where
+    // it is, the sprite pixel under the mouse (if over the part picture), the
+    // part picture's magnification, and "Modified" while there are unsaved
+    // changes.
+    std::string StatusText(std::optional<TAttPoint> mousePixel, int magnification) const;
+    // What the arrow pad moves, for its tool tip.
+    std::string PadToolTip() const;
+
+    // The question to ask before the tables are dropped, when they hold unsaved
+    // changes; a drag in progress is ended first and counts as one.
+    std::optional<std::string> SaveFirstQuestion(const TSetChoice& target);
+
+    // Copies the combination and folders into the manager.
+    void Choose(const TSetChoice& choice);
+    // Where a load begins each of its two halves, for busy feedback.
+    enum class TLoadStage { Tables, Sprites };
+    // Loads the chosen part set, tables and sprites, all or nothing: when the
+    // sprites fail after the tables were read, the old tables come back, so
+    // that old sprites are never composed with new points and a later save
+    // cannot write a mixture. A new history starts on success.
+    void Load(const std::function<void(TLoadStage)>& stage = {});
+    // The head's ATT file of the chosen combination: a save asks before
+    // overwriting it.
+    std::string SaveTargetHeadFile() const;
+    // Writes the fourteen ATT files of the chosen combination; the tables are the
+    // saved state then.
+    void Save();
+
+  private:
+    TAttPoint& At(const TPointRef& ref);
+    TAttPoint At(const TPointRef& ref) const;
+    std::int64_t Now() const;
+    // Enters a change already made to one point.
+    void Record(const TPointRef& ref, TAttPoint before, TEditKind kind);
+    void Shift(const TPointRef& ref, TArrow arrow, int pixels);
+    int SlotOf(int part) const { return Manager.PartPose[static_cast<std::size_t>(part)]; }
+
+    std::optional<TPointRef> FHeld;
+    TAttPoint FHeldFrom;
+    TAttPoint FPressPixel;
+    bool FDragging = false;
+};

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The Windows editor in a real window: att-editor.exe under Wine, with the windows
+# platform plugin, on a virtual X server, started on the demo set with Windows
+# paths. Real clicks and keys (xdotool) go to it: each of the four pages is shown
+# and must differ from the others; on "Attachment Adjuster" a click on the pad's
+# up button must change the picture, Ctrl+Z must bring it back, and "Close
+# Editor" must end the program with status 0.
+#
+#   bash scripts/windows-smoke.sh [SCREENSHOT.png]
+# The build is build/windows-editor (att-editor and demo-set built). The pictures
+# of the pages go to build/windows-editor/smoke/; SCREENSHOT, when given, gets the
+# "Attachment Adjuster" page with its window frame.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/windows-editor
+shots=$build/smoke
+screenshot=${1:+$(realpath -m "$1")}
+qt=$(bash "$root/scripts/build-qt-windows.sh" --prefix)
+title="Glimmora2 Attachment File Editor"
+
+fail() {
+  echo "windows-smoke: $*" >&2
+  exit 1
+}
+[ -f "$build/editor/att-editor.exe" ] || fail "no $build/editor/att-editor.exe: build the windows-editor preset first"
+[ -d "$build/demo-set/att" ] || fail "no demo set in $build/demo-set"
+rm -rf "$shots"
+mkdir -p "$shots"
+
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to the pipe.
+exec 8< <(
+  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$shots/xvfb.log" &
+  echo "pid $!"
+  wait
+)
+read -r _ xvfb_pid <&8
+pids+=("$xvfb_pid")
+read -r -t 30 display <&8 || fail "Xvfb did not start: $(cat "$shots/xvfb.log")"
+export DISPLAY=:$display
+unset XAUTHORITY
+if command -v openbox >/dev/null; then
+  openbox >"$shots/openbox.log" 2>&1 &
+  pids+=("$!")
+fi
+
+winpath() { printf 'Z:%s\\' "$(tr / '\\' <<<"$1")"; }
+QT_QPA_PLATFORM=windows "$root/cmake/wine-qt-run.sh" "$build/wine" "$qt" "$build/editor/att-editor.exe" \
+  --att-folder "$(winpath "$build/demo-set/att")" --s16-folder "$(winpath "$build/demo-set/s16")" \
+  >"$shots/editor.log" 2>&1 &
+editor=$!
+pids+=("$editor")
+
+window=""
+for _ in $(seq 120); do
+  window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$editor" 2>/dev/null || fail "the editor ended before its window showed: $(cat "$shots/editor.log")"
+  sleep 1
+done
+[ -n "$window" ] || fail "no window named \"$title\" within two minutes"
+# The start-up timer loads the part set a second after the window shows.
+sleep 4
+
+# Spots in the window's own coordinates, from the form's layout: the page tabs'
+# row, the page's origin inside the tab control, the pad's up button and "Close
+# Editor". Every picture is of the window alone, cropped to the page below the
+# tabs, where the pages differ.
+tab_y=18
+tab_x=(50 134 213 305)
+page_x=10 page_y=28
+up_x=$((page_x + 168 + 21 + 10)) up_y=$((page_y + 237 + 1 + 10))
+close_x=$((390 + 37)) close_y=$((360 + 10))
+crop="460x320+$page_x+$page_y"
+
+click() {
+  xdotool mousemove --sync --window "$window" "$1" "$2" click 1
+  # Away from the controls, so that no hover highlight shows in a picture.
+  xdotool mousemove --sync 1000 740
+  sleep 1
+}
+shoot() { import -window "$window" -crop "$crop" +repage "$shots/$1.png"; }
+differing() { compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
+
+for page in 0 1 2 3; do
+  click "${tab_x[page]}" "$tab_y"
+  shoot "page$((page + 1))"
+done
+for a in 1 2 3 4; do
+  for b in 1 2 3 4; do
+    [ "$a" -lt "$b" ] || continue
+    [ "$(differing "page$a" "page$b")" != 0 ] || fail "pages $a and $b look the same (see $shots)"
+  done
+done
+if [ -n "$screenshot" ]; then
+  mkdir -p "$(dirname "$screenshot")"
+  import -frame -window "$window" "$screenshot"
+fi
+
+click "$up_x" "$up_y"
+shoot moved
+[ "$(differing page4 moved)" != 0 ] || fail "the click on the pad's up button changed nothing (see $shots)"
+xdotool key ctrl+z
+sleep 1
+shoot undone
+[ "$(differing page4 undone)" = 0 ] || fail "Ctrl+Z did not bring the picture back (see $shots)"
+
+click "$close_x" "$close_y"
+for _ in $(seq 30); do
+  kill -0 "$editor" 2>/dev/null || break
+  sleep 1
+done
+kill -0 "$editor" 2>/dev/null && fail "\"Close Editor\" did not end the program (see $shots)"
+status=0
+wait "$editor" || status=$?
+[ "$status" = 0 ] || fail "the editor ended with status $status: $(cat "$shots/editor.log")"
+echo "windows-smoke: four pages shown; up, Ctrl+Z and \"Close Editor\" worked (pictures in $shots)"

@@ -1,0 +1,477 @@
+// The editing rules without a window: which point the selector, the pad and the
+// keys act on, placing, moving and dragging points, undo around a drag, the saved
+// state, loading with its rollback, and setting a part's pose slot.
+#include "editing/EditSession.h"
+
+#include "platform/Exception.h"
+#include "platform/Files.h"
+#include "sprites/S16Writer.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A distinct start value for every point, so that a change to the wrong point
+// shows.
+TAttPoint Seed(const TPointRef& ref)
+{
+    return {100 * ref.Part + 10 * ref.Slot + ref.Index, 1000 + ref.Part};
+}
+
+class EditSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        TAttManager& m = S.Manager;
+        for (int slot = 0; slot < PoseSlotCount; ++slot) {
+            for (int k = 0; k < BodyPointCount; ++k)
+                m.BodyPoints[slot][k] = Seed({Body, slot, k});
+            for (int part = 0; part < PartCount; ++part)
+                for (int link = 0; link < 2; ++link)
+                    m.PartPoints[part][slot][link] = Seed({part, slot, link});
+        }
+        // The pose of the last compose: every part in a slot of its own.
+        for (int part = 0; part < PartCount; ++part)
+            m.PartPose[part] = static_cast<std::uint8_t>(part % PoseSlotCount);
+        S.History.Reset(m.BodyPoints, m.PartPoints);
+        S.Clock = [this] { return Now; };
+    }
+
+    // The part of the last compose, and the part list's choice.
+    void Edit(int part)
+    {
+        S.Manager.CurrentPart = static_cast<std::uint8_t>(part);
+        S.ChosenPart = part;
+    }
+    int SlotOf(int part) const { return S.Manager.PartPose[part]; }
+    TAttPoint At(const TPointRef& ref) const { return PointAt(S.Manager.BodyPoints, S.Manager.PartPoints, ref); }
+    void Put(const TPointRef& ref, TAttPoint p) { PointAt(S.Manager.BodyPoints, S.Manager.PartPoints, ref) = p; }
+    // The points that differ from their seed.
+    std::vector<TPointRef> Changed() const
+    {
+        std::vector<TPointRef> changed;
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            for (int part = 0; part < PartCount; ++part)
+                for (int index = 0; index < (part == Body ? BodyPointCount : 2); ++index)
+                    if (!(At({part, slot, index}) == Seed({part, slot, index})))
+                        changed.push_back({part, slot, index});
+        return changed;
+    }
+
+    TEditSession S;
+    std::int64_t Now = 0;
+};
+
+} // namespace
+
+TEST_F(EditSessionTest, SelectorFixForEveryPartAndItem)
+{
+    const std::string bodyMessage = "When editing the Body points, Root and Next have no meaning.";
+    const std::string partMessage =
+        "Unless you are editing the body points, the only items which are relevant are the Root and Next Links";
+    for (int part = 0; part < PartCount; ++part)
+        for (int item = 0; item < SelectorItemCount; ++item) {
+            SCOPED_TRACE("part " + std::to_string(part) + ", item " + std::to_string(item));
+            Edit(part);
+            S.Selector = item;
+            const std::optional<TSelectorFix> fix = S.SelectorFix();
+            const bool partLink = item == SelectRootLink || item == SelectNextLink;
+            if (part == Body && partLink) {
+                ASSERT_TRUE(fix);
+                EXPECT_EQ(fix->Message, bodyMessage);
+                EXPECT_EQ(fix->Item, SelectHeadLink);
+            } else if (part != Body && !partLink) {
+                ASSERT_TRUE(fix);
+                EXPECT_EQ(fix->Message, partMessage);
+                EXPECT_EQ(fix->Item, SelectRootLink);
+            } else {
+                EXPECT_FALSE(fix);
+            }
+        }
+    // The check goes by the part of the last compose, not the list's choice.
+    Edit(Body);
+    S.ChosenPart = Head;
+    S.Selector = SelectRootLink;
+    EXPECT_TRUE(S.SelectorFix());
+    EXPECT_EQ(TEditSession::FirstSelectorItem(Body), SelectHeadLink);
+    EXPECT_EQ(TEditSession::FirstSelectorItem(TailTip), SelectRootLink);
+    EXPECT_FALSE(TEditSession::PadEnabled(Body));
+    EXPECT_TRUE(TEditSession::PadEnabled(Head));
+}
+
+TEST_F(EditSessionTest, PlaceSetsTheSelectedPointInThePartsSlotAndMovesTheSelectorOn)
+{
+    struct TCase {
+        int Part;
+        int Selector;
+        std::optional<TPointRef> Placed; // slot filled in below
+        int Next;
+    };
+    const TCase cases[] = {
+        {Body, SelectHeadLink, TPointRef{Body, 0, HeadLink}, SelectLeftLegLink},
+        {Body, SelectLeftLegLink, TPointRef{Body, 0, LeftLegLink}, SelectRightLegLink},
+        {Body, SelectRightArmLink, TPointRef{Body, 0, RightArmLink}, SelectTailLink},
+        {Body, SelectTailLink, TPointRef{Body, 0, TailLink}, SelectHeadLink},
+        {LeftShin, SelectRootLink, TPointRef{LeftShin, 0, RootLink}, SelectNextLink},
+        {LeftShin, SelectNextLink, TPointRef{LeftShin, 0, NextLink}, SelectRootLink},
+        {Head, SelectNextLink, TPointRef{Head, 0, NextLink}, SelectRootLink},
+        // Items the part does not have place nothing.
+        {Body, SelectRootLink, std::nullopt, SelectRootLink},
+        {Body, SelectNextLink, std::nullopt, SelectNextLink},
+        {TailTip, SelectHeadLink, std::nullopt, SelectHeadLink},
+        {TailTip, SelectTailLink, std::nullopt, SelectTailLink},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.Part) + ", item " + std::to_string(c.Selector));
+        SetUp();
+        Edit(c.Part);
+        S.Selector = c.Selector;
+        EXPECT_EQ(S.Place({-3, 42}), c.Placed.has_value());
+        EXPECT_EQ(S.Selector, c.Next);
+        if (!c.Placed) {
+            EXPECT_TRUE(Changed().empty());
+            EXPECT_FALSE(S.History.CanUndo());
+            continue;
+        }
+        const TPointRef ref{c.Placed->Part, SlotOf(c.Placed->Part), c.Placed->Index};
+        EXPECT_EQ(Changed(), std::vector<TPointRef>{ref});
+        EXPECT_EQ(At(ref), (TAttPoint{-3, 42}));
+        ASSERT_EQ(S.History.UndoCount(), 1u);
+        EXPECT_EQ(S.History.LastStep()->Kind, TEditKind::Place);
+    }
+}
+
+TEST_F(EditSessionTest, PadMovesThePointActsOnNamesByOnePixel)
+{
+    // The body point "Limb on Body" moves for each part under edit.
+    const int limbOnBody[PartCount] = {HeadLink,     HeadLink,     LeftLegLink,  LeftLegLink, LeftLegLink,
+                                       RightLegLink, RightLegLink, RightLegLink, LeftArmLink, LeftArmLink,
+                                       RightArmLink, RightArmLink, TailLink,     TailLink};
+    const struct {
+        TArrow Arrow;
+        int DX, DY;
+    } arrows[] = {{TArrow::Up, 0, -1}, {TArrow::Down, 0, 1}, {TArrow::Left, -1, 0}, {TArrow::Right, 1, 0}};
+    for (int part = 0; part < PartCount; ++part)
+        for (int actsOn : {ActsOnLimbOnBody, ActsOnPreviousLink, ActsOnNextLink})
+            for (const auto& a : arrows) {
+                SCOPED_TRACE("part " + std::to_string(part) + ", acts on " + std::to_string(actsOn));
+                SetUp();
+                Edit(part);
+                S.ActsOn = actsOn;
+                S.MovePad(a.Arrow);
+                const TPointRef ref = actsOn == ActsOnLimbOnBody ? TPointRef{Body, SlotOf(Body), limbOnBody[part]}
+                                                                 : TPointRef{part, SlotOf(part), actsOn - 1};
+                EXPECT_EQ(S.PadPoint(), ref);
+                EXPECT_EQ(Changed(), std::vector<TPointRef>{ref});
+                EXPECT_EQ(At(ref), (TAttPoint{Seed(ref).X + a.DX, Seed(ref).Y + a.DY}));
+            }
+    SetUp();
+    S.ActsOn = -1;
+    S.MovePad(TArrow::Up);
+    EXPECT_TRUE(Changed().empty());
+}
+
+TEST_F(EditSessionTest, KeysMoveByOneOrFiveAndQuickMovesMerge)
+{
+    struct TCase {
+        int Part;
+        int Selector;
+        int ActsOn;
+        bool Fast;
+        std::optional<TPointRef> Moved;
+        int Pixels;
+    };
+    const TCase cases[] = {
+        {LeftShin, SelectRootLink, ActsOnNextLink, false, TPointRef{LeftShin, 3, NextLink}, 1},
+        {LeftShin, SelectRootLink, ActsOnNextLink, true, TPointRef{LeftShin, 3, NextLink}, 5},
+        {RightFoot, SelectNextLink, ActsOnLimbOnBody, true, TPointRef{Body, 1, RightLegLink}, 5},
+        // For the body the keys move the selected body point, whatever ActsOn says.
+        {Body, SelectLeftArmLink, ActsOnNextLink, false, TPointRef{Body, 1, LeftArmLink}, 1},
+        {Body, SelectTailLink, ActsOnLimbOnBody, true, TPointRef{Body, 1, TailLink}, 5},
+        {Body, SelectRootLink, ActsOnLimbOnBody, true, std::nullopt, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("part " + std::to_string(c.Part) + (c.Fast ? ", fast" : ""));
+        SetUp();
+        Edit(c.Part);
+        S.Selector = c.Selector;
+        S.ActsOn = c.ActsOn;
+        S.MoveByKey(TArrow::Left, c.Fast);
+        Now += 100;
+        S.MoveByKey(TArrow::Down, c.Fast);
+        if (!c.Moved) {
+            EXPECT_TRUE(Changed().empty());
+            continue;
+        }
+        EXPECT_EQ(Changed(), std::vector<TPointRef>{*c.Moved});
+        const TAttPoint seed = Seed(*c.Moved);
+        EXPECT_EQ(At(*c.Moved), (TAttPoint{seed.X - c.Pixels, seed.Y + c.Pixels}));
+        // Both presses are one step; undo goes back to the start.
+        ASSERT_EQ(S.History.UndoCount(), 1u);
+        S.Undo();
+        EXPECT_TRUE(Changed().empty());
+    }
+    // A move more than a second later, or after an undo, is a step of its own.
+    SetUp();
+    Edit(LeftShin);
+    S.ActsOn = ActsOnNextLink;
+    S.MoveByKey(TArrow::Up, false);
+    Now += TEditHistory::MergeMs;
+    S.MoveByKey(TArrow::Up, false);
+    EXPECT_EQ(S.History.UndoCount(), 2u);
+}
+
+TEST_F(EditSessionTest, PressTakesHoldOfTheNearestPointWithinTwoPixels)
+{
+    struct TCase {
+        const char* Name;
+        int Part;
+        int Selector;
+        TAttPoint Press;
+        std::optional<TPointRef> Held;
+    };
+    // Body slot 1: head link at (5, 5), left leg at (7, 5), tail at (20, 20);
+    // left shin slot 3: root (0, 0), next (2, 2).
+    const TCase cases[] = {
+        {"on a body point", Body, SelectTailLink, {20, 20}, TPointRef{Body, 1, TailLink}},
+        {"two pixels off", Body, SelectTailLink, {22, 18}, TPointRef{Body, 1, TailLink}},
+        {"three pixels off", Body, SelectTailLink, {23, 20}, std::nullopt},
+        {"the nearer, not the selected", Body, SelectLeftLegLink, {5, 5}, TPointRef{Body, 1, HeadLink}},
+        {"the nearer, not the selected", Body, SelectHeadLink, {8, 6}, TPointRef{Body, 1, LeftLegLink}},
+        {"equally near: the selected", Body, SelectLeftLegLink, {6, 5}, TPointRef{Body, 1, LeftLegLink}},
+        {"equally near: the selected", Body, SelectHeadLink, {6, 5}, TPointRef{Body, 1, HeadLink}},
+        {"equally near, neither selected: the first", Body, SelectTailLink, {6, 5}, TPointRef{Body, 1, HeadLink}},
+        {"on a root link", LeftShin, SelectNextLink, {0, 0}, TPointRef{LeftShin, 3, RootLink}},
+        {"on a next link", LeftShin, SelectRootLink, {2, 2}, TPointRef{LeftShin, 3, NextLink}},
+        {"equally near: the selected", LeftShin, SelectNextLink, {1, 1}, TPointRef{LeftShin, 3, NextLink}},
+        {"nowhere near", LeftShin, SelectRootLink, {9, 9}, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Put({Body, 1, HeadLink}, {5, 5});
+        Put({Body, 1, LeftLegLink}, {7, 5});
+        Put({Body, 1, TailLink}, {20, 20});
+        Put({LeftShin, 3, RootLink}, {0, 0});
+        Put({LeftShin, 3, NextLink}, {2, 2});
+        Edit(c.Part);
+        S.Selector = c.Selector;
+        EXPECT_EQ(S.PointNear(c.Press), c.Held);
+        S.Press(c.Press);
+        EXPECT_EQ(S.Holding(), c.Held.has_value());
+    }
+}
+
+TEST_F(EditSessionTest, DragBeginsOffThePressPixelAndIsOneStep)
+{
+    struct TCase {
+        const char* Name;
+        int Part;
+        TPointRef Point; // where the press lands, on this point
+        int SelectorWhileDragging;
+    };
+    const TCase cases[] = {
+        {"a body point", Body, {Body, 1, RightArmLink}, SelectRightArmLink},
+        {"a root link", TailRoot, {TailRoot, 2, RootLink}, SelectRootLink},
+        {"a next link", TailRoot, {TailRoot, 2, NextLink}, SelectNextLink},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Edit(c.Part);
+        S.Selector = c.Part == Body ? SelectHeadLink : SelectTailLink; // not the point pressed
+        const TAttPoint from = Seed(c.Point);
+        S.Press(from);
+        // Wobbling on the pixel of the press is no drag.
+        EXPECT_FALSE(S.DragTo(from).Started);
+        EXPECT_FALSE(S.Dragging());
+        EXPECT_FALSE(S.EndDrag());
+        EXPECT_TRUE(Changed().empty());
+
+        S.Press(from);
+        const TDragMove first = S.DragTo({from.X + 1, from.Y});
+        EXPECT_TRUE(first.Started);
+        EXPECT_TRUE(first.Moved);
+        EXPECT_EQ(S.Selector, c.SelectorWhileDragging);
+        // Back over the press pixel, the drag goes on.
+        EXPECT_TRUE(S.DragTo(from).Moved);
+        EXPECT_FALSE(S.DragTo(from).Moved);
+        const TDragMove later = S.DragTo({from.X + 7, from.Y - 4});
+        EXPECT_FALSE(later.Started);
+        EXPECT_TRUE(later.Moved);
+        EXPECT_FALSE(S.History.CanUndo()); // nothing entered while dragging
+        EXPECT_TRUE(S.EndDrag());
+        EXPECT_EQ(Changed(), std::vector<TPointRef>{c.Point});
+        ASSERT_EQ(S.History.UndoCount(), 1u);
+        EXPECT_EQ(S.History.LastStep()->Kind, TEditKind::Drag);
+        EXPECT_EQ(S.History.LastStep()->Before, from);
+        EXPECT_EQ(S.History.LastStep()->After, (TAttPoint{from.X + 7, from.Y - 4}));
+        // Let go, the mouse moves nothing.
+        EXPECT_FALSE(S.DragTo({0, 0}).Moved);
+    }
+    // A press away from every point holds nothing, and a drag from it moves nothing.
+    SetUp();
+    Edit(Head);
+    S.Press({-50, -50});
+    EXPECT_FALSE(S.DragTo({3, 3}).Started);
+    EXPECT_TRUE(Changed().empty());
+    // A drag that ends where it began enters nothing.
+    const TAttPoint from = Seed({Head, 0, NextLink});
+    S.Press(from);
+    S.DragTo({from.X, from.Y + 1});
+    S.DragTo(from);
+    EXPECT_FALSE(S.EndDrag());
+    EXPECT_FALSE(S.History.CanUndo());
+}
+
+TEST_F(EditSessionTest, UndoDuringADragUndoesTheDragAndLetsGo)
+{
+    Edit(LeftShin);
+    S.Selector = SelectRootLink;
+    Now = 0;
+    S.ActsOn = ActsOnNextLink;
+    S.MovePad(TArrow::Right);
+    const TPointRef root{LeftShin, 3, RootLink};
+    S.Press(Seed(root));
+    S.DragTo({30, 30});
+    const std::optional<TEditStep> step = S.Undo();
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->Kind, TEditKind::Drag);
+    EXPECT_EQ(At(root), Seed(root));
+    EXPECT_FALSE(S.Holding());
+    EXPECT_FALSE(S.DragTo({40, 40}).Moved);
+    EXPECT_EQ(S.History.UndoCount(), 1u); // the pad's move
+    ASSERT_TRUE(S.Redo());
+    EXPECT_EQ(At(root), (TAttPoint{30, 30}));
+}
+
+TEST_F(EditSessionTest, TheSavedStateAndTheQuestionBeforeDroppingChanges)
+{
+    const TSetChoice target{"att/", "s16/", 4, 3, 'j'};
+    EXPECT_EQ(target.Key(), "43j");
+    EXPECT_FALSE(S.Modified());
+    EXPECT_FALSE(S.SaveFirstQuestion(target));
+
+    Edit(Head);
+    S.Selector = SelectRootLink;
+    S.Place({1, 1});
+    EXPECT_TRUE(S.Modified());
+    EXPECT_EQ(S.SaveFirstQuestion(target), "The attachment points of 43j have changed. Save them first?");
+    S.Undo();
+    EXPECT_FALSE(S.Modified());
+
+    // A drag in progress counts: the question ends it as one change.
+    const TPointRef next{Head, 0, NextLink};
+    S.Press(Seed(next));
+    S.DragTo({9, 9});
+    EXPECT_TRUE(S.SaveFirstQuestion(target));
+    EXPECT_FALSE(S.Holding());
+    EXPECT_EQ(S.History.LastStep()->Kind, TEditKind::Drag);
+}
+
+TEST_F(EditSessionTest, StatusTextAndPadToolTip)
+{
+    Edit(Body);
+    S.Selector = SelectRightLegLink;
+    Put({Body, 1, RightLegLink}, {-4, 17});
+    EXPECT_EQ(S.StatusText(std::nullopt, 8), "Body, pose slot 1    Right Leg Link: -4, 17    8x    Modified");
+    EXPECT_EQ(S.PadToolTip(), "Off for the body: the arrow keys over the part picture move the selected body link");
+    Put({Body, 1, RightLegLink}, Seed({Body, 1, RightLegLink}));
+
+    Edit(TailTip);
+    S.Selector = SelectNextLink;
+    S.ActsOn = ActsOnPreviousLink;
+    EXPECT_EQ(S.StatusText(TAttPoint{3, 0}, 2), "Tail Tip, pose slot 3    Next Link: 1331, 1013    Pixel 3, 0    2x");
+    EXPECT_EQ(S.PadToolTip(), "Moves the Tail Tip root link, slot 3 by one pixel");
+    // A selector item the part lacks shows no point.
+    S.Selector = SelectTailLink;
+    EXPECT_EQ(S.StatusText(std::nullopt, 16), "Tail Tip, pose slot 3    16x");
+}
+
+TEST_F(EditSessionTest, SetPartSlotChangesThePose)
+{
+    EXPECT_EQ(S.Pose.Text(), "241000330022333");
+    EXPECT_TRUE(S.SetPartSlot(LeftFoot, 7));
+    EXPECT_EQ(S.Pose.Text(), "341003330022333");
+    EXPECT_TRUE(S.SetPartSlot(Head, 9));
+    EXPECT_EQ(S.Pose.Text(), "351003330022333");
+    EXPECT_FALSE(S.SetPartSlot(Body, 10));
+    EXPECT_EQ(S.Pose.Text(), "351003330022333");
+}
+
+namespace {
+
+// A part set of flat sprites written with the manager's own writer; the points
+// of every part are (shift, shift) and (shift + 1, shift + 1).
+void WriteSet(const std::string& folder, const TSetChoice& choice, int shift)
+{
+    TAttManager writer;
+    writer.AttFolder = folder + "att/";
+    writer.SpeciesSex = static_cast<std::uint8_t>(choice.SpeciesSex);
+    writer.LifeStage = static_cast<std::uint8_t>(choice.LifeStage);
+    writer.Variant = choice.Variant;
+    for (auto& row : writer.BodyPoints)
+        row.fill({shift, shift});
+    for (auto& part : writer.PartPoints)
+        part.fill({TAttPoint{shift, shift}, TAttPoint{shift + 1, shift + 1}});
+    std::filesystem::create_directories(folder + "att/");
+    std::filesystem::create_directories(folder + "s16/");
+    writer.SaveAttachments();
+    for (int part = 0; part < PartCount; ++part)
+        WriteS16(folder + "s16/" + writer.SelectedKey(part) + ".s16",
+                 TS16FileLayout(1, std::vector<TS16SpriteLayout>(static_cast<std::size_t>(SpriteCount(part)),
+                                                                 FlatSprite(4, 4, 0xFFFF))));
+}
+
+} // namespace
+
+TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
+{
+    TTempDir dir;
+    const TSetChoice good{dir.Path() + "att/", dir.Path() + "s16/", 1, 2, 'c'};
+    // Tables there, sprites nowhere to be found: the second half fails.
+    const TSetChoice noSprites{dir.Path() + "att/", dir.Path() + "none/", 1, 2, 'c'};
+    WriteSet(dir.Path(), good, 3);
+
+    TEditSession s;
+    std::vector<TEditSession::TLoadStage> stages;
+    s.Choose(good);
+    s.Load([&](TEditSession::TLoadStage stage) { stages.push_back(stage); });
+    EXPECT_EQ(stages, (std::vector{TEditSession::TLoadStage::Tables, TEditSession::TLoadStage::Sprites}));
+    EXPECT_EQ(s.Manager.BodyPoints[0][0], (TAttPoint{3, 3}));
+    EXPECT_FALSE(s.Modified());
+    EXPECT_EQ(s.SaveTargetHeadFile(), dir.Path() + "att/a12c.att");
+
+    s.ChosenPart = Head;
+    s.Manager.CurrentPart = Head;
+    s.Selector = SelectRootLink;
+    s.Place({8, 8});
+    ASSERT_TRUE(s.Modified());
+    const TBodyPoints body = s.Manager.BodyPoints;
+    const TPartPoints parts = s.Manager.PartPoints;
+
+    s.Choose(noSprites);
+    EXPECT_ANY_THROW(s.Load());
+    EXPECT_TRUE(s.Manager.BodyPoints == body);
+    EXPECT_TRUE(s.Manager.PartPoints == parts);
+    EXPECT_TRUE(s.Modified());
+    EXPECT_EQ(s.History.UndoCount(), 1u);
+
+    // Saving over another set makes the tables the saved state; a second
+    // session reads them back.
+    const TSetChoice other{dir.Path() + "att/", dir.Path() + "s16/", 5, 0, 'a'};
+    WriteSet(dir.Path(), other, 0);
+    s.Choose(other);
+    EXPECT_TRUE(FileExists(s.SaveTargetHeadFile()));
+    s.Save();
+    EXPECT_FALSE(s.Modified());
+    EXPECT_TRUE(s.History.CanUndo());
+    TEditSession again;
+    again.Choose(other);
+    again.Load();
+    EXPECT_TRUE(again.Manager.BodyPoints == body);
+    EXPECT_TRUE(again.Manager.PartPoints == parts);
+}
