@@ -24,6 +24,13 @@ bool IsPartLinkItem(int selectorItem)
     return selectorItem == SelectRootLink || selectorItem == SelectNextLink;
 }
 
+// A coordinate moved by delta with 32-bit two's-complement arithmetic: past
+// 2147483647 it wraps to -2147483648 and back, where a signed sum would overflow.
+std::int32_t Wrapped(std::int32_t value, int delta)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(delta));
+}
+
 // The selector item that shows a point.
 int SelectorItemOf(const TPointRef& ref)
 {
@@ -139,10 +146,10 @@ void TEditSession::Shift(const TPointRef& ref, TArrow arrow, int pixels)
     TAttPoint& point = At(ref);
     const TAttPoint before = point;
     switch (arrow) {
-    case TArrow::Up: point.Y -= pixels; break;
-    case TArrow::Down: point.Y += pixels; break;
-    case TArrow::Left: point.X -= pixels; break;
-    case TArrow::Right: point.X += pixels; break;
+    case TArrow::Up: point.Y = Wrapped(point.Y, -pixels); break;
+    case TArrow::Down: point.Y = Wrapped(point.Y, pixels); break;
+    case TArrow::Left: point.X = Wrapped(point.X, -pixels); break;
+    case TArrow::Right: point.X = Wrapped(point.X, pixels); break;
     }
     Record(ref, before, TEditKind::Move);
 }

@@ -3,6 +3,7 @@
 #include "editor/EditorPictures.h"
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"
+#include "platform/Files.h"
 #include "platform/SafeSave.h"
 #include "qtplatform/Controls.h"
 #include "qtplatform/Registry.h"
@@ -21,11 +22,11 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -497,11 +498,15 @@ void TAttEditWindow::UpdatePadToolTip()
 
 void TAttEditWindow::MarkFolder(QLineEdit* box)
 {
-    // An empty box stands for the working folder, which exists.
-    std::error_code error;
+    // An empty box stands for the working folder, which exists. The text is UTF-8,
+    // as every file name the platform layer takes.
     const std::string folder = box->text().toStdString();
-    const bool missing = !folder.empty() && !std::filesystem::is_directory(folder, error);
-    box->setStyleSheet(missing ? "QLineEdit { border: 1px solid red; }" : "");
+    const bool missing = !folder.empty() && !FolderExists(folder);
     box->setToolTip(missing ? "No such folder" : "");
+    if (box->property("Missing").toBool() == missing)
+        return;
     box->setProperty("Missing", missing);
+    // The style sheet's rule reads the property when the box is polished again.
+    box->style()->unpolish(box);
+    box->style()->polish(box);
 }

@@ -413,8 +413,13 @@ void TAttEditWindow::WireEvents()
         UpdateStatusLine();
     };
     ActsOn->OnClick = [this] { UpdatePadToolTip(); };
-    for (QLineEdit* box : {AttFolder, S16Folder})
+    for (QLineEdit* box : {AttFolder, S16Folder}) {
+        // The frame follows the box's "Missing" property. A style sheet gives the box
+        // the application's font unless the box has its own, so it gets the form's.
+        box->setFont(FormFont());
+        box->setStyleSheet("QLineEdit[Missing=\"true\"] { border: 1px solid red; }");
         connect(box, &QLineEdit::textChanged, this, [this, box] { MarkFolder(box); });
+    }
     PartImage->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         PartImageMouseDown(PartImage, button, shift, x, y);
     };

@@ -31,7 +31,7 @@ if ! { nice -n 19 cmake --preset fuzz &&
   exit 1
 fi
 
-targets=$(cd "$build/fuzz" && ls fuzz_* | sed 's/^fuzz_//')
+targets=$(sh fuzz/list-targets.sh "$build/fuzz")
 if [ "$target" = list ]; then echo "$targets"; exit 0; fi
 [ $# -ge 1 ] || usage
 seconds=$1; shift
@@ -43,6 +43,7 @@ rm -rf "$build/seeds"
 if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt
 
 run_one() {
   local name=$1; shift

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // File names are UTF-8 throughout the program; each platform hands them to its own
 // file system in the form it needs.
@@ -16,8 +19,23 @@ using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
 // that is not a file (a folder, say) gives no handle, as does any failed open.
 TFileHandle OpenFileForReading(const std::string& path);
 
-// True when path names an existing file or folder.
+// True when path names an existing file; a folder is not one.
 bool FileExists(const std::string& path);
+
+// True when path names an existing folder.
+bool FolderExists(const std::string& path);
+
+// The size of the file path names, or nothing when it is no file or cannot be
+// looked at.
+std::optional<std::uint64_t> FileSize(const std::string& path);
+
+// The names of the files (not the folders) in folder, in no particular order.
+// Raises EInOutError when the folder cannot be listed.
+std::vector<std::string> FileNamesIn(const std::string& folder);
+
+// The folder part of path, its separator included; empty for a bare file name.
+// Windows takes '\\', '/' and a drive's ':' as separators, POSIX '/' alone.
+std::string FolderOf(const std::string& path);
 
 // Makes a new, empty folder under the system's temporary folder, its name starting
 // with prefix; returns its path with a separator at the end. Raises EInOutError.

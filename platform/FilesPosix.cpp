@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -55,7 +56,36 @@ TFileHandle OpenFileForReading(const std::string& path)
 bool FileExists(const std::string& path)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!dir)
+        throw EInOutError("Cannot list the folder \"" + folder + "\": " + std::strerror(errno));
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        struct stat st {};
+        if (::stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    return names;
 }
 
 std::string CreateTemporaryFolder(const std::string& prefix)
@@ -103,7 +133,11 @@ TTargetInfo InspectTarget(const std::string& path)
     info.IsFile = S_ISREG(st.st_mode);
     // A file without any write permission stays as it is even for the superuser,
     // whom access() would let through.
-    info.Writable = (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+    if ((st.st_mode & 0222) == 0)
+        info.WriteRefusal = std::strerror(EACCES);
+    else if (::access(path.c_str(), W_OK) != 0)
+        info.WriteRefusal = std::strerror(errno); // a read-only file system, an immutable file, ...
+    info.Writable = info.WriteRefusal.empty();
     return info;
 }
 
@@ -140,12 +174,36 @@ std::string KeepSecondName(const std::string& target)
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         FailWith(errno);
-    ::close(fd);
     ::unlink(name.c_str());
-    // A file system without hard links (some network and FAT drives) gives none:
-    // the save still goes ahead, only without putting the old file back.
-    if (::link(target.c_str(), name.c_str()) != 0)
-        return {};
+    if (::link(target.c_str(), name.c_str()) == 0) {
+        ::close(fd);
+        return name;
+    }
+    // A file system without hard links (FAT, exFAT, some network shares): the
+    // copy, under the name mkstemp chose, puts the old content back just as well.
+    ::close(fd);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        FailWith(errno);
+    const int copy = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (copy < 0)
+        FailWith(errno);
+    // Put back, the copy must carry the file's own permissions.
+    ::fchmod(copy, st.st_mode & 07777);
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(target);
+    } catch (...) {
+        ::close(copy);
+        ::unlink(name.c_str());
+        throw;
+    }
+    const bool written = WriteAll(copy, bytes);
+    const int error = errno;
+    if (::close(copy) != 0 || !written) {
+        ::unlink(name.c_str());
+        FailWith(written ? errno : error);
+    }
     return name;
 }
 

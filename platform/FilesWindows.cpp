@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 
@@ -28,6 +29,33 @@ std::wstring Wide(const std::string& utf8)
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
     return wide;
+}
+
+// The name a file call takes. An absolute path gets the \\?\ form, which lifts the
+// 260-character limit (the temporary names beside a file are longer than the file's
+// own), once made whole: that form takes every character as it stands, so '/',
+// "." and ".." are resolved first. A relative path stays as it is.
+std::wstring NativePath(const std::string& utf8)
+{
+    const std::wstring wide = Wide(utf8);
+    const bool drive = wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
+    const bool share =
+        wide.size() >= 2 && (wide[0] == L'\\' || wide[0] == L'/') && (wide[1] == L'\\' || wide[1] == L'/');
+    if (!drive && !share)
+        return wide;
+    if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0)
+        return wide;
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return wide;
+    std::wstring full(n, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n)
+        return wide;
+    full.resize(written);
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 std::string Utf8(const std::wstring& wide)
@@ -94,7 +122,7 @@ TFileHandle OpenFileForReading(const std::string& path)
 {
     std::wstring name;
     try {
-        name = Wide(path);
+        name = NativePath(path);
     } catch (const TNativeFailure&) {
         return nullptr;
     }
@@ -108,13 +136,73 @@ TFileHandle OpenFileForReading(const std::string& path)
     return file;
 }
 
-bool FileExists(const std::string& path)
+namespace {
+
+// The attributes of what path names, INVALID_FILE_ATTRIBUTES when there is nothing
+// there or the name is not valid UTF-8.
+DWORD AttributesOf(const std::string& path)
 {
     try {
-        return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+        return ::GetFileAttributesW(NativePath(path).c_str());
     } catch (const TNativeFailure&) {
-        return false;
+        return INVALID_FILE_ATTRIBUTES;
     }
+}
+
+} // namespace
+
+bool FileExists(const std::string& path)
+{
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool FolderExists(const std::string& path)
+{
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    try {
+        if (!::GetFileAttributesExW(NativePath(path).c_str(), GetFileExInfoStandard, &data))
+            return std::nullopt;
+    } catch (const TNativeFailure&) {
+        return std::nullopt;
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return std::nullopt;
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':')
+        pattern += '\\';
+    pattern += '*';
+    WIN32_FIND_DATAW found{};
+    HANDLE search = INVALID_HANDLE_VALUE;
+    try {
+        search = ::FindFirstFileW(NativePath(pattern).c_str(), &found);
+    } catch (const TNativeFailure& failure) {
+        throw EInOutError("Cannot list the folder \"" + folder + "\": " + failure.Reason);
+    }
+    std::vector<std::string> names;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) // an empty folder
+            return names;
+        throw EInOutError("Cannot list the folder \"" + folder + "\": " + SystemMessage(error));
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            names.push_back(Utf8(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
 }
 
 std::string CreateTemporaryFolder(const std::string& prefix)
@@ -141,7 +229,7 @@ std::string FolderOf(const std::string& path)
 
 std::string FollowLinks(const std::string& path)
 {
-    const std::wstring name = Wide(path);
+    const std::wstring name = NativePath(path);
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return path;
@@ -165,7 +253,8 @@ std::string FollowLinks(const std::string& path)
 
 TTargetInfo InspectTarget(const std::string& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    const std::wstring name = NativePath(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -175,17 +264,37 @@ TTargetInfo InspectTarget(const std::string& path)
     TTargetInfo info;
     info.Exists = true;
     info.IsFile = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    info.Writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        info.WriteRefusal = SystemMessage(ERROR_ACCESS_DENIED);
+    } else if (info.IsFile) {
+        // An access list that denies writing leaves the attribute alone; only
+        // asking for write access shows it. Others may have the file open.
+        HANDLE file =
+            ::CreateFileW(name.c_str(), FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+        else if (::GetLastError() == ERROR_ACCESS_DENIED)
+            info.WriteRefusal = SystemMessage(ERROR_ACCESS_DENIED);
+    }
+    info.Writable = info.WriteRefusal.empty();
     return info;
 }
 
 std::string WriteFileBeside(const std::string& target, const std::string& bytes)
 {
+    // The attributes a replaced file had (hidden, say), also where it is replaced
+    // by a plain rename.
+    const DWORD targetAttributes = AttributesOf(target);
+    const DWORD kept = targetAttributes == INVALID_FILE_ATTRIBUTES
+                           ? 0
+                           : targetAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = target + ".tmp-" + RandomSuffix();
-        const std::wstring wide = Wide(name);
-        HANDLE file =
-            ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::wstring wide = NativePath(name);
+        HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_EXISTS)
@@ -206,27 +315,48 @@ std::string WriteFileBeside(const std::string& target, const std::string& bytes)
 
 std::string KeepSecondName(const std::string& target)
 {
-    // A file system without hard links (FAT) gives none: the save still goes ahead,
-    // only without putting the old file back.
+    const std::wstring existing = NativePath(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = target + ".bak-" + RandomSuffix();
-        if (::CreateHardLinkW(Wide(name).c_str(), Wide(target).c_str(), nullptr))
+        const std::wstring wide = NativePath(name);
+        if (::CreateHardLinkW(wide.c_str(), existing.c_str(), nullptr))
             return name;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS)
-            return {};
+        DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS)
+            continue;
+        // A volume without hard links (FAT, exFAT, some network shares): a copy
+        // puts the old content back just as well.
+        if (::CopyFileW(existing.c_str(), wide.c_str(), TRUE))
+            return name;
+        error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            FailWith(error);
     }
-    return {};
+    FailWith(ERROR_FILE_EXISTS);
 }
 
 void MoveIntoPlace(const std::string& source, const std::string& target)
 {
-    if (!::MoveFileExW(Wide(source).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const std::wstring from = NativePath(source), to = NativePath(target);
+    // ReplaceFileW hands the replaced file's access list and attributes on to the
+    // new one; a plain rename would leave the new file with those of a new file.
+    if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+            return;
+        const DWORD error = ::GetLastError();
+        // Only a file system that cannot replace so goes on to the rename; a file
+        // held open stays a failure.
+        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION && error != ERROR_INVALID_PARAMETER &&
+            error != ERROR_CALL_NOT_IMPLEMENTED)
+            FailWith(error);
+    }
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         FailWith(::GetLastError());
 }
 
 void WriteFileInPlace(const std::string& path, const std::string& bytes)
 {
-    HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+    HANDLE file = ::CreateFileW(NativePath(path).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         FailWith(::GetLastError());
     const bool written = WriteAll(file, bytes);
@@ -254,12 +384,13 @@ std::string ReadWholeFile(const std::string& path)
 void RemoveFileName(const std::string& path)
 {
     try {
-        ::DeleteFileW(Wide(path).c_str());
+        ::DeleteFileW(NativePath(path).c_str());
     } catch (const TNativeFailure&) {
     }
 }
 
 void FlushFolder(const std::string&)
 {
-    // MOVEFILE_WRITE_THROUGH returns only once the rename is on disk.
+    // Windows offers no flush of a folder to a program without administrator rights;
+    // the file system's journal keeps the renames.
 }

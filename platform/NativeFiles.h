@@ -15,6 +15,8 @@ struct TTargetInfo {
     bool Exists = false;
     bool IsFile = false;   // a regular file
     bool Writable = false; // the user may write it, and it is not marked read-only
+    // Why the file may not be written, in the system's words, when it may not.
+    std::string WriteRefusal;
 };
 
 // The file that path finally names, symbolic links followed; path itself when it is
@@ -27,11 +29,13 @@ TTargetInfo InspectTarget(const std::string& path);
 // takes the permissions of target when target exists. Returns the new file's name.
 std::string WriteFileBeside(const std::string& target, const std::string& bytes);
 
-// A second name of the existing file target, kept while the renames run, or an
-// empty text where the file system cannot give one.
+// Keeps the previous content of the existing file target under a new name beside
+// it while the renames run, and returns that name: a second name of the same file
+// (a hard link), or a copy where the file system has no hard links.
 std::string KeepSecondName(const std::string& target);
 
-// Puts source in place of target in one step, replacing it.
+// Puts source in place of target in one step, replacing it. On Windows a replaced
+// file passes its access list and attributes on to the new one.
 void MoveIntoPlace(const std::string& source, const std::string& target);
 
 // Rewrites an existing file in place, on disk before it returns.
@@ -44,6 +48,3 @@ void RemoveFileName(const std::string& path);
 
 // Makes the renames in folder survive a power cut.
 void FlushFolder(const std::string& folder);
-
-// The folder part of path, its separator included; empty for a bare file name.
-std::string FolderOf(const std::string& path);

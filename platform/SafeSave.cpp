@@ -55,6 +55,15 @@ void RollBack(std::vector<TPending>& pending)
     }
 }
 
+bool TargetGone(const std::string& target)
+{
+    try {
+        return !InspectTarget(target).Exists;
+    } catch (const TNativeFailure&) {
+        return false;
+    }
+}
+
 void Prepare(TPending& p)
 {
     const TFileContent& file = *p.File;
@@ -67,7 +76,7 @@ void Prepare(TPending& p)
         // A read-only file stays as it is, as writing it in place would fail: a
         // rename must not slip past its protection.
         if (info.Exists && !info.Writable)
-            Fail(file.Path, "Permission denied");
+            Fail(file.Path, info.WriteRefusal);
         try {
             p.Temp = WriteFileBeside(p.Target, file.Bytes);
         } catch (const TNativeFailure& failure) {
@@ -121,6 +130,9 @@ void SaveFiles(const std::vector<TFileContent>& files)
                 p.Done = true;
             }
         } catch (const TNativeFailure& failure) {
+            // A replace that failed half way may have taken the old file away.
+            if (!p.Backup.empty() && TargetGone(p.Target))
+                p.Done = true;
             RollBack(pending);
             RemoveNames(pending);
             Fail(p.File->Path, failure.Reason);

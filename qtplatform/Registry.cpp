@@ -1,5 +1,9 @@
 #include "qtplatform/Registry.h"
 
+#ifdef Q_OS_WIN
+#include "platform/WindowsRegistry.h"
+#endif
+
 #include <QByteArray>
 #include <QFile>
 #include <QSettings>
@@ -56,18 +60,19 @@ TRegistryView SettingsFileView(const QString& file)
 std::vector<TRegistryView> GameRegistryViews()
 {
 #ifdef Q_OS_WIN
+    // Read with the registry's own calls, for reading only: QSettings would open the
+    // key for writing, create it when missing, and decode texts starting with '@'.
+    const std::string key =
+        std::string("Software\\") + RegistryOrganization + "\\" + RegistryApplication + "\\" + RegistryGroup;
     std::vector<TRegistryView> views;
-    for (const QSettings::Format format : {QSettings::Registry32Format, QSettings::Registry64Format})
-        views.push_back([format]() -> std::optional<QVariantMap> {
-            QSettings settings(format, QSettings::SystemScope, RegistryOrganization, RegistryApplication);
-            // Values the game did not write, such as organisation-wide defaults, do not count.
-            settings.setFallbacksEnabled(false);
-            if (!settings.childGroups().contains(RegistryGroup))
+    for (const TRegistryBitness bitness : {TRegistryBitness::Bits32, TRegistryBitness::Bits64})
+        views.push_back([key, bitness]() -> std::optional<QVariantMap> {
+            const auto read = ReadMachineRegistryKey(key, bitness);
+            if (!read)
                 return std::nullopt;
-            settings.beginGroup(RegistryGroup);
             QVariantMap values;
-            for (const QString& name : settings.childKeys())
-                values.insert(name, settings.value(name));
+            for (const auto& [name, text] : *read)
+                values.insert(QString::fromStdString(name), QString::fromStdString(text));
             return values;
         });
     return views;

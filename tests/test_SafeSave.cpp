@@ -1,4 +1,5 @@
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "platform/SafeSave.h"
 
 #include "tests/support/FileSizeLimit.h"
@@ -6,14 +7,55 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
+
+namespace {
+
+std::filesystem::path Utf8Path(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+} // namespace
+
+TEST(Files, ExistenceTellsFilesFromFolders)
+{
+    TTempDir dir;
+    WriteFileBytes(dir.File("a43j.att"), "a");
+    std::filesystem::create_directory(Utf8Path(dir.File("b43j.att")));
+    std::filesystem::create_directory(Utf8Path(dir.File("Zo\xc3\xab")));
+    struct {
+        std::string Name;
+        bool File, Folder;
+    } const cases[] = {
+        {"a43j.att", true, false},
+        {"b43j.att", false, true}, // a folder named like a file
+        {"Zo\xc3\xab", false, true},
+        {"missing", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileExists(dir.File(c.Name)), c.File) << c.Name;
+        EXPECT_EQ(FolderExists(dir.File(c.Name)), c.Folder) << c.Name;
+    }
+}
 
 TEST(SaveFiles, WritesEveryFileAndLeavesNoTemporaryFile)
 {
@@ -180,7 +222,137 @@ namespace {
 // What the folders saved into held when they were flushed, while a test listens.
 std::vector<std::pair<std::string, std::string>>* FlushedFolders = nullptr;
 
+// While set, hard links are refused as on FAT, and renaming onto the named file
+// fails as when another program holds it.
+bool RefuseHardLinks = false;
+std::string FailRenameOnto;
+
 } // namespace
+
+// This program's link and rename: the C library's, unless a test says otherwise.
+extern "C" int link(const char* from, const char* to)
+{
+    if (RefuseHardLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    if (!FailRenameOnto.empty() && FailRenameOnto == to) {
+        errno = EBUSY;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
+// Regression: without hard links no backup was kept, so a rename failing after
+// earlier ones left those files with the new content while the save said it failed.
+TEST(SaveFiles, ARenameFailingAfterOthersPutsThemBackWithoutHardLinks)
+{
+    TTempDir dir;
+    for (const char* name : {"a", "b", "c"})
+        WriteFileBytes(dir.File(name), std::string("old ") + name);
+    std::filesystem::permissions(dir.File("a"), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read);
+    RefuseHardLinks = true;
+    FailRenameOnto = dir.File("c");
+    try {
+        SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}, {dir.File("c"), "new c"}});
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message, "Unable to write file " + dir.File("c") + ": " + std::strerror(EBUSY));
+    }
+    RefuseHardLinks = false;
+    FailRenameOnto.clear();
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_EQ(ReadFileBytes(dir.File(name)), std::string("old ") + name) << name;
+    EXPECT_EQ(std::filesystem::status(dir.File("a")).permissions(), std::filesystem::perms::owner_read |
+                                                                        std::filesystem::perms::owner_write |
+                                                                        std::filesystem::perms::group_read)
+        << "the copy put back keeps the file's permissions";
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"a", "b", "c"}));
+
+    // Without hard links and without failures, the save goes through.
+    RefuseHardLinks = true;
+    SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}});
+    RefuseHardLinks = false;
+    EXPECT_EQ(ReadFileBytes(dir.File("a")), "new a");
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+namespace {
+
+// A file system of its own, mounted in a mount namespace private to this process
+// so that nothing outside sees it; needs the right to mount (root, or a user
+// namespace). Active() says whether it could be made.
+class TScratchMount {
+  public:
+    explicit TScratchMount(const std::string& folder, const std::string& options) : FFolder(folder)
+    {
+        static const bool privateMounts =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        FActive = privateMounts && ::mount("scratch", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~TScratchMount()
+    {
+        if (FActive)
+            ::umount2(FFolder.c_str(), MNT_DETACH);
+    }
+    TScratchMount(const TScratchMount&) = delete;
+    TScratchMount& operator=(const TScratchMount&) = delete;
+
+    bool Active() const { return FActive; }
+    bool MakeReadOnly() const
+    {
+        return ::mount("scratch", FFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+  private:
+    std::string FFolder;
+    bool FActive = false;
+};
+
+} // namespace
+
+// Regression: a read-only file system was reported as "Permission denied". The
+// reason given is the system's, whatever it is.
+TEST(SaveFiles, AFailureGivesTheSystemsReason)
+{
+    TTempDir dir;
+    const std::string folder = dir.File("mounted") + "/";
+    std::filesystem::create_directory(folder);
+    {
+        TScratchMount mount(folder, "size=64k");
+        if (!mount.Active())
+            GTEST_SKIP() << "no file system can be mounted here";
+        WriteFileBytes(folder + "a", "old a");
+        ASSERT_TRUE(mount.MakeReadOnly());
+        try {
+            SaveFiles({{folder + "a", "new a"}});
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message, "Unable to write file " + folder + "a: " + std::strerror(EROFS));
+        }
+        EXPECT_EQ(ReadFileBytes(folder + "a"), "old a");
+    }
+    {
+        TScratchMount mount(folder, "size=64k");
+        ASSERT_TRUE(mount.Active());
+        WriteFileBytes(folder + "a", "old a");
+        try {
+            SaveFiles({{folder + "a", std::string(128 * 1024, 'a')}});
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message, "Unable to write file " + folder + "a: " + std::strerror(ENOSPC));
+        }
+        EXPECT_EQ(ReadFileBytes(folder + "a"), "old a");
+        EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"a"}));
+    }
+}
 
 // This program's fsync: records each folder flushed, with the content of its file
 // "a" at that moment, then flushes as the C library would.
@@ -216,6 +388,95 @@ TEST(SaveFiles, EachFolderIsFlushedAfterItsRenames)
     std::sort(flushed.begin(), flushed.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(flushed, expected);
+}
+
+#endif
+
+// Regression: on Windows a set in a folder whose files' paths were 247 to 259
+// characters long loaded but could not be saved, the temporary names beside them
+// being longer than 260.
+TEST(SaveFiles, AFolderOfThreeHundredCharactersIsSavedInto)
+{
+    TTempDir dir;
+#ifdef _WIN32
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    // Made level by level the long way round, since the test's own helpers keep
+    // to 260 characters on Windows.
+    std::vector<std::string> levels;
+    std::string folder = dir.Path();
+    while (folder.size() < 300) {
+        folder += std::string(40, 'x') + separator;
+        levels.push_back(folder);
+#ifdef _WIN32
+        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + Utf8Path(folder).wstring()).c_str(), nullptr)) << folder;
+#else
+        std::filesystem::create_directory(folder);
+#endif
+    }
+    const std::string file = folder + "a43j.att";
+    for (const char* content : {"first", "second"}) { // a new file, then one replaced
+        SaveFiles({{file, content}});
+        EXPECT_TRUE(FileExists(file));
+        const TFileHandle in = OpenFileForReading(file);
+        ASSERT_TRUE(in);
+        char buffer[16] = {};
+        EXPECT_EQ(std::string(buffer, std::fread(buffer, 1, sizeof buffer, in.get())), content);
+    }
+#ifdef _WIN32
+    ::DeleteFileW((L"\\\\?\\" + Utf8Path(file).wstring()).c_str());
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        ::RemoveDirectoryW((L"\\\\?\\" + Utf8Path(*level).wstring()).c_str());
+#endif
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring WidePath(const std::string& utf8)
+{
+    return Utf8Path(utf8).wstring();
+}
+
+} // namespace
+
+// A rename that fails after others (the file held open by another program) puts
+// the files already replaced back.
+TEST(SaveFiles, ARenameFailingAfterOthersPutsThemBack)
+{
+    TTempDir dir;
+    for (const char* name : {"a", "b", "c"})
+        WriteFileBytes(dir.File(name), std::string("old ") + name);
+    // Held for reading and writing, as an editor or a virus scanner might, but not
+    // to be deleted or renamed over.
+    HANDLE held = ::CreateFileW(WidePath(dir.File("c")).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        SaveFiles({{dir.File("a"), "new a"}, {dir.File("b"), "new b"}, {dir.File("c"), "new c"}});
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message.find("Unable to write file " + dir.File("c")), std::string::npos) << e.Message;
+    }
+    ::CloseHandle(held);
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_EQ(ReadFileBytes(dir.File(name)), std::string("old ") + name) << name;
+}
+
+// Regression: a replaced file lost its attributes.
+TEST(SaveFiles, AReplacedFileKeepsItsAttributes)
+{
+    TTempDir dir;
+    WriteFileBytes(dir.File("a"), "old a");
+    const std::wstring a = WidePath(dir.File("a"));
+    ASSERT_TRUE(::SetFileAttributesW(a.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    SaveFiles({{dir.File("a"), "new a"}});
+    EXPECT_EQ(ReadFileBytes(dir.File("a")), "new a");
+    const DWORD attributes = ::GetFileAttributesW(a.c_str());
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << std::hex << attributes;
 }
 
 #endif

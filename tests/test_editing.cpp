@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -474,4 +475,31 @@ TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
     again.Load();
     EXPECT_TRUE(again.Manager.BodyPoints == body);
     EXPECT_TRUE(again.Manager.PartPoints == parts);
+}
+
+// Regression: a move past either end of the 32-bit range overflowed a signed
+// integer; it wraps as 32-bit arithmetic does.
+TEST_F(EditSessionTest, MovesWrapAtBothEndsOfTheCoordinateRange)
+{
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max(),
+                           Min = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        TArrow Arrow;
+        bool Fast;
+        TAttPoint From, To;
+    } cases[] = {
+        {TArrow::Right, false, {Max, 0}, {Min, 0}},
+        {TArrow::Left, false, {Min, 0}, {Max, 0}},
+        {TArrow::Down, true, {0, Max - 2}, {0, Min + 2}},
+        {TArrow::Up, true, {0, Min + 2}, {0, Max - 2}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Edit(Head);
+        S.ActsOn = ActsOnNextLink;
+        const TPointRef ref{Head, SlotOf(Head), NextLink};
+        Put(ref, c.From);
+        S.MoveByKey(c.Arrow, c.Fast);
+        EXPECT_EQ(At(ref), c.To);
+    }
 }

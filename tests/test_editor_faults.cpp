@@ -148,6 +148,20 @@ TEST_F(EditorFaults, ATargetNameTakenByAFolderIsReportedAndNothingIsWritten)
     EXPECT_EQ(Contents(AttDir), before);
 }
 
+// Regression: a folder named like the head's file counted as an existing file, so
+// the overwrite question came before the save failed on it.
+TEST_F(EditorFaults, AFolderNamedLikeTheHeadFileGetsTheErrorWithoutAQuestion)
+{
+    const TKey key{1, 2, 'c'};
+    fs::create_directory(AttDir + key.Of(Head) + ".att");
+    const auto before = Contents(AttDir);
+    const std::vector<std::string> shown = SaveAs(key);
+    ASSERT_EQ(shown.size(), 1u) << "the error only";
+    const std::string error = ErrorOf(shown);
+    EXPECT_NE(error.find(AttDir + key.Of(Head) + ".att"), std::string::npos) << error;
+    EXPECT_EQ(Contents(AttDir), before);
+}
+
 TEST_F(EditorFaults, AFolderThatVanishesWhileAskingIsReportedAndNothingIsLeft)
 {
     // The user confirms; meanwhile the folder has been moved away.

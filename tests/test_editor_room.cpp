@@ -3,7 +3,9 @@
 #include "tests/EditorFixture.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,8 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+
+#include <filesystem>
 
 class EditorRoom : public EditorTest {
   protected:
@@ -159,14 +163,29 @@ TEST_F(EditorRoom, ToolTipsNameThePoseListsAndWhatThePadMoves)
 
 TEST_F(EditorRoom, AFolderBoxIsMarkedWhileItsFolderDoesNotExist)
 {
+    const std::string zoe = Files.Path() + "Zo\xc3\xab";
+    std::filesystem::create_directory(std::filesystem::path(std::u8string(zoe.begin(), zoe.end())));
+    const auto framedRed = [](QLineEdit* box) {
+        const QImage shot = box->grab().toImage();
+        return shot.pixelColor(0, shot.height() / 2) == QColor(Qt::red);
+    };
     for (QLineEdit* box : {W->AttFolder, W->S16Folder}) {
+        // Regression: the box's font grew when the frame appeared, and stayed so.
+        const QFontInfo designed(box->font());
         EXPECT_FALSE(box->property("Missing").toBool()); // the fixture's folders
         box->setText(QString::fromStdString(Files.Path() + "nowhere/"));
         EXPECT_TRUE(box->property("Missing").toBool());
         EXPECT_EQ(box->toolTip(), "No such folder");
+        EXPECT_TRUE(framedRed(box));
+        EXPECT_EQ(QFontInfo(box->font()).pixelSize(), designed.pixelSize());
+        EXPECT_EQ(QFontInfo(box->font()).family(), designed.family());
+        box->setText(QString::fromStdString(Files.Path() + "Zo\xc3\xab/"));
+        EXPECT_FALSE(box->property("Missing").toBool()) << "a non-ASCII folder exists";
         box->clear(); // the working folder
         EXPECT_FALSE(box->property("Missing").toBool());
         EXPECT_EQ(box->toolTip(), "");
+        EXPECT_FALSE(framedRed(box));
+        EXPECT_EQ(QFontInfo(box->font()).pixelSize(), designed.pixelSize());
     }
     // Typed letter by letter: marked until the folder's name is complete.
     FirstTick(); // the pages are enabled

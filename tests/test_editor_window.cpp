@@ -477,6 +477,23 @@ TEST_F(EditorWindow, EveryCaptionFitsItsControl)
     W->Pages->setEnabled(true);
     W->show();
     std::vector<std::string> faults;
+    // The check boxes at the widths they were designed with: a caption that needs
+    // the box widened for the stand-in font does not fit.
+    const std::vector<std::pair<QWidget*, int>> designedWidths = {{W->Awake, 97}, {W->Hilite, 169}, {W->SpotLite, 177}};
+    for (const auto& [box, width] : designedWidths) {
+        const TCaptionPlace place = CaptionPlace(box);
+        const QRect room = place.Room.adjusted(0, 0, width - box->width(), 0);
+        if (!room.contains(place.Text))
+            faults.push_back(box->objectName().toStdString() + ": text " + std::to_string(place.Text.width()) +
+                             " wide in a box designed " + std::to_string(width) + " wide");
+    }
+    // "Close Editor" sits on the window, outside the pages.
+    {
+        const TCaptionPlace place = CaptionPlace(W->CloseButton);
+        if (!place.Room.contains(place.Text))
+            faults.push_back("CloseButton: text " + std::to_string(place.Text.width()) + " in " +
+                             std::to_string(place.Room.width()));
+    }
     for (int page = 0; page < W->Pages->count(); ++page) {
         W->Pages->setCurrentIndex(page);
         QApplication::processEvents();

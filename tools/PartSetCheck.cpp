@@ -2,18 +2,15 @@
 
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
+#include "platform/Files.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const BodyPointNames[BodyPointCount] = {"head link",     "left leg link",  "right leg link",
                                                     "left arm link", "right arm link", "tail link"};
@@ -21,14 +18,20 @@ const char* const PartPointNames[2] = {"root link", "next link"};
 
 // The head file holds twenty sprites for each of the six emotions.
 
+// Through the platform's file calls, which take UTF-8 names on every system.
 std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (!in)
+    const TFileHandle file = OpenFileForReading(path);
+    if (!file)
         throw EInOutError("Cannot read " + path);
-    return out.str();
+    std::string bytes;
+    char buffer[64 * 1024];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, n);
+    if (std::ferror(file.get()))
+        throw EInOutError("Cannot read " + path);
+    return bytes;
 }
 
 // The keys of the files whose path is folder + key + extension. The folder is
@@ -36,22 +39,16 @@ std::string ReadBytes(const std::string& path)
 // without its trailing separator names files with a prefix in its parent.
 std::vector<std::string> KeyFiles(const std::string& folder, const std::string& extension)
 {
-    const std::size_t slash = folder.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
-    const std::string prefix = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    const std::string directory = FolderOf(folder);
+    const std::string prefix = folder.substr(directory.size());
     std::vector<std::string> keys;
-    try {
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() != prefix.size() + 4 + extension.size() || !name.starts_with(prefix) ||
-                !name.ends_with(extension))
-                continue;
-            const std::string key = name.substr(prefix.size(), 4);
-            if (IsPartKey(key) && entry.is_regular_file())
-                keys.push_back(key);
-        }
-    } catch (const fs::filesystem_error&) {
-        throw EInOutError("Cannot list the folder \"" + directory + "\"");
+    for (const std::string& name : FileNamesIn(directory.empty() ? "." : directory)) {
+        if (name.size() != prefix.size() + 4 + extension.size() || !name.starts_with(prefix) ||
+            !name.ends_with(extension))
+            continue;
+        const std::string key = name.substr(prefix.size(), 4);
+        if (IsPartKey(key))
+            keys.push_back(key);
     }
     std::sort(keys.begin(), keys.end());
     return keys;
@@ -85,7 +82,7 @@ class TChecker {
         std::uintmax_t expected = S16HeaderSize + S16DirectoryEntrySize * std::uintmax_t(file.Count());
         for (const auto& sprite : file.Sprites)
             expected += 2 * std::uintmax_t(sprite->Width) * sprite->Height;
-        const std::uintmax_t size = fs::file_size(path);
+        const std::uintmax_t size = FileSize(path).value_or(0);
         if (size < expected)
             Report(path, 0, TSeverity::Warning,
                    "pixel data cut short: " + std::to_string(size) + " of " + std::to_string(expected) +
