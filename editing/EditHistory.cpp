@@ -45,12 +45,14 @@ void TEditHistory::Reset(const TBodyPoints& body, const TPartPoints& parts)
     FSealed = 0;
     FCleanBody = body;
     FCleanParts = parts;
+    FHasClean = true;
 }
 
 void TEditHistory::MarkSaved(const TBodyPoints& body, const TPartPoints& parts)
 {
     FCleanBody = body;
     FCleanParts = parts;
+    FHasClean = true;
     // A move after the save starts a step of its own, so that undo can come back
     // to exactly the saved state.
     FSealed = FPosition;
@@ -58,7 +60,7 @@ void TEditHistory::MarkSaved(const TBodyPoints& body, const TPartPoints& parts)
 
 bool TEditHistory::Modified(const TBodyPoints& body, const TPartPoints& parts) const
 {
-    return body != FCleanBody || parts != FCleanParts;
+    return FHasClean && (body != FCleanBody || parts != FCleanParts);
 }
 
 void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint after, TEditKind kind, std::int64_t nowMs)
@@ -71,6 +73,11 @@ void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint af
         if (last.Kind == TEditKind::Move && last.Point == point && nowMs - last.LastMs < MergeMs) {
             last.After = after;
             last.LastMs = nowMs;
+            // Moves that bring the point back to where the step began undo nothing.
+            if (last.After == last.Before) {
+                FSteps.pop_back();
+                FPosition = FSteps.size();
+            }
             return;
         }
     }

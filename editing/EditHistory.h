@@ -48,11 +48,13 @@ class TEditHistory {
     void Reset(const TBodyPoints& body, const TPartPoints& parts);
     // The tables were written: they are the clean state now.
     void MarkSaved(const TBodyPoints& body, const TPartPoints& parts);
-    // True when the tables differ from the clean state.
+    // True when the tables differ from the clean state. Before the first load or
+    // save there is none: the tables hold no part set whose changes could be lost.
     bool Modified(const TBodyPoints& body, const TPartPoints& parts) const;
 
     // Records a change already made to the tables. A change that leaves the point
-    // as it was records nothing. Drops every step that could be redone.
+    // as it was records nothing, and a merged move that brings the point back to
+    // where its step began drops that step. Drops every step that could be redone.
     void Record(const TPointRef& point, TAttPoint before, TAttPoint after, TEditKind kind, std::int64_t nowMs);
 
     bool CanUndo() const { return FPosition > 0; }
@@ -73,6 +75,7 @@ class TEditHistory {
     // No later move merges into the steps below this index: they were undone,
     // redone or saved since.
     std::size_t FSealed = 0;
+    bool FHasClean = false;
     TBodyPoints FCleanBody{};
     TPartPoints FCleanParts{};
 };

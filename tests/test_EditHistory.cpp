@@ -121,6 +121,17 @@ TEST_F(EditHistoryTest, MergingRules)
     H.Undo(T.Body, T.Parts);
     EXPECT_EQ(At(ShinNext), (TAttPoint{0, 0}));
 
+    // Quick moves that bring the point back leave no step that would undo
+    // nothing; the next move starts a step of its own.
+    T = {};
+    H.Reset(T.Body, T.Parts);
+    MoveBy(ShinNext, 1, 0, 0);
+    MoveBy(ShinNext, -1, 0, 100);
+    EXPECT_EQ(H.UndoCount(), 0u);
+    MoveBy(ShinNext, 0, 1, 200);
+    EXPECT_EQ(H.UndoCount(), 1u);
+    EXPECT_EQ(H.LastStep()->Before, (TAttPoint{0, 0}));
+
     // Moves after an undo, a redo or a save do not grow the step before them.
     T = {};
     H.Reset(T.Body, T.Parts);

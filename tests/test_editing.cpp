@@ -438,6 +438,13 @@ TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
     WriteSet(dir.Path(), good, 3);
 
     TEditSession s;
+    // Before any load succeeds, a pad click moves a point of the empty tables,
+    // but no part set is there to lose: nothing asks before dropping them.
+    s.Manager.CurrentPart = LeftThigh;
+    s.MovePad(TArrow::Up);
+    EXPECT_FALSE(s.Modified());
+    EXPECT_FALSE(s.SaveFirstQuestion(good));
+
     std::vector<TEditSession::TLoadStage> stages;
     s.Choose(good);
     s.Load([&](TEditSession::TLoadStage stage) { stages.push_back(stage); });

@@ -104,6 +104,10 @@ struct TModel {
             Steps.back().Point == ref && Now - Steps.back().LastMs < 1000) {
             Steps.back().After = to;
             Steps.back().LastMs = Now;
+            if (Steps.back().After == Steps.back().Before) {
+                Steps.pop_back();
+                Done = Steps.size();
+            }
             return;
         }
         Steps.push_back({ref, before, to, kind, Now});
