@@ -38,16 +38,22 @@ namespace {
 std::atomic<std::size_t> LiveBytes{0};
 std::atomic<std::size_t> PeakBytes{0};
 
-void* CountedAllocation(std::size_t size)
+// Adds a new block to the live bytes and raises the peak to match.
+void* Counted(void* memory)
 {
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (!memory)
-        throw std::bad_alloc();
     const std::size_t live = LiveBytes += malloc_usable_size(memory);
     std::size_t peak = PeakBytes.load();
     while (live > peak && !PeakBytes.compare_exchange_weak(peak, live)) {
     }
     return memory;
+}
+
+void* CountedAllocation(std::size_t size)
+{
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (!memory)
+        throw std::bad_alloc();
+    return Counted(memory);
 }
 
 void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignment)
@@ -56,11 +62,7 @@ void* CountedAlignedAllocation(std::size_t size, std::align_val_t alignment)
     void* memory = std::aligned_alloc(step, (size + step - 1) / step * step);
     if (!memory)
         throw std::bad_alloc();
-    const std::size_t live = LiveBytes += malloc_usable_size(memory);
-    std::size_t peak = PeakBytes.load();
-    while (live > peak && !PeakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return memory;
+    return Counted(memory);
 }
 
 void CountedRelease(void* memory)
