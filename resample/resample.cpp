@@ -847,23 +847,29 @@ std::size_t OneShotBytes(int SW, int SH, int DW, int DH, float support, TResampl
     const bool avx2 = VectorPathAvailable() && path == TResamplePath::Automatic;
     if (path == TResamplePath::Scalar || (!avx2 && !PlainPathAvailable()))
         return bytes;
-    // The rows each destination row reads, from the kernel's support: a
-    // weight of 0 inside it, which would shorten a list, is rare.
+    // The rows each destination row reads, from the kernel's support: the
+    // positions j with centre - j in (-width, width], reflected at the edges.
+    // A weight of 0 inside it, which would shorten a list, is rare.
     const TPassGeometry g = PassGeometry(yscale, SH, support);
     const int batch = avx2 ? 8 : 4;
     const int capacity = RingCapacity(DH, SH, batch, [&](int y, int& first, int& last) {
         const double centre = g.WholeExtent ? static_cast<float>(SH - 1) / 2.0f : static_cast<float>(y) / g.Scale;
-        first = SH;
-        last = -1;
-        for (long long j = static_cast<long long>(std::floor(centre - g.Width));
-             j <= static_cast<long long>(std::ceil(centre + g.Width)); ++j) {
-            const double argument =
-                g.Shrinking ? (centre - static_cast<double>(j)) / g.Stretch : centre - static_cast<double>(j);
-            if (argument > -support && argument <= support) {
-                first = std::min(first, EdgeReflect(j, SH));
-                last = std::max(last, EdgeReflect(j, SH));
-            }
+        const long long low = static_cast<long long>(std::ceil(centre - g.Width));
+        const long long high = static_cast<long long>(std::ceil(centre + g.Width)) - 1;
+        if (high < low) {
+            first = SH;
+            last = -1;
+            return;
         }
+        // The reflection falls, rises over the source and falls again, so
+        // the lowest and highest rows read come from the range's ends, or are
+        // row 0 and the last row where the range holds them.
+        first = std::min(EdgeReflect(low, SH), EdgeReflect(high, SH));
+        last = std::max(EdgeReflect(low, SH), EdgeReflect(high, SH));
+        if (low <= 0 && high >= 0)
+            first = 0;
+        if (low <= SH - 1 && high >= SH - 1)
+            last = SH - 1;
     });
     const std::size_t stride =
         static_cast<std::size_t>((3 * DW + RingRowAlignment - 1) / RingRowAlignment * RingRowAlignment);
