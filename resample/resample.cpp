@@ -592,10 +592,6 @@ void ResampleScalar(const TBitmap& source, TBitmap& destination, TKernelFunction
     }
 }
 
-// Destination rows filtered together: their tap pointers stay small, and a
-// strip of the ring rows they read stays in the first-level cache across them.
-constexpr int ChunkRows = 64;
-
 // The rows the ring must hold: the widest stretch from the first row one
 // destination row reads to the last row made by then, the first pass making
 // rows `batch` at a time. rowsRead(y, first, last) gives the rows destination

@@ -155,6 +155,8 @@ ATT_AVX2 void VerticalRowsAvx2(const float* const* taps, const TContributionList
                                int rowFloats, TBitmap& destination)
 {
     const int room = lists.Room;
+    bool same[ChunkRows];
+    ReadsAsNext(taps, lists, firstRow, rowCount, same);
     int touched = 1;
     for (int y = firstRow; y < firstRow + rowCount; ++y)
         touched = std::max(touched, lists.Count[static_cast<std::size_t>(y)]);
@@ -169,8 +171,7 @@ ATT_AVX2 void VerticalRowsAvx2(const float* const* taps, const TContributionList
             const float* weights = lists.Weight.data() + std::ptrdiff_t{y} * room;
             const int count = lists.Count[static_cast<std::size_t>(y)];
             std::uint8_t* out = destination.ScanLine(y);
-            if (y + 1 < firstRow + rowCount && lists.Count[static_cast<std::size_t>(y) + 1] == count &&
-                std::equal(lines, lines + count, lines + room)) {
+            if (same[y - firstRow]) {
                 const float* weights2 = weights + room;
                 std::uint8_t* out2 = destination.ScanLine(y + 1);
                 for (int j = j0; j < stripEnd; j += 32) {

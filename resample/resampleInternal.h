@@ -5,6 +5,7 @@
 
 #include "resample/resample.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -118,6 +119,26 @@ bool PlainPathAvailable();
 // rows through taps[(y - firstRow) * lists.Room + k] and writes the row
 // straight into the destination.
 inline constexpr int RingRowAlignment = 32;
+
+// Destination rows filtered together: their tap pointers stay small, and a
+// strip of the ring rows they read stays in the first-level cache across them.
+inline constexpr int ChunkRows = 64;
+
+// For each row of a chunk (rowCount <= ChunkRows), whether the next row reads
+// the same ring rows in the same order, as an enlargement's neighbours mostly
+// do: the two then share their loads. Found once per chunk, not once per strip.
+inline void ReadsAsNext(const float* const* taps, const TContributionLists& lists, int firstRow, int rowCount,
+                        bool (&same)[ChunkRows])
+{
+    const int room = lists.Room;
+    for (int r = 0; r < rowCount; ++r) {
+        const int y = firstRow + r;
+        const int count = lists.Count[static_cast<std::size_t>(y)];
+        const float* const* lines = taps + std::ptrdiff_t{r} * room;
+        same[r] = r + 1 < rowCount && lists.Count[static_cast<std::size_t>(y) + 1] == count &&
+                  std::equal(lines, lines + count, lines + room);
+    }
+}
 
 // Up to eight source rows from firstRow at once (scratch: 24 * source width floats).
 void HorizontalBatchAvx2(const TBitmap& source, int firstRow, int rows, const TContributionLists& lists,

@@ -144,6 +144,8 @@ void VerticalRowsPlain(const float* const* taps, const TContributionLists& lists
                        int rowCount, int rowFloats, TBitmap& destination)
 {
     const int room = lists.Room;
+    bool same[ChunkRows];
+    ReadsAsNext(taps, lists, firstRow, rowCount, same);
     int touched = 1;
     for (int y = firstRow; y < firstRow + rowCount; ++y)
         touched = std::max(touched, lists.Count[static_cast<std::size_t>(y)]);
@@ -159,8 +161,7 @@ void VerticalRowsPlain(const float* const* taps, const TContributionLists& lists
             const int count = lists.Count[static_cast<std::size_t>(y)];
             const __m128 threshold = _mm_set1_ps(nearHalf[y]);
             std::uint8_t* out = destination.ScanLine(y);
-            if (y + 1 < firstRow + rowCount && lists.Count[static_cast<std::size_t>(y) + 1] == count &&
-                std::equal(lines, lines + count, lines + room)) {
+            if (same[y - firstRow]) {
                 const float* weights2 = weights + room;
                 const __m128 threshold2 = _mm_set1_ps(nearHalf[y + 1]);
                 std::uint8_t* out2 = destination.ScanLine(y + 1);
