@@ -65,12 +65,14 @@ class TResampler {
 //
 // What a one-shot call costs against a kept TResampler: it builds the weight
 // lists of both axes (one list when both axes have the same sizes) and takes its
-// storage, well under 1 MiB for a 4000 x 4000 result, from one fresh block. The
-// lists weigh most on small pictures and on Lanczos3: a 60 x 60 picture doubled
-// takes about 1.7 times as long as with a kept resampler (0.04 against
-// 0.023 ms with Lanczos3); 250 x 300 to 1500 x 1800 with Lanczos3 about
-// 0.3 to 0.5 ms more (some 20 %); 1000 x 1000 to 4000 x 4000 about the same
-// (18 ms). The C library keeps the freed block for
-// the next call of a similar size, so repeated one-shot calls do not pay for
-// fresh memory each time; a first call, or one much larger than the last, does.
+// storage, under 1 MiB for a 4000 x 4000 result, from one fresh block. The
+// lists weigh most on small pictures and on Lanczos3. Processor time, medians
+// of interleaved runs on a shared two-core machine under load: a 60 x 60
+// picture doubled with Lanczos3, 0.029 to 0.035 ms against 0.017 to 0.024 ms
+// kept (about 1.5 to 1.7 times); 250 x 300 to 1500 x 1800 with Lanczos3, about
+// 0.4 ms more (some 20 %, of 1.9 to 2.7 ms); 1000 x 1000 to 4000 x 4000 with
+// Lanczos3, about 1 ms more (12.8 against 11.9 ms). The C library keeps the
+// freed block for the next call of a similar size, so repeated one-shot calls
+// do not pay for fresh memory each time; a first call, or one much larger than
+// the last, does.
 void ResampleBitmap(TBitmap& source, TBitmap& destination, TKernelFunction kernel, float support);
