@@ -257,12 +257,19 @@ std::string TEditSession::PadToolTip() const
     return "";
 }
 
-std::optional<std::string> TEditSession::SaveFirstQuestion(const TSetChoice& target)
+std::string FolderForMessage(const std::string& folder)
+{
+    return folder.empty() ? "the working folder" : folder;
+}
+
+std::optional<TSaveFirstQuestion> TEditSession::SaveFirstQuestion()
 {
     EndDrag();
-    if (!Modified())
+    // Modified needs a load or a save, each of which sets the origin.
+    if (!Modified() || !FOrigin)
         return std::nullopt;
-    return "The attachment points of " + target.Key() + " have changed. Save them first?";
+    return TSaveFirstQuestion{"The attachment points of " + FOrigin->Key() + " have changed. Save them first?",
+                              "Save writes them to " + FolderForMessage(FOrigin->AttFolder)};
 }
 
 void TEditSession::Choose(const TSetChoice& choice)
@@ -296,6 +303,7 @@ void TEditSession::Load(const std::function<void(TLoadStage)>& stage)
         throw;
     }
     History.Reset(Manager.BodyPoints, Manager.PartPoints);
+    FOrigin = ChosenInManager();
 }
 
 std::string TEditSession::SaveTargetHeadFile() const
@@ -308,6 +316,18 @@ void TEditSession::Save()
     EndDrag();
     Manager.SaveAttachments();
     History.MarkSaved(Manager.BodyPoints, Manager.PartPoints);
+    FOrigin = ChosenInManager();
+}
+
+std::string TEditSession::SavedText() const
+{
+    return "Saved " + std::to_string(PartCount) + " files to " + FolderForMessage(Manager.AttFolder) + " as " +
+           ChosenInManager().Key();
+}
+
+TSetChoice TEditSession::ChosenInManager() const
+{
+    return {Manager.AttFolder, Manager.S16Folder, Manager.SpeciesSex, Manager.LifeStage, Manager.Variant};
 }
 
 TAttPoint& TEditSession::At(const TPointRef& ref)

@@ -122,14 +122,16 @@ TSetChoice TAttEditWindow::ChosenSet() const
 
 bool TAttEditWindow::AskToSaveChanges()
 {
-    const std::optional<std::string> question = Session->SaveFirstQuestion(ChosenSet());
+    const std::optional<TSaveFirstQuestion> question = Session->SaveFirstQuestion();
     UpdateStatusLine();
     if (!question)
         return true;
-    const TModalResult answer = MessageDlg(
-        {*question, "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel, mrYes});
+    const TModalResult answer = MessageDlg({question->Text, "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning,
+                                            TMsgDlgButtons::mbSaveDiscardCancel, mrYes, question->Informative});
+    // The points belong to the set they were loaded from or saved to, whatever
+    // the first page has been changed to since.
     if (answer == mrYes)
-        return SaveAttachmentsAsked();
+        return SaveAttachmentsAsked(*Session->Origin());
     return answer == mrNo;
 }
 
@@ -164,17 +166,17 @@ void TAttEditWindow::LoadClick(QObject*)
 
 void TAttEditWindow::SaveClick(QObject*)
 {
-    SaveAttachmentsAsked();
+    SaveAttachmentsAsked(ChosenSet());
 }
 
-bool TAttEditWindow::SaveAttachmentsAsked()
+bool TAttEditWindow::SaveAttachmentsAsked(const TSetChoice& target)
 {
-    Session->Choose(ChosenSet());
+    Session->Choose(target);
     if (FileExists(Session->SaveTargetHeadFile()) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
-                    "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}) !=
-            mrYes)
+                    "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes,
+                    "The folder: " + FolderForMessage(target.AttFolder)}) != mrYes)
         return false;
     SetScreenCursor(crHourGlass);
     try {
@@ -184,7 +186,7 @@ bool TAttEditWindow::SaveAttachmentsAsked()
         throw;
     }
     SetScreenCursor(crDefault);
-    UpdateStatusLine();
+    ShowNote(QString::fromStdString(Session->SavedText()));
     return true;
 }
 
@@ -475,6 +477,13 @@ void TAttEditWindow::ShowStep(const QString& verb, const std::optional<TEditStep
     FStatusNote = verb + QString::fromStdString(step->Name);
     FStatusNoteTimer->start();
     PlotWibbet(this);
+    UpdateStatusLine();
+}
+
+void TAttEditWindow::ShowNote(const QString& note)
+{
+    FStatusNote = note;
+    FStatusNoteTimer->start();
     UpdateStatusLine();
 }
 

@@ -228,8 +228,11 @@ class TAttEditWindow : public QWidget {
     TSetChoice ChosenSet() const;
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
-    // Saves as "Save" does; true when the files were written.
-    bool SaveAttachmentsAsked();
+    // Saves the tables as the set target, asking first when its head file
+    // exists; true when the files were written.
+    bool SaveAttachmentsAsked(const TSetChoice& target);
+    // Shows a note in the status line for a few seconds.
+    void ShowNote(const QString& note);
     // Ends a drag in progress as one change.
     void EndDrag();
     // Shows what undo or redo did, and the tables as they are now.

@@ -349,18 +349,15 @@ TEST_F(EditSessionTest, UndoDuringADragUndoesTheDragAndLetsGo)
     EXPECT_EQ(At(root), (TAttPoint{30, 30}));
 }
 
-TEST_F(EditSessionTest, TheSavedStateAndTheQuestionBeforeDroppingChanges)
+TEST_F(EditSessionTest, TheSavedStateAndADragEndedByTheQuestion)
 {
-    const TSetChoice target{"att/", "s16/", 4, 3, 'j'};
-    EXPECT_EQ(target.Key(), "43j");
     EXPECT_FALSE(S.Modified());
-    EXPECT_FALSE(S.SaveFirstQuestion(target));
+    EXPECT_FALSE(S.SaveFirstQuestion());
 
     Edit(Head);
     S.Selector = SelectRootLink;
     S.Place({1, 1});
     EXPECT_TRUE(S.Modified());
-    EXPECT_EQ(S.SaveFirstQuestion(target), "The attachment points of 43j have changed. Save them first?");
     S.Undo();
     EXPECT_FALSE(S.Modified());
 
@@ -368,8 +365,9 @@ TEST_F(EditSessionTest, TheSavedStateAndTheQuestionBeforeDroppingChanges)
     const TPointRef next{Head, 0, NextLink};
     S.Press(Seed(next));
     S.DragTo({9, 9});
-    EXPECT_TRUE(S.SaveFirstQuestion(target));
+    S.SaveFirstQuestion();
     EXPECT_FALSE(S.Holding());
+    EXPECT_TRUE(S.Modified());
     EXPECT_EQ(S.History.LastStep()->Kind, TEditKind::Drag);
 }
 
@@ -443,7 +441,7 @@ TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
     s.Manager.CurrentPart = LeftThigh;
     s.MovePad(TArrow::Up);
     EXPECT_FALSE(s.Modified());
-    EXPECT_FALSE(s.SaveFirstQuestion(good));
+    EXPECT_FALSE(s.SaveFirstQuestion());
 
     std::vector<TEditSession::TLoadStage> stages;
     s.Choose(good);
@@ -509,4 +507,50 @@ TEST_F(EditSessionTest, MovesWrapAtBothEndsOfTheCoordinateRange)
         S.MoveByKey(c.Arrow, c.Fast);
         EXPECT_EQ(At(ref), c.To);
     }
+}
+
+// Regression: the question's Save wrote the points to whatever the first page
+// showed by then, over another set, and never where they came from.
+TEST(EditSessionFiles, TheQuestionSavesWhereTheSetWasLoadedFromOrLastSaved)
+{
+    TTempDir dir;
+    const TSetChoice here{dir.Path() + "here/att/", dir.Path() + "here/s16/", 4, 3, 'j'};
+    const TSetChoice there{dir.Path() + "there/att/", dir.Path() + "there/s16/", 4, 3, 'j'};
+    WriteSet(dir.Path() + "here/", here, 3);
+    WriteSet(dir.Path() + "there/", there, 7);
+    const std::string thereHead = ReadFileBytes(there.AttFolder + "a43j.att");
+
+    TEditSession s;
+    EXPECT_FALSE(s.Origin());
+    s.Choose(here);
+    s.Load();
+    EXPECT_EQ(s.Origin(), here);
+    s.Manager.CurrentPart = Head;
+    s.ActsOn = ActsOnNextLink;
+    s.MovePad(TArrow::Down);
+    // The first page now names the other folder, as the window's Load would
+    // pass it; the question still belongs to the set in memory.
+    s.Choose(there);
+    const std::optional<TSaveFirstQuestion> question = s.SaveFirstQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->Text, "The attachment points of 43j have changed. Save them first?");
+    EXPECT_EQ(question->Informative, "Save writes them to " + here.AttFolder);
+    s.Choose(*s.Origin());
+    s.Save();
+    EXPECT_EQ(ReadFileBytes(there.AttFolder + "a43j.att"), thereHead);
+    TEditSession reread;
+    reread.Choose(here);
+    reread.Load();
+    EXPECT_EQ(reread.Manager.PartPoints[Head][0][NextLink], (TAttPoint{4, 5}));
+
+    // A save elsewhere moves the origin there, and the status says where.
+    const TSetChoice elsewhere{dir.Path() + "there/att/", dir.Path() + "here/s16/", 1, 2, 'c'};
+    s.Choose(elsewhere);
+    s.Save();
+    EXPECT_EQ(s.Origin(), elsewhere);
+    EXPECT_EQ(s.SavedText(), "Saved 14 files to " + elsewhere.AttFolder + " as 12c");
+    s.MovePad(TArrow::Down);
+    EXPECT_EQ(s.SaveFirstQuestion()->Informative, "Save writes them to " + elsewhere.AttFolder);
+    EXPECT_EQ(s.SaveFirstQuestion()->Text, "The attachment points of 12c have changed. Save them first?");
+    EXPECT_EQ(FolderForMessage(""), "the working folder");
 }
