@@ -1,5 +1,8 @@
 #include "editing/EditSession.h"
 
+#include "view/PartPicture.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -176,19 +179,36 @@ void TEditSession::MoveByKey(TArrow arrow, bool fast)
 
 void TEditSession::Press(TAttPoint pixel)
 {
-    EndDrag();
-    FPressPixel = pixel;
-    FHeld = PointNear(pixel);
-    if (FHeld)
-        FHeldFrom = At(*FHeld);
+    PressAt(pixel, 1);
 }
 
 TDragMove TEditSession::DragTo(TAttPoint pixel)
 {
+    return DragAt(pixel, 1, 1);
+}
+
+void TEditSession::PressAt(TAttPoint position, int magnification)
+{
+    EndDrag();
+    FPressPosition = position;
+    FPressPixel = SpritePixelAt(position.X, position.Y, magnification);
+    FHeld = PointNear(FPressPixel);
+    if (FHeld)
+        FHeldFrom = At(*FHeld);
+}
+
+TDragMove TEditSession::DragAt(TAttPoint position, int magnification, int startDistance)
+{
     TDragMove move;
-    if (!FHeld || (!FDragging && pixel == FPressPixel))
+    if (!FHeld)
         return move;
+    const TAttPoint pixel = SpritePixelAt(position.X, position.Y, magnification);
     if (!FDragging) {
+        const std::int64_t across = std::llabs(std::int64_t{position.X} - FPressPosition.X);
+        const std::int64_t down = std::llabs(std::int64_t{position.Y} - FPressPosition.Y);
+        // Still over the pixel pressed, or not yet far enough from the press.
+        if (pixel == FPressPixel || across + down < std::max(startDistance, 1))
+            return move;
         FDragging = true;
         // The selector shows the point being dragged, which the part always has.
         Selector = SelectorItemOf(*FHeld);

@@ -138,6 +138,12 @@ class TEditSession {
     // The mouse over a sprite pixel with the left button held: the drag begins
     // once the mouse leaves the pixel of the press, and the point follows it.
     TDragMove DragTo(TAttPoint pixel);
+    // The same on the part picture, at a position in its screen pixels, drawn
+    // magnification screen pixels to a sprite pixel: the drag begins only once
+    // the mouse is startDistance screen pixels (across plus down) away from the
+    // press, so that the shaky second press of a double click moves nothing.
+    void PressAt(TAttPoint position, int magnification);
+    TDragMove DragAt(TAttPoint position, int magnification, int startDistance);
     // Lets go of the point held; a drag that moved it is one change. True when a
     // change was entered.
     bool EndDrag();
@@ -201,6 +207,8 @@ class TEditSession {
     std::optional<TPointRef> FHeld;
     TAttPoint FHeldFrom;
     TAttPoint FPressPixel;
+    // Where the press was on the picture, and how far the mouse must go from it.
+    TAttPoint FPressPosition;
     bool FDragging = false;
     std::optional<TSetChoice> FOrigin;
 };

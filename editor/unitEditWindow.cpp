@@ -321,7 +321,7 @@ void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::Ke
     EndDrag();
     if (Button != Qt::LeftButton || PlotLock)
         return;
-    Editing().Press(SpritePixelAt(X, Y, PartMagnification));
+    Editing().PressAt({X, Y}, PartMagnification);
 }
 
 void TAttEditWindow::PartImageDblClick(QObject* Sender)
@@ -355,7 +355,8 @@ void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int 
     if (!Session->Holding() || !(Buttons & Qt::LeftButton))
         return;
     TEditSession& session = Editing();
-    const TDragMove move = session.DragTo(pixel);
+    // The platform's distance keeps a shaky double click from dragging.
+    const TDragMove move = session.DragAt({X, Y}, PartMagnification, QApplication::startDragDistance());
     // The selector shows the point dragged.
     if (move.Started)
         PointSelector->SetItemIndex(session.Selector);

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "sprites/S16Writer.h"
 #include "tests/support/TempDir.h"
+#include "view/PartPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -553,4 +554,41 @@ TEST(EditSessionFiles, TheQuestionSavesWhereTheSetWasLoadedFromOrLastSaved)
     EXPECT_EQ(s.SaveFirstQuestion()->Informative, "Save writes them to " + elsewhere.AttFolder);
     EXPECT_EQ(s.SaveFirstQuestion()->Text, "The attachment points of 12c have changed. Save them first?");
     EXPECT_EQ(FolderForMessage(""), "the working folder");
+}
+
+// Regression: a move of one screen pixel onto the next sprite pixel started a
+// drag, so the shaky second press of a double click moved the point it placed.
+TEST_F(EditSessionTest, ADragStartsOnlyAtTheStartDistanceFromThePress)
+{
+    constexpr int Distance = 10;
+    for (const int magnification : {2, 12}) {
+        for (const int wobble : {1, 2}) {
+            SCOPED_TRACE(std::to_string(magnification) + "x, wobble " + std::to_string(wobble));
+            SetUp();
+            Edit(TailRoot);
+            const TPointRef root{TailRoot, SlotOf(TailRoot), RootLink};
+            const TAttPoint point = Seed(root);
+            // The last screen pixel of the point's sprite pixel, across and down.
+            const TAttPoint press{point.X * magnification + magnification - 1,
+                                  point.Y * magnification + magnification - 1};
+            S.PressAt(press, magnification);
+            ASSERT_TRUE(S.Holding());
+            for (const TAttPoint to : {TAttPoint{press.X + wobble, press.Y}, TAttPoint{press.X, press.Y + wobble},
+                                       TAttPoint{press.X + wobble, press.Y + wobble}})
+                EXPECT_FALSE(S.DragAt(to, magnification, Distance).Started);
+            EXPECT_FALSE(S.EndDrag());
+            EXPECT_TRUE(Changed().empty());
+
+            // Across plus down reaching the distance starts it, and the point
+            // goes to the sprite pixel under the mouse.
+            S.PressAt(press, magnification);
+            EXPECT_FALSE(S.DragAt({press.X + Distance - 4, press.Y + 3}, magnification, Distance).Started);
+            const TAttPoint far{press.X + Distance - 4, press.Y + 4};
+            EXPECT_TRUE(S.DragAt(far, magnification, Distance).Started);
+            EXPECT_EQ(At(root), SpritePixelAt(far.X, far.Y, magnification));
+            // Once started, a move back near the press goes on dragging.
+            EXPECT_TRUE(S.DragAt(press, magnification, Distance).Moved);
+            EXPECT_EQ(At(root), point);
+        }
+    }
 }
