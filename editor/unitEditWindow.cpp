@@ -45,8 +45,9 @@ void TAttEditWindow::FormCreate(QObject*)
     SetScreenCursor(crAppStart);
     Session = std::make_unique<TEditSession>();
     AttManager = &Session->Manager;
-    AttManager->OnWarning = [](const std::string& caption, const std::string& text) {
-        MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
+    // The box keeps its text; where the load failed is in its details.
+    AttManager->OnWarning = [this](const std::string& caption, const std::string& text) {
+        MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk, {}, AttManager->LoadFailure});
     };
     AttFolder->setText(QString::fromStdString(ReadGameRegistryString(BodyDataDirectoryValue)));
     S16Folder->setText(QString::fromStdString(ReadGameRegistryString(ImagesDirectoryValue)));
@@ -146,9 +147,13 @@ void TAttEditWindow::LoadClick(QObject*)
         });
     } catch (...) {
         SetScreenCursor(crDefault);
+        ShowLoadFailure();
         throw;
     }
     SetScreenCursor(crDefault);
+    // Where an earlier load failed is no news any more.
+    if (!FStatusNoteTimer->isActive())
+        FStatusNote.clear();
     PlotLock = false;
     PlotWibbet(this);
     if (AttManager->Pure)
@@ -162,6 +167,13 @@ void TAttEditWindow::LoadClick(QObject*)
         expected[static_cast<std::size_t>(part)] = AttManager->SelectedKey(part);
     FImpure->ShowKeys(expected, AttManager->LoadedAtt, AttManager->LoadedS16);
     ShowModal(*FImpure);
+}
+
+void TAttEditWindow::ShowLoadFailure()
+{
+    const std::string& details = AttManager->LoadFailure;
+    if (!details.empty())
+        ShowNote(QString::fromStdString(details.substr(0, details.find('\n'))), true);
 }
 
 void TAttEditWindow::SaveClick(QObject*)
@@ -481,10 +493,14 @@ void TAttEditWindow::ShowStep(const QString& verb, const std::optional<TEditStep
     UpdateStatusLine();
 }
 
-void TAttEditWindow::ShowNote(const QString& note)
+void TAttEditWindow::ShowNote(const QString& note, bool lasting)
 {
     FStatusNote = note;
-    FStatusNoteTimer->start();
+    // A lasting note stays until another takes its place.
+    if (lasting)
+        FStatusNoteTimer->stop();
+    else
+        FStatusNoteTimer->start();
     UpdateStatusLine();
 }
 

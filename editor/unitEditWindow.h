@@ -231,8 +231,10 @@ class TAttEditWindow : public QWidget {
     // Saves the tables as the set target, asking first when its head file
     // exists; true when the files were written.
     bool SaveAttachmentsAsked(const TSetChoice& target);
-    // Shows a note in the status line for a few seconds.
-    void ShowNote(const QString& note);
+    // Shows a note in the status line for a few seconds, or until the next one.
+    void ShowNote(const QString& note, bool lasting = false);
+    // Repeats in the status line where the last load failed.
+    void ShowLoadFailure();
     // Ends a drag in progress as one change.
     void EndDrag();
     // Shows what undo or redo did, and the tables as they are now.
