@@ -324,6 +324,10 @@ void TEditSession::Load(const std::function<void(TLoadStage)>& stage)
     }
     History.Reset(Manager.BodyPoints, Manager.PartPoints);
     FOrigin = ChosenInManager();
+    for (int part = 0; part < PartCount; ++part) {
+        AttFiles[static_cast<std::size_t>(part)] = Manager.AttFolder + Manager.LoadedAtt[part] + ".att";
+        S16Files[static_cast<std::size_t>(part)] = Manager.S16Folder + Manager.LoadedS16[part] + ".s16";
+    }
 }
 
 std::string TEditSession::SaveTargetHeadFile() const
@@ -337,6 +341,8 @@ void TEditSession::Save()
     Manager.SaveAttachments();
     History.MarkSaved(Manager.BodyPoints, Manager.PartPoints);
     FOrigin = ChosenInManager();
+    for (int part = 0; part < PartCount; ++part)
+        AttFiles[static_cast<std::size_t>(part)] = Manager.AttFolder + Manager.SelectedKey(part) + ".att";
 }
 
 std::string TEditSession::SavedText() const

@@ -192,6 +192,11 @@ class TEditSession {
     void Save();
     // What a save that went through wrote, for the status line.
     std::string SavedText() const;
+    // The files the tables and sprites in memory came from: each part's ATT
+    // file as loaded or last saved, and its S16 file as loaded. Empty before
+    // the first load.
+    std::array<std::string, PartCount> AttFiles;
+    std::array<std::string, PartCount> S16Files;
 
   private:
     TAttPoint& At(const TPointRef& ref);

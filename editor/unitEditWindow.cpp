@@ -155,6 +155,7 @@ void TAttEditWindow::LoadClick(QObject*)
     if (!FStatusNoteTimer->isActive())
         FStatusNote.clear();
     PlotLock = false;
+    WatchSetFiles();
     PlotWibbet(this);
     if (AttManager->Pure)
         return;
@@ -198,6 +199,7 @@ bool TAttEditWindow::SaveAttachmentsAsked(const TSetChoice& target)
         throw;
     }
     SetScreenCursor(crDefault);
+    WatchSetFiles();
     ShowNote(QString::fromStdString(Session->SavedText()));
     return true;
 }

@@ -34,6 +34,7 @@ class TImage;
 class TRadioGroup;
 class TTimer;
 class TImpureDisplay;
+class TSetWatcher;
 class TQuibWindow;
 
 // The main window: four pages to choose, view, pose and edit a part set, over the
@@ -235,6 +236,12 @@ class TAttEditWindow : public QWidget {
     void ShowNote(const QString& note, bool lasting = false);
     // Repeats in the status line where the last load failed.
     void ShowLoadFailure();
+
+    // The set's files on the disk: watched from each load or save on; a file
+    // changed there is read again by the session's rules, asking first when
+    // the points here have unsaved changes.
+    void WatchSetFiles();
+    void SetFileChanged(const std::string& path);
     // Ends a drag in progress as one change.
     void EndDrag();
     // Shows what undo or redo did, and the tables as they are now.
@@ -257,6 +264,8 @@ class TAttEditWindow : public QWidget {
     std::optional<TAttPoint> FMousePixel;
     QString FStatusNote;
     QTimer* FStatusNoteTimer = nullptr;
+    TSetWatcher* FSetWatcher = nullptr;
+    bool FAskingAboutFile = false;
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
 };

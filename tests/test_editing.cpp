@@ -2,7 +2,9 @@
 // keys act on, placing, moving and dragging points, undo around a drag, the saved
 // state, loading with its rollback, and setting a part's pose slot.
 #include "editing/EditSession.h"
+#include "editing/FileReload.h"
 
+#include "partset/AttWriter.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "sprites/S16Writer.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -591,4 +595,104 @@ TEST_F(EditSessionTest, ADragStartsOnlyAtTheStartDistanceFromThePress)
             EXPECT_EQ(At(root), point);
         }
     }
+}
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TPartSlots SlotsOf(int x)
+{
+    TPartSlots slots;
+    slots.fill({TAttPoint{x, x}, TAttPoint{x, x + 1}});
+    return slots;
+}
+
+} // namespace
+
+TEST(EditSessionFiles, FilesChangedOnDiskAreReadAgainByTheRules)
+{
+    TTempDir dir;
+    const TSetChoice set{dir.Path() + "att/", dir.Path() + "s16/", 4, 3, 'j'};
+    WriteSet(dir.Path(), set, 3);
+    TEditSession s;
+    s.Choose(set);
+    s.Load();
+    const std::string thighAtt = set.AttFolder + "c43j.att", thighS16 = set.S16Folder + "c43j.s16";
+    const std::vector<std::string> files = SetFiles(s);
+    EXPECT_EQ(files.size(), 28u);
+    EXPECT_NE(std::find(files.begin(), files.end(), thighAtt), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), thighS16), files.end());
+    EXPECT_EQ(FileChanged(s, dir.Path() + "other.att").Kind, TFileChangeKind::None);
+
+    // Nothing unsaved: the points are read again and are the saved state.
+    WriteText(thighAtt, BuildPartAtt(SlotsOf(20)));
+    TFileChange change = FileChanged(s, thighAtt);
+    EXPECT_EQ(change.Kind, TFileChangeKind::PointsReloaded);
+    EXPECT_EQ(change.Message, "Reloaded " + thighAtt);
+    EXPECT_EQ(s.Manager.PartPoints[LeftThigh], SlotsOf(20));
+    EXPECT_FALSE(s.Modified());
+
+    // The editor's own save changes the files to what it knows: nothing to do.
+    s.Manager.CurrentPart = LeftThigh;
+    s.ActsOn = ActsOnNextLink;
+    s.MovePad(TArrow::Up);
+    s.Save();
+    EXPECT_EQ(FileChanged(s, thighAtt).Kind, TFileChangeKind::None);
+
+    // A sprite is read again whatever is unsaved; the points and the steps stay.
+    s.MovePad(TArrow::Left);
+    const TPartPoints edited = s.Manager.PartPoints;
+    const std::size_t steps = s.History.UndoCount();
+    WriteS16(thighS16, TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(9, 5, 0x1234))));
+    EXPECT_EQ(FileChanged(s, thighS16).Kind, TFileChangeKind::SpriteReloaded);
+    EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->GetSprite(3).Width, 9);
+    EXPECT_EQ(s.Manager.PartPoints, edited);
+    EXPECT_EQ(s.History.UndoCount(), steps);
+    // A sprite file the part cannot use changes nothing and says why.
+    WriteS16(thighS16, TS16FileLayout(1, std::vector<TS16SpriteLayout>(3, FlatSprite(2, 2, 0x1234))));
+    change = FileChanged(s, thighS16);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Failed);
+    EXPECT_EQ(change.Message, "Not reloaded, " + thighS16 + ": 3 sprites, where Left Thigh needs 10");
+    EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->Count(), PoseSlotCount);
+
+    // With unsaved changes the file's points wait for an answer. Kept: the
+    // points stay, and the same file does not ask again.
+    WriteText(thighAtt, BuildPartAtt(SlotsOf(30)));
+    change = FileChanged(s, thighAtt);
+    ASSERT_EQ(change.Kind, TFileChangeKind::AskFirst);
+    EXPECT_EQ(change.Question, "The file of the Left Thigh points has changed on the disk:\n" + thighAtt +
+                                   "\nReload the Left Thigh points from it?");
+    EXPECT_EQ(s.Manager.PartPoints, edited);
+    KeepPoints(s, change);
+    EXPECT_EQ(s.Manager.PartPoints, edited);
+    EXPECT_TRUE(s.Modified());
+    EXPECT_EQ(FileChanged(s, thighAtt).Kind, TFileChangeKind::None);
+    // Reloaded: the part takes the file's points, the other parts keep theirs.
+    WriteText(thighAtt, BuildPartAtt(SlotsOf(40)));
+    s.Manager.CurrentPart = LeftShin;
+    s.MovePad(TArrow::Up);
+    const TPartPoints shinEdited = s.Manager.PartPoints;
+    change = FileChanged(s, thighAtt);
+    ASSERT_EQ(change.Kind, TFileChangeKind::AskFirst);
+    ReloadPoints(s, change);
+    EXPECT_EQ(s.Manager.PartPoints[LeftThigh], SlotsOf(40));
+    EXPECT_EQ(s.Manager.PartPoints[LeftShin], shinEdited[LeftShin]);
+    EXPECT_TRUE(s.Modified()); // the shin's change
+
+    // A file that does not read, and one that is gone: nothing changes.
+    const TPartPoints before = s.Manager.PartPoints;
+    WriteText(thighAtt, "1 2 3 x\r\n");
+    change = FileChanged(s, thighAtt);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Failed);
+    EXPECT_EQ(change.Message, "Not reloaded, " + thighAtt + ", line 1: 'x' is not a valid integer value");
+    std::filesystem::remove(thighAtt);
+    change = FileChanged(s, thighAtt);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Vanished);
+    EXPECT_EQ(change.Message, thighAtt + " is gone from the disk; the editor keeps what it read");
+    EXPECT_EQ(s.Manager.PartPoints, before);
+    EXPECT_TRUE(s.Modified());
 }
