@@ -57,8 +57,8 @@ TFileChange SpriteChanged(TEditSession& session, int part, const std::string& pa
         TS16File file;
         file.LoadFromFile(path);
         if (file.Count() < SpriteCount(part))
-            throw Exception(std::to_string(file.Count()) + " sprites, where " + PartNames[part] +
-                            " needs " + std::to_string(SpriteCount(part)));
+            throw Exception(std::to_string(file.Count()) + " sprites, where " + PartNames[part] + " needs " +
+                            std::to_string(SpriteCount(part)));
         file.SetFormat(false);
         // The sprite file object stays; the pictures keep pointing at it.
         *session.Manager.SpriteFiles[static_cast<std::size_t>(part)] = std::move(file);

@@ -4,6 +4,8 @@
 #include "editing/FileReload.h"
 #include "editor/SetWatcher.h"
 
+#include <QApplication>
+
 void TAttEditWindow::WatchSetFiles()
 {
     if (!FSetWatcher) {
@@ -15,8 +17,9 @@ void TAttEditWindow::WatchSetFiles()
 
 void TAttEditWindow::SetFileChanged(const std::string& path)
 {
-    // One question at a time; a file that changes meanwhile is looked at after.
-    if (FAskingAboutFile) {
+    // One question at a time: a file that changes while a box or dialog is
+    // open is looked at once it is closed.
+    if (FAskingAboutFile || QApplication::activeModalWidget()) {
         FSetWatcher->Postpone(path);
         return;
     }
