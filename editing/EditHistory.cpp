@@ -58,6 +58,14 @@ void TEditHistory::MarkSaved(const TBodyPoints& body, const TPartPoints& parts)
     FSealed = FPosition;
 }
 
+void TEditHistory::MarkPartClean(int part, const TBodyPoints& body, const TPartPoints& parts)
+{
+    if (part == Body)
+        FCleanBody = body;
+    else
+        FCleanParts.at(static_cast<std::size_t>(part)) = parts.at(static_cast<std::size_t>(part));
+}
+
 bool TEditHistory::Modified(const TBodyPoints& body, const TPartPoints& parts) const
 {
     return FHasClean && (body != FCleanBody || parts != FCleanParts);

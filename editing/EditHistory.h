@@ -57,6 +57,15 @@ class TEditHistory {
     // where its step began drops that step. Drops every step that could be redone.
     void Record(const TPointRef& point, TAttPoint before, TAttPoint after, TEditKind kind, std::int64_t nowMs);
 
+    // The tables as last loaded or saved: what their files hold, as far as the
+    // editor knows.
+    const TBodyPoints& CleanBody() const { return FCleanBody; }
+    const TPartPoints& CleanParts() const { return FCleanParts; }
+    // One part's file holds other points now (read again from the disk, or
+    // found changed and kept as they are here): its rows of body and parts are
+    // that part's clean state. The steps stay.
+    void MarkPartClean(int part, const TBodyPoints& body, const TPartPoints& parts);
+
     bool CanUndo() const { return FPosition > 0; }
     bool CanRedo() const { return FPosition < FSteps.size(); }
     // Puts the point of the last step back and returns that step; nothing when

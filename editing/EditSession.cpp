@@ -1,5 +1,8 @@
 #include "editing/EditSession.h"
 
+#include "view/PartPicture.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -176,19 +179,36 @@ void TEditSession::MoveByKey(TArrow arrow, bool fast)
 
 void TEditSession::Press(TAttPoint pixel)
 {
-    EndDrag();
-    FPressPixel = pixel;
-    FHeld = PointNear(pixel);
-    if (FHeld)
-        FHeldFrom = At(*FHeld);
+    PressAt(pixel, 1);
 }
 
 TDragMove TEditSession::DragTo(TAttPoint pixel)
 {
+    return DragAt(pixel, 1, 1);
+}
+
+void TEditSession::PressAt(TAttPoint position, int magnification)
+{
+    EndDrag();
+    FPressPosition = position;
+    FPressPixel = SpritePixelAt(position.X, position.Y, magnification);
+    FHeld = PointNear(FPressPixel);
+    if (FHeld)
+        FHeldFrom = At(*FHeld);
+}
+
+TDragMove TEditSession::DragAt(TAttPoint position, int magnification, int startDistance)
+{
     TDragMove move;
-    if (!FHeld || (!FDragging && pixel == FPressPixel))
+    if (!FHeld)
         return move;
+    const TAttPoint pixel = SpritePixelAt(position.X, position.Y, magnification);
     if (!FDragging) {
+        const std::int64_t across = std::llabs(std::int64_t{position.X} - FPressPosition.X);
+        const std::int64_t down = std::llabs(std::int64_t{position.Y} - FPressPosition.Y);
+        // Still over the pixel pressed, or not yet far enough from the press.
+        if (pixel == FPressPixel || across + down < std::max(startDistance, 1))
+            return move;
         FDragging = true;
         // The selector shows the point being dragged, which the part always has.
         Selector = SelectorItemOf(*FHeld);
@@ -257,12 +277,19 @@ std::string TEditSession::PadToolTip() const
     return "";
 }
 
-std::optional<std::string> TEditSession::SaveFirstQuestion(const TSetChoice& target)
+std::string FolderForMessage(const std::string& folder)
+{
+    return folder.empty() ? "the working folder" : folder;
+}
+
+std::optional<TSaveFirstQuestion> TEditSession::SaveFirstQuestion()
 {
     EndDrag();
-    if (!Modified())
+    // Modified needs a load or a save, each of which sets the origin.
+    if (!Modified() || !FOrigin)
         return std::nullopt;
-    return "The attachment points of " + target.Key() + " have changed. Save them first?";
+    return TSaveFirstQuestion{"The attachment points of " + FOrigin->Key() + " have changed. Save them first?",
+                              "Save writes them to " + FolderForMessage(FOrigin->AttFolder)};
 }
 
 void TEditSession::Choose(const TSetChoice& choice)
@@ -296,6 +323,11 @@ void TEditSession::Load(const std::function<void(TLoadStage)>& stage)
         throw;
     }
     History.Reset(Manager.BodyPoints, Manager.PartPoints);
+    FOrigin = ChosenInManager();
+    for (int part = 0; part < PartCount; ++part) {
+        AttFiles[static_cast<std::size_t>(part)] = Manager.AttFolder + Manager.LoadedAtt[part] + ".att";
+        S16Files[static_cast<std::size_t>(part)] = Manager.S16Folder + Manager.LoadedS16[part] + ".s16";
+    }
 }
 
 std::string TEditSession::SaveTargetHeadFile() const
@@ -308,6 +340,20 @@ void TEditSession::Save()
     EndDrag();
     Manager.SaveAttachments();
     History.MarkSaved(Manager.BodyPoints, Manager.PartPoints);
+    FOrigin = ChosenInManager();
+    for (int part = 0; part < PartCount; ++part)
+        AttFiles[static_cast<std::size_t>(part)] = Manager.AttFolder + Manager.SelectedKey(part) + ".att";
+}
+
+std::string TEditSession::SavedText() const
+{
+    return "Saved " + std::to_string(PartCount) + " files to " + FolderForMessage(Manager.AttFolder) + " as " +
+           ChosenInManager().Key();
+}
+
+TSetChoice TEditSession::ChosenInManager() const
+{
+    return {Manager.AttFolder, Manager.S16Folder, Manager.SpeciesSex, Manager.LifeStage, Manager.Variant};
 }
 
 TAttPoint& TEditSession::At(const TPointRef& ref)

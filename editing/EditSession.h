@@ -43,7 +43,18 @@ struct TSetChoice {
     char Variant = 'a';
     // The combination as in a part key, without the part letter: "43j".
     std::string Key() const;
+    friend bool operator==(const TSetChoice&, const TSetChoice&) = default;
 };
+
+// The question before unsaved changes are dropped: its text, and a line under
+// it that says where Save would write them.
+struct TSaveFirstQuestion {
+    std::string Text;
+    std::string Informative;
+};
+
+// A folder as a user reads it in a message: an empty one is the working folder.
+std::string FolderForMessage(const std::string& folder);
 
 // A selector item the part under edit does not have: the message to show, then
 // the item to set in its place.
@@ -127,6 +138,12 @@ class TEditSession {
     // The mouse over a sprite pixel with the left button held: the drag begins
     // once the mouse leaves the pixel of the press, and the point follows it.
     TDragMove DragTo(TAttPoint pixel);
+    // The same on the part picture, at a position in its screen pixels, drawn
+    // magnification screen pixels to a sprite pixel: the drag begins only once
+    // the mouse is startDistance screen pixels (across plus down) away from the
+    // press, so that the shaky second press of a double click moves nothing.
+    void PressAt(TAttPoint position, int magnification);
+    TDragMove DragAt(TAttPoint position, int magnification, int startDistance);
     // Lets go of the point held; a drag that moved it is one change. True when a
     // change was entered.
     bool EndDrag();
@@ -150,8 +167,13 @@ class TEditSession {
     std::string PadToolTip() const;
 
     // The question to ask before the tables are dropped, when they hold unsaved
-    // changes; a drag in progress is ended first and counts as one.
-    std::optional<std::string> SaveFirstQuestion(const TSetChoice& target);
+    // changes; a drag in progress is ended first and counts as one. Its answer
+    // Save writes to Origin(), which the informative line names.
+    std::optional<TSaveFirstQuestion> SaveFirstQuestion();
+    // The set the tables were last loaded from or saved to, whatever the first
+    // page shows now: the points in memory belong there. Nothing before the
+    // first load or save.
+    const std::optional<TSetChoice>& Origin() const { return FOrigin; }
 
     // Copies the combination and folders into the manager.
     void Choose(const TSetChoice& choice);
@@ -166,8 +188,15 @@ class TEditSession {
     // overwriting it.
     std::string SaveTargetHeadFile() const;
     // Writes the fourteen ATT files of the chosen combination; the tables are the
-    // saved state then.
+    // saved state then, and that combination their origin.
     void Save();
+    // What a save that went through wrote, for the status line.
+    std::string SavedText() const;
+    // The files the tables and sprites in memory came from: each part's ATT
+    // file as loaded or last saved, and its S16 file as loaded. Empty before
+    // the first load.
+    std::array<std::string, PartCount> AttFiles;
+    std::array<std::string, PartCount> S16Files;
 
   private:
     TAttPoint& At(const TPointRef& ref);
@@ -177,9 +206,14 @@ class TEditSession {
     void Record(const TPointRef& ref, TAttPoint before, TEditKind kind);
     void Shift(const TPointRef& ref, TArrow arrow, int pixels);
     int SlotOf(int part) const { return Manager.PartPose[static_cast<std::size_t>(part)]; }
+    // The combination and folders the manager holds now.
+    TSetChoice ChosenInManager() const;
 
     std::optional<TPointRef> FHeld;
     TAttPoint FHeldFrom;
     TAttPoint FPressPixel;
+    // Where the press was on the picture, and how far the mouse must go from it.
+    TAttPoint FPressPosition;
     bool FDragging = false;
+    std::optional<TSetChoice> FOrigin;
 };

@@ -45,8 +45,9 @@ void TAttEditWindow::FormCreate(QObject*)
     SetScreenCursor(crAppStart);
     Session = std::make_unique<TEditSession>();
     AttManager = &Session->Manager;
-    AttManager->OnWarning = [](const std::string& caption, const std::string& text) {
-        MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
+    // The box keeps its text; where the load failed is in its details.
+    AttManager->OnWarning = [this](const std::string& caption, const std::string& text) {
+        MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk, {}, AttManager->LoadFailure});
     };
     AttFolder->setText(QString::fromStdString(ReadGameRegistryString(BodyDataDirectoryValue)));
     S16Folder->setText(QString::fromStdString(ReadGameRegistryString(ImagesDirectoryValue)));
@@ -122,14 +123,16 @@ TSetChoice TAttEditWindow::ChosenSet() const
 
 bool TAttEditWindow::AskToSaveChanges()
 {
-    const std::optional<std::string> question = Session->SaveFirstQuestion(ChosenSet());
+    const std::optional<TSaveFirstQuestion> question = Session->SaveFirstQuestion();
     UpdateStatusLine();
     if (!question)
         return true;
-    const TModalResult answer = MessageDlg(
-        {*question, "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbSaveDiscardCancel, mrYes});
+    const TModalResult answer = MessageDlg({question->Text, "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning,
+                                            TMsgDlgButtons::mbSaveDiscardCancel, mrYes, question->Informative});
+    // The points belong to the set they were loaded from or saved to, whatever
+    // the first page has been changed to since.
     if (answer == mrYes)
-        return SaveAttachmentsAsked();
+        return SaveAttachmentsAsked(*Session->Origin());
     return answer == mrNo;
 }
 
@@ -144,10 +147,15 @@ void TAttEditWindow::LoadClick(QObject*)
         });
     } catch (...) {
         SetScreenCursor(crDefault);
+        ShowLoadFailure();
         throw;
     }
     SetScreenCursor(crDefault);
+    // Where an earlier load failed is no news any more.
+    if (!FStatusNoteTimer->isActive())
+        FStatusNote.clear();
     PlotLock = false;
+    WatchSetFiles();
     PlotWibbet(this);
     if (AttManager->Pure)
         return;
@@ -162,19 +170,26 @@ void TAttEditWindow::LoadClick(QObject*)
     ShowModal(*FImpure);
 }
 
-void TAttEditWindow::SaveClick(QObject*)
+void TAttEditWindow::ShowLoadFailure()
 {
-    SaveAttachmentsAsked();
+    const std::string& details = AttManager->LoadFailure;
+    if (!details.empty())
+        ShowNote(QString::fromStdString(details.substr(0, details.find('\n'))), true);
 }
 
-bool TAttEditWindow::SaveAttachmentsAsked()
+void TAttEditWindow::SaveClick(QObject*)
 {
-    Session->Choose(ChosenSet());
+    SaveAttachmentsAsked(ChosenSet());
+}
+
+bool TAttEditWindow::SaveAttachmentsAsked(const TSetChoice& target)
+{
+    Session->Choose(target);
     if (FileExists(Session->SaveTargetHeadFile()) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
-                    "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes}) !=
-            mrYes)
+                    "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes,
+                    "The folder: " + FolderForMessage(target.AttFolder)}) != mrYes)
         return false;
     SetScreenCursor(crHourGlass);
     try {
@@ -184,7 +199,8 @@ bool TAttEditWindow::SaveAttachmentsAsked()
         throw;
     }
     SetScreenCursor(crDefault);
-    UpdateStatusLine();
+    WatchSetFiles();
+    ShowNote(QString::fromStdString(Session->SavedText()));
     return true;
 }
 
@@ -319,7 +335,7 @@ void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::Ke
     EndDrag();
     if (Button != Qt::LeftButton || PlotLock)
         return;
-    Editing().Press(SpritePixelAt(X, Y, PartMagnification));
+    Editing().PressAt({X, Y}, PartMagnification);
 }
 
 void TAttEditWindow::PartImageDblClick(QObject* Sender)
@@ -353,7 +369,8 @@ void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int 
     if (!Session->Holding() || !(Buttons & Qt::LeftButton))
         return;
     TEditSession& session = Editing();
-    const TDragMove move = session.DragTo(pixel);
+    // The platform's distance keeps a shaky double click from dragging.
+    const TDragMove move = session.DragAt({X, Y}, PartMagnification, QApplication::startDragDistance());
     // The selector shows the point dragged.
     if (move.Started)
         PointSelector->SetItemIndex(session.Selector);
@@ -475,6 +492,17 @@ void TAttEditWindow::ShowStep(const QString& verb, const std::optional<TEditStep
     FStatusNote = verb + QString::fromStdString(step->Name);
     FStatusNoteTimer->start();
     PlotWibbet(this);
+    UpdateStatusLine();
+}
+
+void TAttEditWindow::ShowNote(const QString& note, bool lasting)
+{
+    FStatusNote = note;
+    // A lasting note stays until another takes its place.
+    if (lasting)
+        FStatusNoteTimer->stop();
+    else
+        FStatusNoteTimer->start();
     UpdateStatusLine();
 }
 

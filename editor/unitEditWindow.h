@@ -34,6 +34,7 @@ class TImage;
 class TRadioGroup;
 class TTimer;
 class TImpureDisplay;
+class TSetWatcher;
 class TQuibWindow;
 
 // The main window: four pages to choose, view, pose and edit a part set, over the
@@ -228,8 +229,19 @@ class TAttEditWindow : public QWidget {
     TSetChoice ChosenSet() const;
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
-    // Saves as "Save" does; true when the files were written.
-    bool SaveAttachmentsAsked();
+    // Saves the tables as the set target, asking first when its head file
+    // exists; true when the files were written.
+    bool SaveAttachmentsAsked(const TSetChoice& target);
+    // Shows a note in the status line for a few seconds, or until the next one.
+    void ShowNote(const QString& note, bool lasting = false);
+    // Repeats in the status line where the last load failed.
+    void ShowLoadFailure();
+
+    // The set's files on the disk: watched from each load or save on; a file
+    // changed there is read again by the session's rules, asking first when
+    // the points here have unsaved changes.
+    void WatchSetFiles();
+    void SetFileChanged(const std::string& path);
     // Ends a drag in progress as one change.
     void EndDrag();
     // Shows what undo or redo did, and the tables as they are now.
@@ -252,6 +264,8 @@ class TAttEditWindow : public QWidget {
     std::optional<TAttPoint> FMousePixel;
     QString FStatusNote;
     QTimer* FStatusNoteTimer = nullptr;
+    TSetWatcher* FSetWatcher = nullptr;
+    bool FAskingAboutFile = false;
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
 };

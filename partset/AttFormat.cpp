@@ -93,6 +93,32 @@ void ReadPartFile(TTextFile& file, TPartSlots& points, std::string& line)
         ReadLine(file, slot, line);
 }
 
+std::string AttReadFailure(const std::string& path, int line, const std::string& reason)
+{
+    return path + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + reason;
+}
+
+void ReadAttFileAt(const std::string& path, int part, TBodyPoints& body, TPartSlots& slots)
+{
+    TBodyPoints newBody = body;
+    TPartSlots newSlots = slots;
+    TTextFile file;
+    try {
+        file.Open(path);
+        std::string rest;
+        if (part == Body)
+            ReadBodyFile(file, newBody, rest);
+        else
+            ReadPartFile(file, newSlots, rest);
+    } catch (Exception& e) {
+        if (e.Details.empty())
+            e.Details = AttReadFailure(path, file.LinesRead(), e.Message);
+        throw;
+    }
+    body = newBody;
+    slots = newSlots;
+}
+
 void TAttManager::SaveAttachments()
 {
     std::vector<TFileContent> files;

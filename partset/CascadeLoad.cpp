@@ -1,16 +1,26 @@
 #include "partset/unitAttFiles.h"
 
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "platform/SafeSave.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
 struct TFound {
     std::string Key;  // the part key of the file found
     bool Own = false; // found under the part's own key
+};
+
+// What a search tried, for the details of its failure.
+struct TSearchTrail {
+    std::vector<std::string> Keys;
+    // The first candidate that existed but could not be used, and why.
+    std::string FailedPath;
+    std::string FailedReason;
 };
 
 // The fallback search for one part's file. Own sex first: the variants from the
@@ -20,7 +30,7 @@ struct TFound {
 // used; the search then moves on to the next one.
 template <typename TTryOpen>
 std::optional<TFound> Search(const TAttManager& m, const std::string& folder, const char* extension, int stage,
-                             char letter, TTryOpen&& tryOpen)
+                             char letter, TSearchTrail& trail, TTryOpen&& tryOpen)
 {
     const int variant = static_cast<unsigned char>(m.Variant);
     for (const int sex : {int{m.SpeciesSex}, m.SpeciesSex ^ 4}) {
@@ -28,11 +38,16 @@ std::optional<TFound> Search(const TAttManager& m, const std::string& folder, co
             for (int s = stage; s >= 0; --s) {
                 const std::string key = PartKey(letter, sex, s, static_cast<char>(v));
                 const std::string path = folder + key + extension;
+                trail.Keys.push_back(key);
                 if (!FileExists(path))
                     continue;
                 try {
                     tryOpen(path);
-                } catch (const std::exception&) {
+                } catch (const std::exception& e) {
+                    if (trail.FailedPath.empty()) {
+                        trail.FailedPath = path;
+                        trail.FailedReason = e.what();
+                    }
                     continue;
                 }
                 // Loaded entries hold a key of four characters at most.
@@ -43,12 +58,37 @@ std::optional<TFound> Search(const TAttManager& m, const std::string& folder, co
     return std::nullopt;
 }
 
+// Where a search that found nothing went wrong: the first file that was there
+// but could not be used, else the missing folder, else the file of the part's own
+// key; then every key looked for.
+std::string SearchFailure(const TAttManager& m, const std::string& folder, const char* extension, char letter,
+                          const TSearchTrail& trail)
+{
+    std::string first;
+    if (!trail.FailedPath.empty())
+        first = trail.FailedPath + ": " + trail.FailedReason;
+    else if (!folder.empty() && !FolderExists(folder))
+        first = "folder does not exist: " + folder;
+    else
+        first = folder + PartKey(letter, m.SpeciesSex, m.LifeStage, m.Variant) + extension +
+                ": no such file, nor one of a related combination";
+    std::string keys;
+    for (const std::string& key : trail.Keys)
+        keys += (keys.empty() ? "" : ", ") + key;
+    return first + "\nLooked for " + keys + " in " + (folder.empty() ? "the working folder" : folder);
+}
+
 // Opens the ATT file of one part; success is opening it, whatever it holds.
 TFound FindAttFile(const TAttManager& m, TTextFile& file, int stage, char letter)
 {
-    const auto found = Search(m, m.AttFolder, ".att", stage, letter, [&](const std::string& path) { file.Open(path); });
-    if (!found)
-        throw Exception("Att Load failed on " + std::to_string(stage) + letter);
+    TSearchTrail trail;
+    const auto found =
+        Search(m, m.AttFolder, ".att", stage, letter, trail, [&](const std::string& path) { file.Open(path); });
+    if (!found) {
+        Exception failure("Att Load failed on " + std::to_string(stage) + letter);
+        failure.Details = SearchFailure(m, m.AttFolder, ".att", letter, trail);
+        throw failure;
+    }
     return *found;
 }
 
@@ -57,10 +97,14 @@ TFound FindAttFile(const TAttManager& m, TTextFile& file, int stage, char letter
 TFound FindSpriteFile(const TAttManager& m, TS16File& spriteFile, int stage, char letter,
                       std::uint64_t maxPixelBytes = MaxS16PixelBytes)
 {
-    const auto found = Search(m, m.S16Folder, ".s16", stage, letter,
+    TSearchTrail trail;
+    const auto found = Search(m, m.S16Folder, ".s16", stage, letter, trail,
                               [&](const std::string& path) { spriteFile.LoadFromFile(path, maxPixelBytes); });
-    if (!found)
-        throw Exception("S16 Load failed on " + std::to_string(stage) + letter);
+    if (!found) {
+        Exception failure("S16 Load failed on " + std::to_string(stage) + letter);
+        failure.Details = SearchFailure(m, m.S16Folder, ".s16", letter, trail);
+        throw failure;
+    }
     return *found;
 }
 
@@ -105,12 +149,17 @@ void TAttManager::LoadAttachments()
     // What the warning box reports: the file being searched for, or during
     // reading what is left of the line behind the token that failed.
     std::string report;
+    LoadFailure.clear();
+    // The file being read, for the details of a failure.
+    std::string path;
+    TTextFile file;
     try {
-        TTextFile file;
         for (const char* letter = AttLoadOrder; *letter; ++letter) {
             const int part = *letter - 'a';
             report = part == Body ? "Body File" : SelectedKey(part);
+            path.clear();
             const TFound found = FindAttFile(*this, file, LifeStage, *letter);
+            path = AttFolder + found.Key + ".att";
             loaded[part] = found.Key;
             pure = pure && found.Own;
             if (part == Body)
@@ -119,7 +168,15 @@ void TAttManager::LoadAttachments()
                 ReadPartFile(file, parts[part], report);
             file.Close();
         }
+    } catch (Exception& e) {
+        if (e.Details.empty())
+            e.Details = AttReadFailure(path, file.LinesRead(), e.Message);
+        LoadFailure = e.Details;
+        if (OnWarning)
+            OnWarning("Att File Manager", "Failure during load of att files. " + report);
+        throw;
     } catch (...) {
+        LoadFailure.clear();
         if (OnWarning)
             OnWarning("Att File Manager", "Failure during load of att files. " + report);
         throw;
@@ -139,9 +196,15 @@ void TAttManager::LoadSprites()
     bool pure = Pure;
     // One budget for the whole set: each file may take what the files before it left.
     std::uint64_t left = MaxPartSetPixelBytes;
+    LoadFailure.clear();
     for (int part = 0; part < PartCount; ++part) {
-        const TFound found =
-            FindSpriteFile(*this, files[part], LifeStage, PartLetter(part), std::min(left, MaxS16PixelBytes));
+        TFound found;
+        try {
+            found = FindSpriteFile(*this, files[part], LifeStage, PartLetter(part), std::min(left, MaxS16PixelBytes));
+        } catch (const Exception& e) {
+            LoadFailure = e.Details;
+            throw;
+        }
         left -= PixelBytes(files[part]);
         loaded[part] = found.Key;
         pure = pure && found.Own;

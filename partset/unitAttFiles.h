@@ -37,6 +37,13 @@ void NextToken(std::string& line, std::string& token);
 // naming the token; line then holds what was left of the failing line behind it.
 void ReadBodyFile(TTextFile& file, TBodyPoints& points, std::string& line);
 void ReadPartFile(TTextFile& file, TPartSlots& points, std::string& line);
+// Reads the ATT file at path of one part, the body's into body and any other's
+// into slots, leaving both as they were unless the whole file reads. A failure
+// raises with Details naming the file, the line and the reason.
+void ReadAttFileAt(const std::string& path, int part, TBodyPoints& body, TPartSlots& slots);
+// What a failure while reading an ATT file says in its Details: the file, the
+// line (when one was being read) and the reason.
+std::string AttReadFailure(const std::string& path, int line, const std::string& reason);
 
 // Paints the cross of an attachment point: eight pixels, arms of two, the centre
 // untouched. Pixels outside the picture are dropped.
@@ -88,6 +95,11 @@ class TAttManager {
     bool Pure = false;
     std::array<std::string, PartCount> LoadedS16;
     std::array<std::string, PartCount> LoadedAtt;
+    // Where the last load that failed went wrong, for a user to look at: the
+    // full path of the file, the line and the reason on the first line, more
+    // after it. Empty after a load that went through. The exception that ends
+    // the load carries the same text as its Details.
+    std::string LoadFailure;
 
     // Shows a warning box (caption, text). The owner installs it: the window a
     // message box, a command-line tool standard error, a test a recorder. Empty

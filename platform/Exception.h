@@ -10,6 +10,9 @@ class Exception : public std::exception {
     const char* what() const noexcept override { return Message.c_str(); }
 
     std::string Message;
+    // More for a user who asks: where it happened (the file, the line) and why.
+    // Empty for most failures.
+    std::string Details;
 };
 
 // A file could not be opened, read or written.

@@ -28,6 +28,7 @@ void TTextFile::Open(const std::string& path)
         throw EInOutError("Unable to read file " + path);
     FData = std::move(data);
     FPos = 0;
+    FLines = 0;
     FOpen = true;
 }
 
@@ -35,6 +36,7 @@ void TTextFile::Close()
 {
     FData.clear();
     FPos = 0;
+    FLines = 0;
     FOpen = false;
 }
 
@@ -44,6 +46,7 @@ std::string TTextFile::ReadLine()
     const std::size_t end = cr == std::string::npos ? FData.size() : cr;
     std::string line = FData.substr(FPos < FData.size() ? FPos : FData.size(), end - std::min(FPos, end));
     FPos = end;
+    ++FLines;
     if (cr != std::string::npos) {
         ++FPos;
         if (FPos < FData.size() && FData[FPos] == '\n')

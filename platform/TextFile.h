@@ -13,9 +13,13 @@ class TTextFile {
     bool IsOpen() const { return FOpen; }
     bool Eof() const { return FPos >= FData.size(); }
     std::string ReadLine();
+    // How many lines ReadLine has returned since the file was opened: the
+    // number of the line just read.
+    int LinesRead() const { return FLines; }
 
   private:
     std::string FData;
     std::size_t FPos = 0;
     bool FOpen = false;
+    int FLines = 0;
 };

@@ -111,6 +111,10 @@ TModalResult MessageDlg(const TMessageRequest& request)
     QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption), QString::fromStdString(request.Text),
                     ButtonsOf(request.Buttons), QApplication::activeWindow());
     box.setDefaultButton(ButtonOf(request.Buttons, request.DefaultButton));
+    if (!request.Informative.empty())
+        box.setInformativeText(QString::fromStdString(request.Informative));
+    if (!request.Details.empty())
+        box.setDetailedText(QString::fromStdString(request.Details));
     return ResultOf(box.exec());
 }
 
@@ -178,7 +182,8 @@ std::string ErrorBoxText(const std::string& message)
     return message;
 }
 
-void ShowErrorBox(const std::string& message)
+void ShowErrorBox(const std::string& message, const std::string& details)
 {
-    MessageDlg({ErrorBoxText(message), ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk});
+    MessageDlg(
+        {ErrorBoxText(message), ApplicationTitle, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk, {}, details});
 }

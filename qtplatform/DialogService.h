@@ -25,11 +25,21 @@ enum class TMsgDlgButtons { mbOK, mbYesNo, mbSaveDiscardCancel };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 struct TMessageRequest {
+    TMessageRequest(std::string text, std::string caption, TMsgDlgType type = TMsgDlgType::mtInformation,
+                    TMsgDlgButtons buttons = TMsgDlgButtons::mbOK, TModalResult defaultButton = mrOk,
+                    std::string informative = {}, std::string details = {})
+        : Text(std::move(text)), Caption(std::move(caption)), Type(type), Buttons(buttons),
+          DefaultButton(defaultButton), Informative(std::move(informative)), Details(std::move(details))
+    {
+    }
     std::string Text;
     std::string Caption;
     TMsgDlgType Type = TMsgDlgType::mtInformation;
     TMsgDlgButtons Buttons = TMsgDlgButtons::mbOK;
     TModalResult DefaultButton = mrOk;
+    // A line under the text, and what "Show Details..." unfolds; either may be empty.
+    std::string Informative;
+    std::string Details;
 };
 
 // The settings of a save-file dialog. Filter is "Description|pattern".
@@ -71,8 +81,9 @@ TCursor ScreenCursor();
 // The standard error box's text: a full stop is appended when the last character
 // sorts after '.', so a message ending in a letter or digit reads as a sentence.
 std::string ErrorBoxText(const std::string& message);
-// The standard error box: error icon, OK, the application title as caption.
-void ShowErrorBox(const std::string& message);
+// The standard error box: error icon, OK, the application title as caption,
+// and details to unfold when there are any.
+void ShowErrorBox(const std::string& message, const std::string& details = {});
 
 // Runs a handler so that no exception leaves it into Qt's event loop: a failure is
 // shown in the standard error box and the window goes on.
@@ -81,6 +92,8 @@ template <class F> void RunGuarded(F&& handler) noexcept
     try {
         try {
             handler();
+        } catch (const Exception& e) {
+            ShowErrorBox(e.what(), e.Details);
         } catch (const std::exception& e) {
             ShowErrorBox(e.what());
         } catch (...) {

@@ -2,15 +2,20 @@
 // keys act on, placing, moving and dragging points, undo around a drag, the saved
 // state, loading with its rollback, and setting a part's pose slot.
 #include "editing/EditSession.h"
+#include "editing/FileReload.h"
 
+#include "partset/AttWriter.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "sprites/S16Writer.h"
 #include "tests/support/TempDir.h"
+#include "view/PartPicture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -349,18 +354,15 @@ TEST_F(EditSessionTest, UndoDuringADragUndoesTheDragAndLetsGo)
     EXPECT_EQ(At(root), (TAttPoint{30, 30}));
 }
 
-TEST_F(EditSessionTest, TheSavedStateAndTheQuestionBeforeDroppingChanges)
+TEST_F(EditSessionTest, TheSavedStateAndADragEndedByTheQuestion)
 {
-    const TSetChoice target{"att/", "s16/", 4, 3, 'j'};
-    EXPECT_EQ(target.Key(), "43j");
     EXPECT_FALSE(S.Modified());
-    EXPECT_FALSE(S.SaveFirstQuestion(target));
+    EXPECT_FALSE(S.SaveFirstQuestion());
 
     Edit(Head);
     S.Selector = SelectRootLink;
     S.Place({1, 1});
     EXPECT_TRUE(S.Modified());
-    EXPECT_EQ(S.SaveFirstQuestion(target), "The attachment points of 43j have changed. Save them first?");
     S.Undo();
     EXPECT_FALSE(S.Modified());
 
@@ -368,8 +370,9 @@ TEST_F(EditSessionTest, TheSavedStateAndTheQuestionBeforeDroppingChanges)
     const TPointRef next{Head, 0, NextLink};
     S.Press(Seed(next));
     S.DragTo({9, 9});
-    EXPECT_TRUE(S.SaveFirstQuestion(target));
+    S.SaveFirstQuestion();
     EXPECT_FALSE(S.Holding());
+    EXPECT_TRUE(S.Modified());
     EXPECT_EQ(S.History.LastStep()->Kind, TEditKind::Drag);
 }
 
@@ -443,7 +446,7 @@ TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
     s.Manager.CurrentPart = LeftThigh;
     s.MovePad(TArrow::Up);
     EXPECT_FALSE(s.Modified());
-    EXPECT_FALSE(s.SaveFirstQuestion(good));
+    EXPECT_FALSE(s.SaveFirstQuestion());
 
     std::vector<TEditSession::TLoadStage> stages;
     s.Choose(good);
@@ -509,4 +512,187 @@ TEST_F(EditSessionTest, MovesWrapAtBothEndsOfTheCoordinateRange)
         S.MoveByKey(c.Arrow, c.Fast);
         EXPECT_EQ(At(ref), c.To);
     }
+}
+
+// Regression: the question's Save wrote the points to whatever the first page
+// showed by then, over another set, and never where they came from.
+TEST(EditSessionFiles, TheQuestionSavesWhereTheSetWasLoadedFromOrLastSaved)
+{
+    TTempDir dir;
+    const TSetChoice here{dir.Path() + "here/att/", dir.Path() + "here/s16/", 4, 3, 'j'};
+    const TSetChoice there{dir.Path() + "there/att/", dir.Path() + "there/s16/", 4, 3, 'j'};
+    WriteSet(dir.Path() + "here/", here, 3);
+    WriteSet(dir.Path() + "there/", there, 7);
+    const std::string thereHead = ReadFileBytes(there.AttFolder + "a43j.att");
+
+    TEditSession s;
+    EXPECT_FALSE(s.Origin());
+    s.Choose(here);
+    s.Load();
+    EXPECT_EQ(s.Origin(), here);
+    s.Manager.CurrentPart = Head;
+    s.ActsOn = ActsOnNextLink;
+    s.MovePad(TArrow::Down);
+    // The first page now names the other folder, as the window's Load would
+    // pass it; the question still belongs to the set in memory.
+    s.Choose(there);
+    const std::optional<TSaveFirstQuestion> question = s.SaveFirstQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->Text, "The attachment points of 43j have changed. Save them first?");
+    EXPECT_EQ(question->Informative, "Save writes them to " + here.AttFolder);
+    s.Choose(*s.Origin());
+    s.Save();
+    EXPECT_EQ(ReadFileBytes(there.AttFolder + "a43j.att"), thereHead);
+    TEditSession reread;
+    reread.Choose(here);
+    reread.Load();
+    EXPECT_EQ(reread.Manager.PartPoints[Head][0][NextLink], (TAttPoint{4, 5}));
+
+    // A save elsewhere moves the origin there, and the status says where.
+    const TSetChoice elsewhere{dir.Path() + "there/att/", dir.Path() + "here/s16/", 1, 2, 'c'};
+    s.Choose(elsewhere);
+    s.Save();
+    EXPECT_EQ(s.Origin(), elsewhere);
+    EXPECT_EQ(s.SavedText(), "Saved 14 files to " + elsewhere.AttFolder + " as 12c");
+    s.MovePad(TArrow::Down);
+    EXPECT_EQ(s.SaveFirstQuestion()->Informative, "Save writes them to " + elsewhere.AttFolder);
+    EXPECT_EQ(s.SaveFirstQuestion()->Text, "The attachment points of 12c have changed. Save them first?");
+    EXPECT_EQ(FolderForMessage(""), "the working folder");
+}
+
+// Regression: a move of one screen pixel onto the next sprite pixel started a
+// drag, so the shaky second press of a double click moved the point it placed.
+TEST_F(EditSessionTest, ADragStartsOnlyAtTheStartDistanceFromThePress)
+{
+    constexpr int Distance = 10;
+    for (const int magnification : {2, 12}) {
+        for (const int wobble : {1, 2}) {
+            SCOPED_TRACE(std::to_string(magnification) + "x, wobble " + std::to_string(wobble));
+            SetUp();
+            Edit(TailRoot);
+            const TPointRef root{TailRoot, SlotOf(TailRoot), RootLink};
+            const TAttPoint point = Seed(root);
+            // The last screen pixel of the point's sprite pixel, across and down.
+            const TAttPoint press{point.X * magnification + magnification - 1,
+                                  point.Y * magnification + magnification - 1};
+            S.PressAt(press, magnification);
+            ASSERT_TRUE(S.Holding());
+            for (const TAttPoint to : {TAttPoint{press.X + wobble, press.Y}, TAttPoint{press.X, press.Y + wobble},
+                                       TAttPoint{press.X + wobble, press.Y + wobble}})
+                EXPECT_FALSE(S.DragAt(to, magnification, Distance).Started);
+            EXPECT_FALSE(S.EndDrag());
+            EXPECT_TRUE(Changed().empty());
+
+            // Across plus down reaching the distance starts it, and the point
+            // goes to the sprite pixel under the mouse.
+            S.PressAt(press, magnification);
+            EXPECT_FALSE(S.DragAt({press.X + Distance - 4, press.Y + 3}, magnification, Distance).Started);
+            const TAttPoint far{press.X + Distance - 4, press.Y + 4};
+            EXPECT_TRUE(S.DragAt(far, magnification, Distance).Started);
+            EXPECT_EQ(At(root), SpritePixelAt(far.X, far.Y, magnification));
+            // Once started, a move back near the press goes on dragging.
+            EXPECT_TRUE(S.DragAt(press, magnification, Distance).Moved);
+            EXPECT_EQ(At(root), point);
+        }
+    }
+}
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+TPartSlots SlotsOf(int x)
+{
+    TPartSlots slots;
+    slots.fill({TAttPoint{x, x}, TAttPoint{x, x + 1}});
+    return slots;
+}
+
+} // namespace
+
+TEST(EditSessionFiles, FilesChangedOnDiskAreReadAgainByTheRules)
+{
+    TTempDir dir;
+    const TSetChoice set{dir.Path() + "att/", dir.Path() + "s16/", 4, 3, 'j'};
+    WriteSet(dir.Path(), set, 3);
+    TEditSession s;
+    s.Choose(set);
+    s.Load();
+    const std::string thighAtt = set.AttFolder + "c43j.att", thighS16 = set.S16Folder + "c43j.s16";
+    const std::vector<std::string> files = SetFiles(s);
+    EXPECT_EQ(files.size(), 28u);
+    EXPECT_NE(std::find(files.begin(), files.end(), thighAtt), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), thighS16), files.end());
+    EXPECT_EQ(FileChanged(s, dir.Path() + "other.att").Kind, TFileChangeKind::None);
+
+    // Nothing unsaved: the points are read again and are the saved state.
+    WriteText(thighAtt, BuildPartAtt(SlotsOf(20)));
+    TFileChange change = FileChanged(s, thighAtt);
+    EXPECT_EQ(change.Kind, TFileChangeKind::PointsReloaded);
+    EXPECT_EQ(change.Message, "Reloaded " + thighAtt);
+    EXPECT_EQ(s.Manager.PartPoints[LeftThigh], SlotsOf(20));
+    EXPECT_FALSE(s.Modified());
+
+    // The editor's own save changes the files to what it knows: nothing to do.
+    s.Manager.CurrentPart = LeftThigh;
+    s.ActsOn = ActsOnNextLink;
+    s.MovePad(TArrow::Up);
+    s.Save();
+    EXPECT_EQ(FileChanged(s, thighAtt).Kind, TFileChangeKind::None);
+
+    // A sprite is read again whatever is unsaved; the points and the steps stay.
+    s.MovePad(TArrow::Left);
+    const TPartPoints edited = s.Manager.PartPoints;
+    const std::size_t steps = s.History.UndoCount();
+    WriteS16(thighS16, TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(9, 5, 0x1234))));
+    EXPECT_EQ(FileChanged(s, thighS16).Kind, TFileChangeKind::SpriteReloaded);
+    EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->GetSprite(3).Width, 9);
+    EXPECT_EQ(s.Manager.PartPoints, edited);
+    EXPECT_EQ(s.History.UndoCount(), steps);
+    // A sprite file the part cannot use changes nothing and says why.
+    WriteS16(thighS16, TS16FileLayout(1, std::vector<TS16SpriteLayout>(3, FlatSprite(2, 2, 0x1234))));
+    change = FileChanged(s, thighS16);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Failed);
+    EXPECT_EQ(change.Message, "Not reloaded, " + thighS16 + ": 3 sprites, where Left Thigh needs 10");
+    EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->Count(), PoseSlotCount);
+
+    // With unsaved changes the file's points wait for an answer. Kept: the
+    // points stay, and the same file does not ask again.
+    WriteText(thighAtt, BuildPartAtt(SlotsOf(30)));
+    change = FileChanged(s, thighAtt);
+    ASSERT_EQ(change.Kind, TFileChangeKind::AskFirst);
+    EXPECT_EQ(change.Question, "The file of the Left Thigh points has changed on the disk:\n" + thighAtt +
+                                   "\nReload the Left Thigh points from it?");
+    EXPECT_EQ(s.Manager.PartPoints, edited);
+    KeepPoints(s, change);
+    EXPECT_EQ(s.Manager.PartPoints, edited);
+    EXPECT_TRUE(s.Modified());
+    EXPECT_EQ(FileChanged(s, thighAtt).Kind, TFileChangeKind::None);
+    // Reloaded: the part takes the file's points, the other parts keep theirs.
+    WriteText(thighAtt, BuildPartAtt(SlotsOf(40)));
+    s.Manager.CurrentPart = LeftShin;
+    s.MovePad(TArrow::Up);
+    const TPartPoints shinEdited = s.Manager.PartPoints;
+    change = FileChanged(s, thighAtt);
+    ASSERT_EQ(change.Kind, TFileChangeKind::AskFirst);
+    ReloadPoints(s, change);
+    EXPECT_EQ(s.Manager.PartPoints[LeftThigh], SlotsOf(40));
+    EXPECT_EQ(s.Manager.PartPoints[LeftShin], shinEdited[LeftShin]);
+    EXPECT_TRUE(s.Modified()); // the shin's change
+
+    // A file that does not read, and one that is gone: nothing changes.
+    const TPartPoints before = s.Manager.PartPoints;
+    WriteText(thighAtt, "1 2 3 x\r\n");
+    change = FileChanged(s, thighAtt);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Failed);
+    EXPECT_EQ(change.Message, "Not reloaded, " + thighAtt + ", line 1: 'x' is not a valid integer value");
+    std::filesystem::remove(thighAtt);
+    change = FileChanged(s, thighAtt);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Vanished);
+    EXPECT_EQ(change.Message, thighAtt + " is gone from the disk; the editor keeps what it read");
+    EXPECT_EQ(s.Manager.PartPoints, before);
+    EXPECT_TRUE(s.Modified());
 }

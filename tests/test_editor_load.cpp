@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -493,4 +495,87 @@ TEST_F(EditorLoad, SaveImageWritesThePreviewOrNothingOnCancel)
         EXPECT_EQ(Bytes(file), std::string(expected.begin(), expected.end())) << zoom;
     }
     EXPECT_TRUE(Messages.empty());
+}
+
+namespace {
+
+struct TFailureCase {
+    const char* Name;
+    // Spoils the set of the start key in the fixture folders; returns the
+    // folder box's text to load from ("" keeps the box).
+    std::function<std::string(const std::string& att, const std::string& s16)> Spoil;
+    std::vector<std::string> Boxes; // "caption|text" of each box, in order
+    std::function<std::string(const std::string& att, const std::string& s16)> FirstLine;
+    std::string Looked; // the second line of the details, after the folder
+};
+
+} // namespace
+
+// Each box of a failed load keeps its text and offers details: the file, the
+// line and the reason, which the status line repeats.
+TEST_F(EditorLoad, AFailedLoadSaysWhereInTheDetailsOfEachBoxAndInTheStatusLine)
+{
+    const std::string managerBox = "Att File Manager|Failure during load of att files. ";
+    const TFailureCase cases[] = {
+        {"a word in the body file's third line",
+         [](const std::string& att, const std::string&) {
+             std::ofstream(att + "b43j.att", std::ios::binary)
+                 << "0 0 0 0 0 0 0 0 0 0 0 0 \r\n0 0 0 0 0 0 0 0 0 0 0 0 \r\n0 0 this 0 0 0 0 0 0 0 0 0 \r\n";
+             return std::string();
+         },
+         {managerBox + "0 0 0 0 0 0 0 0 0", "Glimmora2 Attachment File Editor|'this' is not a valid integer value."},
+         [](const std::string& att, const std::string&) {
+             return att + "b43j.att, line 3: 'this' is not a valid integer value";
+         },
+         ""},
+        {"a missing folder",
+         [this](const std::string&, const std::string&) { return Files.Path() + "nowhere/"; },
+         {managerBox + "Body File", "Glimmora2 Attachment File Editor|Att Load failed on 3b."},
+         [this](const std::string&, const std::string&) {
+             return "folder does not exist: " + Files.Path() + "nowhere/";
+         },
+         "Looked for b43j, b42j, b41j, b40j, b43i"},
+        {"a sprite file cut short, and none to fall back on",
+         [](const std::string&, const std::string& s16) {
+             std::ofstream(s16 + "g43j.s16", std::ios::binary) << "xy";
+             return std::string();
+         },
+         {"Glimmora2 Attachment File Editor|S16 Load failed on 3g."},
+         [](const std::string&, const std::string& s16) { return s16 + "g43j.s16: "; },
+         "Looked for g43j, g42j"},
+    };
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    for (const TFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(AttDir);
+        std::filesystem::remove_all(S16Dir);
+        std::filesystem::create_directories(AttDir);
+        std::filesystem::create_directories(S16Dir);
+        WritePartSet(AttDir, S16Dir, TKey{});
+        W->AttFolder->setText(QString::fromStdString(AttDir));
+        W->Load->click();
+        ASSERT_TRUE(TakeMessages().empty());
+
+        const std::string folder = c.Spoil(AttDir, S16Dir);
+        if (!folder.empty())
+            W->AttFolder->setText(QString::fromStdString(folder));
+        W->Load->click();
+        const std::vector<TMessageRequest> boxes = Messages;
+        ASSERT_EQ(TakeMessages(), c.Boxes);
+        const std::string first = c.FirstLine(AttDir, S16Dir);
+        for (const TMessageRequest& box : boxes) {
+            SCOPED_TRACE(box.Text);
+            EXPECT_EQ(box.Details.rfind(first, 0), 0u) << box.Details;
+            const std::size_t end = box.Details.find('\n');
+            // A sprite file's reason is the reader's; it is there.
+            EXPECT_GT(std::min(end, box.Details.size()), first.size() - 1);
+            if (!c.Looked.empty()) {
+                ASSERT_NE(end, std::string::npos);
+                EXPECT_EQ(box.Details.substr(end + 1, c.Looked.size()), c.Looked);
+            }
+            EXPECT_TRUE(W->StatusLine->text().endsWith(QString::fromStdString(box.Details.substr(0, end))))
+                << W->StatusLine->text().toStdString();
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -140,6 +141,10 @@ class EditorDrag : public EditorPlacing, public ::testing::WithParamInterface<TD
 TEST_P(EditorDrag, APointFollowsTheMouseAndIsOneStep)
 {
     const TDragCase& c = GetParam();
+    // Every move of the table is at least two screen pixels.
+    const int startDistance = QApplication::startDragDistance();
+    QApplication::setStartDragDistance(2);
+    const auto restore = qScopeGuard([startDistance] { QApplication::setStartDragDistance(startDistance); });
     PickPart(c.Part);
     const TPointRef ref{c.Point.Part, M().PartPose[static_cast<std::size_t>(c.Point.Part)], c.Point.Index};
     const TAttPoint start = PointAt(M().BodyPoints, M().PartPoints, ref);
@@ -211,6 +216,42 @@ TEST_F(EditorPlacing, APressAwayFromPointsOrWithoutAMoveIsOnlyAMouseDown)
     DoubleClickAt(W->PartImage, On({3, 4}));
     EXPECT_EQ(Shin(0), (TAttPoint{3, 4}));
     EXPECT_EQ(W->Session->History.UndoCount(), 1u);
+}
+
+// Regression: the second press of a double click that wobbled by a pixel
+// started a drag and moved the point just placed.
+TEST_F(EditorPlacing, AShakyDoubleClickPlacesThePointAndDragsNothing)
+{
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GT(distance, 2);
+    for (const int magnification : {2, 12}) {
+        for (const int wobble : {1, 2}) {
+            SCOPED_TRACE(std::to_string(magnification) + "x, " + std::to_string(wobble) + " pixel wobble");
+            PickPart(3);
+            while (W->PartMagnification < magnification)
+                W->StepPartMagnification(1, 0, 0);
+            ASSERT_EQ(W->PartMagnification, magnification);
+            W->PointSelector->SetItemIndex(0);
+            const std::size_t steps = W->Session->History.UndoCount();
+            // The right edge of sprite pixel (1, 3): any wobble to the right is
+            // over the next pixel.
+            const QPoint at(1 * magnification + magnification - 1, 3 * magnification + magnification / 2);
+            QTest::mousePress(W->PartImage, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(W->PartImage, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(W->PartImage, Qt::LeftButton, {}, at);
+            QTest::mouseMove(W->PartImage, at + QPoint(wobble, 0));
+            QTest::mouseRelease(W->PartImage, Qt::LeftButton, {}, at + QPoint(wobble, 0));
+            EXPECT_EQ(Shin(0), (TAttPoint{1, 3}));
+            EXPECT_EQ(W->Session->History.UndoCount(), steps + 1);
+
+            // A move of the whole distance is a drag.
+            QTest::mousePress(W->PartImage, Qt::LeftButton, {}, at);
+            QTest::mouseMove(W->PartImage, at + QPoint(distance, 0));
+            QTest::mouseRelease(W->PartImage, Qt::LeftButton, {}, at + QPoint(distance, 0));
+            EXPECT_EQ(Shin(0), SpritePixelAt(at.x() + distance, at.y(), magnification));
+            EXPECT_EQ(W->Session->History.UndoCount(), steps + 2);
+        }
+    }
 }
 
 namespace {

@@ -83,6 +83,9 @@ struct TModel {
     std::size_t Done = 0;
     std::size_t Sealed = 0;
     TKey Selected;
+    // The combination the tables were last loaded from or saved to: the
+    // question's Save writes there.
+    TKey Origin;
     int ActsOn = 0;
     int Magnification = FilteredMagnification;
     std::int64_t Now = 0;
@@ -287,7 +290,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         // overwriting), Discard or Cancel, at random.
         const bool asked = !(model.Tables == model.Clean);
         const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
-        const bool overwriteAsked = answer == mrYes && FileExists(AttDir + key.Of(0) + ".att");
+        const bool overwriteAsked = answer == mrYes && FileExists(AttDir + model.Origin.Of(0) + ".att");
         const bool overwrite = pick(3) != 0;
         if (asked) {
             Answers = {answer, overwrite ? mrYes : mrNo};
@@ -301,7 +304,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
         bool goesOn = !asked || answer == mrNo;
         if (answer == mrYes && (!overwriteAsked || overwrite)) {
-            model.Saved(KeyText(key));
+            model.Saved(KeyText(model.Origin));
             goesOn = true;
         }
         if (!goesOn)
@@ -310,6 +313,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         const auto s16 = model.Find(key, true);
         if (att && s16) {
             model.Loaded(model.Disk[*att]);
+            model.Origin = key;
         } else {
             errorExpected = true; // the tables stay as they were
         }
@@ -318,7 +322,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
     auto close = [&](const std::function<void()>& click, std::string& action, int step) {
         const bool asked = !(model.Tables == model.Clean);
         const TModalResult answer = asked ? std::array{mrYes, mrNo, mrCancel}[pick(3)] : mrNone;
-        const bool overwriteAsked = answer == mrYes && FileExists(AttDir + model.Selected.Of(0) + ".att");
+        const bool overwriteAsked = answer == mrYes && FileExists(AttDir + model.Origin.Of(0) + ".att");
         const bool overwrite = pick(3) != 0;
         action += std::string(asked ? (answer == mrYes ? " (save)" : answer == mrNo ? " (discard)" : " (cancel)") : "");
         Answers = {answer, overwrite ? mrYes : mrNo};
@@ -328,7 +332,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
         ASSERT_EQ(questions, (asked ? 1 : 0) + (overwriteAsked ? 1 : 0)) << "step " << step << ": " << action;
         bool closes = !asked || answer == mrNo;
         if (answer == mrYes && (!overwriteAsked || overwrite)) {
-            model.Saved(KeyText(model.Selected));
+            model.Saved(KeyText(model.Origin));
             closes = true;
         }
         ASSERT_EQ(W->isVisible(), !closes) << "step " << step << ": " << action;
@@ -471,8 +475,10 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             ASSERT_EQ(shown.size(), asked ? 1u : 0u) << "step " << step << ": " << action;
             Answers.clear();
             const bool written = !asked || yes;
-            if (written)
+            if (written) {
                 model.Saved(text);
+                model.Origin = key;
+            }
             for (int part = 0; part < PartCount; ++part) {
                 const std::string path = AttDir + key.Of(part) + ".att";
                 const std::string expected = !written       ? before[static_cast<std::size_t>(part)]
@@ -554,7 +560,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             QTest::mouseMove(W->PartImage, on(to));
             QTest::mouseRelease(W->PartImage, Qt::LeftButton, {}, on(to));
             const std::optional<TPointRef> held = model.Near(from);
-            if (held && !(to == from)) {
+            if (held && !(to == from) && (on(to) - on(from)).manhattanLength() >= QApplication::startDragDistance()) {
                 model.Selector = body ? held->Index + 2 : held->Index;
                 model.Change(*held, to, TEditKind::Drag);
             }
@@ -588,7 +594,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             QTest::mouseMove(W->PartImage, on(to));
             const std::optional<TPointRef> held = model.Near(from);
             // The drag is one step, entered when something else needs the history.
-            if (held && !(to == from)) {
+            if (held && !(to == from) && (on(to) - on(from)).manhattanLength() >= QApplication::startDragDistance()) {
                 model.Selector = body ? held->Index + 2 : held->Index;
                 model.Change(*held, to, TEditKind::Drag);
             }

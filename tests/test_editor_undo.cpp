@@ -5,11 +5,14 @@
 #include "partset/AttWriter.h"
 #include "platform/SafeSave.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <filesystem>
 
 class EditorUndo : public EditorTest {
   protected:
@@ -33,11 +36,11 @@ class EditorUndo : public EditorTest {
         QTest::keyClick(to ? to : W->Pages->currentWidget(), static_cast<Qt::Key>(key), modifiers);
     }
     // The fourteen ATT files of a key, byte for byte.
-    std::vector<std::string> AttFiles(const TKey& key) const
+    std::vector<std::string> AttFiles(const TKey& key, const std::string& folder = {}) const
     {
         std::vector<std::string> out;
         for (int part = 0; part < PartCount; ++part) {
-            const std::string path = AttDir + key.Of(part) + ".att";
+            const std::string path = (folder.empty() ? AttDir : folder) + key.Of(part) + ".att";
             out.push_back(FileExists(path) ? ReadFileBytes(path) : std::string());
         }
         return out;
@@ -170,10 +173,9 @@ TEST_P(EditorQuestion, AsksBeforeDroppingChangesAndDoesWhatTheAnswerSays)
     const TBodyPoints edited = M().BodyPoints;
     const std::vector<std::string> editedFiles = FilesOfTables();
     ASSERT_NE(editedFiles, loadedFiles);
-    // Load asks about the combination it is about to load, which is what Save
-    // would write.
-    const TKey target = c.Trigger == TTrigger::Load ? Other : TKey{};
-    Choose(target);
+    // Load is to read another combination; the question is about the one in
+    // memory, and its Save writes that one.
+    Choose(c.Trigger == TTrigger::Load ? Other : TKey{});
 
     Answers = {c.Answers.begin(), c.Answers.end()};
     switch (c.Trigger) {
@@ -181,21 +183,20 @@ TEST_P(EditorQuestion, AsksBeforeDroppingChangesAndDoesWhatTheAnswerSays)
     case TTrigger::CloseBox: W->close(); break;
     case TTrigger::Load: W->Load->click(); break;
     }
+    ASSERT_GE(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Informative, "Save writes them to " + AttDir);
     const std::vector<std::string> shown = TakeMessages();
-    ASSERT_GE(shown.size(), 1u);
-    const std::string key = c.Trigger == TTrigger::Load ? "12c" : "43j";
-    EXPECT_EQ(shown[0],
-              "Glimmora2 Attachment Editor|The attachment points of " + key + " have changed. Save them first?");
+    EXPECT_EQ(shown[0], "Glimmora2 Attachment Editor|The attachment points of 43j have changed. Save them first?");
     EXPECT_EQ(Messages.size(), 0u);
     EXPECT_TRUE(Answers.empty()) << "questions left unasked";
 
     if (c.Trigger == TTrigger::Load) {
         EXPECT_TRUE(W->isVisible());
-        EXPECT_EQ(AttFiles(TKey{}), loadedFiles);
-        EXPECT_EQ(AttFiles(Other), c.Saved ? editedFiles : otherFiles);
+        EXPECT_EQ(AttFiles(TKey{}), c.Saved ? editedFiles : loadedFiles);
+        EXPECT_EQ(AttFiles(Other), otherFiles);
         if (c.GoesOn) {
-            // Loaded: what was saved, or the other set as it was.
-            EXPECT_EQ(FilesOfTables(), c.Saved ? editedFiles : otherFiles);
+            // Loaded: the other set as it was.
+            EXPECT_EQ(FilesOfTables(), otherFiles);
             EXPECT_FALSE(W->Session->History.CanUndo());
         } else {
             EXPECT_EQ(M().BodyPoints, edited);
@@ -233,11 +234,51 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorUndo, AFailedSaveFromTheQuestionClosesNothing)
 {
     QTest::mouseClick(W->UpButton, Qt::LeftButton);
-    W->AttFolder->setText(QString::fromStdString(Files.Path() + "missing/"));
+    // The folder the set came from is gone.
+    std::filesystem::rename(AttDir, Files.Path() + "gone/");
     Answers = {mrYes};
     W->CloseButton->click();
     const std::vector<std::string> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].rfind("Glimmora2 Attachment File Editor|", 0), 0u) << shown[1]; // the error box
     EXPECT_TRUE(W->isVisible());
+}
+
+// Regression: the question's Save, after another folder was typed into
+// "Attachments Folder", replaced the files of that folder with the edited set and
+// left the folder the set came from as it was.
+TEST_F(EditorUndo, TheQuestionsSaveWritesWhereTheSetCameFromAndPlainSaveWhereTheBoxesSay)
+{
+    const std::string elsewhere = Files.Path() + "elsewhere/att/";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(Files.Path() + "elsewhere/s16/");
+    WritePartSet(elsewhere, Files.Path() + "elsewhere/s16/", TKey{}, TSetPoints{5});
+    const std::vector<std::string> elsewhereFiles = AttFiles(TKey{}, elsewhere);
+    QTest::mouseClick(W->UpButton, Qt::LeftButton);
+    const std::vector<std::string> editedFiles = FilesOfTables();
+
+    W->AttFolder->setText(QString::fromStdString(elsewhere));
+    Answers = {mrYes, mrYes};
+    W->Load->click();
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].Informative, "Save writes them to " + AttDir);
+    EXPECT_EQ(Messages[1].Text, "Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant "
+                                "slot. Are you sure you want to save them in this slot?");
+    EXPECT_EQ(Messages[1].Informative, "The folder: " + AttDir);
+    Messages.clear();
+    EXPECT_EQ(AttFiles(TKey{}), editedFiles);
+    EXPECT_EQ(AttFiles(TKey{}, elsewhere), elsewhereFiles);
+    EXPECT_EQ(FilesOfTables(), elsewhereFiles); // then loaded
+
+    // "Save" writes what the boxes name, and says so.
+    QTest::mouseClick(W->UpButton, Qt::LeftButton);
+    W->AttFolder->setText(QString::fromStdString(AttDir));
+    Answers = {mrYes};
+    W->Save->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Informative, "The folder: " + AttDir);
+    EXPECT_EQ(AttFiles(TKey{}), FilesOfTables());
+    EXPECT_EQ(AttFiles(TKey{}, elsewhere), elsewhereFiles);
+    EXPECT_TRUE(W->StatusLine->text().contains(QString::fromStdString("Saved 14 files to " + AttDir + " as 43j")))
+        << W->StatusLine->text().toStdString();
 }

@@ -217,7 +217,8 @@ void AnswerQtBoxWith(QMessageBox::StandardButton answer, QString* text)
 
 } // namespace
 
-// The real boxes behind the seam: icon, buttons and default button.
+// The real boxes behind the seam: icon, buttons and default button, the line
+// under the text and the details behind "Show Details...".
 TEST(DialogService, MessageBoxesShowTheirKind)
 {
     struct TCase {
@@ -239,6 +240,11 @@ TEST(DialogService, MessageBoxesShowTheirKind)
          QMessageBox::Critical,
          QMessageBox::Ok,
          QMessageBox::Ok},
+        {{"f", "c", TMsgDlgType::mtError, TMsgDlgButtons::mbOK, mrOk, "The folder: /x/",
+          "/x/b43j.att, line 3: why\nmore"},
+         QMessageBox::Critical,
+         QMessageBox::Ok,
+         QMessageBox::Ok},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Request.Text);
@@ -251,6 +257,8 @@ TEST(DialogService, MessageBoxesShowTheirKind)
             EXPECT_EQ(box->icon(), c.Icon);
             EXPECT_EQ(box->standardButtons(), c.Buttons);
             EXPECT_EQ(box->standardButton(box->defaultButton()), c.Default);
+            EXPECT_EQ(box->informativeText().toStdString(), c.Request.Informative);
+            EXPECT_EQ(box->detailedText().toStdString(), c.Request.Details);
             box->defaultButton()->click();
         });
         EXPECT_EQ(MessageDlg(c.Request), c.Request.DefaultButton);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editing/EditSession.h"
+
+#include <string>
+#include <vector>
+
+// What a change on the disk of one file of the loaded set comes to.
+enum class TFileChangeKind {
+    // Not a file of the set, or it holds the points the editor knows it holds
+    // (the editor's own save, say): nothing to do.
+    None,
+    // The sprites were read again; the points and the undo history stay.
+    SpriteReloaded,
+    // There were no unsaved changes: the part's points were read again.
+    PointsReloaded,
+    // There are unsaved changes: ask Question, then ReloadPoints or KeepPoints.
+    AskFirst,
+    // The file is gone; nothing in memory changed.
+    Vanished,
+    // The file could not be read; nothing changed.
+    Failed,
+};
+
+struct TFileChange {
+    TFileChangeKind Kind = TFileChangeKind::None;
+    int Part = -1;
+    std::string Path;
+    // What the status line says, when anything.
+    std::string Message;
+    // For AskFirst: the question, a line under it, and the points the file
+    // holds now.
+    std::string Question;
+    std::string Informative;
+    TBodyPoints Body{};
+    TPartSlots Slots{};
+};
+
+// The set's files worth watching: the 28 the tables and sprites came from.
+std::vector<std::string> SetFiles(const TEditSession& session);
+
+// The file at path changed, was replaced or vanished: applies the rules for it.
+TFileChange FileChanged(TEditSession& session, const std::string& path);
+// The answers to AskFirst: the file's points take the place of the part's
+// own, or the part keeps its own and a save writes them over the file. Either
+// way the file's points count as what is on the disk.
+void ReloadPoints(TEditSession& session, const TFileChange& change);
+void KeepPoints(TEditSession& session, const TFileChange& change);

@@ -1,0 +1,57 @@
+// The part set's files changed on the disk while the editor runs.
+#include "editor/unitEditWindow.h"
+
+#include "editing/FileReload.h"
+#include "editor/SetWatcher.h"
+
+#include <QApplication>
+
+void TAttEditWindow::WatchSetFiles()
+{
+    if (!FSetWatcher) {
+        FSetWatcher = new TSetWatcher(this);
+        FSetWatcher->OnChanged = [this](const std::string& path) { RunGuarded([&] { SetFileChanged(path); }); };
+    }
+    FSetWatcher->Watch(SetFiles(*Session));
+}
+
+void TAttEditWindow::SetFileChanged(const std::string& path)
+{
+    // One question at a time: a file that changes while a box or dialog is
+    // open is looked at once it is closed.
+    if (FAskingAboutFile || QApplication::activeModalWidget()) {
+        FSetWatcher->Postpone(path);
+        return;
+    }
+    const TFileChange change = FileChanged(*Session, path);
+    switch (change.Kind) {
+    case TFileChangeKind::None: return;
+    case TFileChangeKind::Vanished:
+    case TFileChangeKind::Failed: ShowNote(QString::fromStdString(change.Message), true); return;
+    case TFileChangeKind::SpriteReloaded:
+    case TFileChangeKind::PointsReloaded: break;
+    case TFileChangeKind::AskFirst: {
+        FAskingAboutFile = true;
+        TModalResult answer = mrNo;
+        try {
+            answer = MessageDlg({change.Question, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation,
+                                 TMsgDlgButtons::mbYesNo, mrNo, change.Informative});
+        } catch (...) {
+            FAskingAboutFile = false;
+            throw;
+        }
+        FAskingAboutFile = false;
+        if (answer != mrYes) {
+            KeepPoints(*Session, change);
+            ShowNote(QString::fromStdString("Kept the points here; " + path + " holds others"));
+            return;
+        }
+        ReloadPoints(*Session, change);
+        ShowNote(QString::fromStdString("Reloaded " + path));
+        PlotWibbet(this);
+        return;
+    }
+    }
+    ShowNote(QString::fromStdString(change.Message));
+    PlotWibbet(this);
+}
