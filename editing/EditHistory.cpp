@@ -85,8 +85,7 @@ void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint af
     FPosition = FSteps.size();
 }
 
-void TEditHistory::RecordTogether(const std::vector<TPointChange>& changes, const std::string& name,
-                                  std::int64_t nowMs)
+void TEditHistory::RecordTogether(const std::vector<TPointChange>& changes, const std::string& name, std::int64_t nowMs)
 {
     std::vector<TPointChange> changed;
     for (const TPointChange& change : changes)
@@ -95,7 +94,12 @@ void TEditHistory::RecordTogether(const std::vector<TPointChange>& changes, cons
     if (changed.empty())
         return;
     FSteps.resize(FPosition);
-    TEditStep step{changed.front().Point, changed.front().Before, changed.front().After, TEditKind::Place, nowMs, name,
+    TEditStep step{changed.front().Point,
+                   changed.front().Before,
+                   changed.front().After,
+                   TEditKind::Place,
+                   nowMs,
+                   name,
                    {changed.begin() + 1, changed.end()}};
     FSteps.push_back(std::move(step));
     FPosition = FSteps.size();

@@ -239,8 +239,8 @@ std::string TEditSession::StatusText(std::optional<TAttPoint> mousePixel, int ma
     if (const std::optional<TPointRef> moved = KeyPoint()) {
         const TAttPoint p = At(*moved);
         const std::string name = SelectorItemNames[static_cast<std::size_t>(SelectorItemOf(*moved))];
-        text += gap + (moved->Part == part ? "" : "Body ") + name + ": " + std::to_string(p.X) + ", " +
-                std::to_string(p.Y);
+        text +=
+            gap + (moved->Part == part ? "" : "Body ") + name + ": " + std::to_string(p.X) + ", " + std::to_string(p.Y);
     }
     if (mousePixel)
         text += gap + "Pixel " + std::to_string(mousePixel->X) + ", " + std::to_string(mousePixel->Y);

@@ -47,8 +47,8 @@ std::optional<std::string> TEditSession::PastePoints(bool mirrored)
         changes.push_back({ref, At(ref), to});
         At(ref) = to;
     }
-    const std::string name =
-        "Pasted " + std::string(PartNames[static_cast<std::size_t>(part)]) + " points into slot " + std::to_string(slot);
+    const std::string name = "Pasted " + std::string(PartNames[static_cast<std::size_t>(part)]) + " points into slot " +
+                             std::to_string(slot);
     const std::size_t before = History.UndoCount();
     History.RecordTogether(changes, name, Now());
     if (History.UndoCount() == before)

@@ -379,8 +379,7 @@ TEST_F(EditSessionTest, StatusTextAndPadToolTip)
     Edit(Body);
     S.Selector = SelectRightLegLink;
     Put({Body, 1, RightLegLink}, {-4, 17});
-    EXPECT_EQ(S.StatusText(std::nullopt, 8),
-              "Body, slot 1 right down    Right Leg Link: -4, 17    8x    Modified");
+    EXPECT_EQ(S.StatusText(std::nullopt, 8), "Body, slot 1 right down    Right Leg Link: -4, 17    8x    Modified");
     EXPECT_EQ(S.PadToolTip(), "Off for the body: the arrow keys over the part picture move the selected body link");
     Put({Body, 1, RightLegLink}, Seed({Body, 1, RightLegLink}));
 
@@ -485,7 +484,7 @@ TEST(SlotChoice, TheChoicesThatResult)
         {FacingRight, Body, 9, "000000000000000", 1},
         {FacingRight, Head, 9, "251000330022333", 5}, // the head's own items
         {FacingLeft, Head, 8, "341000330022333", 4},
-        {FacingToward, Head, 9, "000000000000000", 4}, // facing the camera: the creature turns away
+        {FacingToward, Head, 9, "000000000000000", 4},  // facing the camera: the creature turns away
         {FacingAway, TailTip, 1, "241000330022331", 1}, // back to the side with the kept lists
     };
     for (const auto& c : cases) {

@@ -202,8 +202,8 @@ class TChecker {
             const std::string other = std::string(1, PartLetter(m.Counterpart)) + combination + ".att";
             Report(attFolder + PartLetter(m.Part) + combination + ".att", m.Slot + 1, TSeverity::Warning,
                    std::string(PartNames[std::size_t(m.Part)]) + " is " + LengthText(m.Length) +
-                       " pixels long in slot " + std::to_string(m.Slot) + ", " +
-                       PartNames[std::size_t(m.Counterpart)] + " (" + other + ") " + LengthText(m.CounterpartLength));
+                       " pixels long in slot " + std::to_string(m.Slot) + ", " + PartNames[std::size_t(m.Counterpart)] +
+                       " (" + other + ") " + LengthText(m.CounterpartLength));
         }
     }
 
