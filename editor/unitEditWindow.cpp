@@ -147,6 +147,8 @@ void TAttEditWindow::LoadClick(QObject*)
         throw;
     }
     SetScreenCursor(crDefault);
+    // New sprites: every cell of the slot sheet composes again.
+    FSlotSheet.Invalidate();
     PlotLock = false;
     PlotWibbet(this);
     if (AttManager->Pure)
@@ -222,6 +224,7 @@ void TAttEditWindow::PlotWibbet(QObject*)
         AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
         DrawPartPicture();
+        DrawSheet();
     } catch (...) {
         PlotLock = false;
         SetScreenCursor(crDefault);
@@ -377,6 +380,8 @@ void TAttEditWindow::EndDrag()
 
 bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
 {
+    if (SlotKeyDown(Key, Shift))
+        return true;
     if (Shift & Qt::ControlModifier) {
         const int steps = Key == Qt::Key_Plus || Key == Qt::Key_Equal ? 1 : Key == Qt::Key_Minus ? -1 : 0;
         if (steps == 0)

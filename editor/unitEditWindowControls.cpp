@@ -124,6 +124,7 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
              ScrollBox2, Label19, CurrentPart, ActsOn, Panel2, ScrollBox3, PointSelector})
         FDesign.emplace_back(control, control->geometry());
     OpenSheet->installEventFilter(this);
+    BuildSheet();
 
     WireEvents();
     FormCreate(this);
@@ -164,6 +165,7 @@ void TAttEditWindow::LayOut()
         control->setGeometry(r);
     }
     FitPartHolder();
+    LayOutSheet();
 }
 
 TAttEditWindow::~TAttEditWindow() = default;
@@ -454,6 +456,15 @@ void TAttEditWindow::WireEvents()
     shortcut(Qt::CTRL | Qt::Key_Z, [this] { UndoStep(this); });
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, [this] { RedoStep(this); });
     shortcut(Qt::CTRL | Qt::Key_Y, [this] { RedoStep(this); });
+
+    // The slot sheet's key, and the arrow keys back to the part picture once a
+    // radio button of the attachment page or the pad was used with the mouse.
+    shortcut(QKeyCombination(Qt::Key_F4), [this] { ToggleSheet(); });
+    for (TRadioGroup* group : {ActsOn, PointSelector})
+        for (int i = 0; i < group->Count(); ++i)
+            connect(group->Button(i), &QAbstractButton::clicked, this, [this] { PartImage->setFocus(); });
+    for (QToolButton* button : {UpButton, DownButton, LeftButton, RightButton})
+        connect(button, &QAbstractButton::released, this, [this] { PartImage->setFocus(); });
 }
 
 bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)

@@ -66,8 +66,8 @@ std::array<TSheetCell, PoseSlotCount> MakeCells()
             std::string label = std::to_string(index);
             label += facing == 2 ? " RIGHT " : " LEFT ";
             label += SlotNames[slot];
-            cells[static_cast<std::size_t>(index)] = {pose(static_cast<char>('0' + facing), static_cast<char>('0' + slot)),
-                                                      label};
+            cells[static_cast<std::size_t>(index)] = {
+                pose(static_cast<char>('0' + facing), static_cast<char>('0' + slot)), label};
         }
     cells[8] = {pose('1', '0'), "8 TOWARD"};
     cells[9] = {pose('0', '0'), "9 AWAY"};
@@ -176,8 +176,7 @@ int TSlotSheet::CellWidth(const std::array<TSheetLabel, PoseSlotCount>& labels) 
 {
     int width = 0;
     for (std::size_t slot = 0; slot < FCells.size(); ++slot)
-        width = std::max({width, FCells[slot].Scaled.Width(),
-                          int(labels[slot].Text.size()) * SheetGlyphAdvance + 3});
+        width = std::max({width, FCells[slot].Scaled.Width(), int(labels[slot].Text.size()) * SheetGlyphAdvance + 3});
     return width;
 }
 

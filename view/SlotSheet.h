@@ -51,7 +51,8 @@ class TSlotSheet {
     // Every cell composes again at the next Update: the sprites changed.
     void Invalidate();
 
-    // The picture of a slot as Update left it.
+    // The composite of a slot at full size, and its picture, as Update left them.
+    const TBitmap& Composite(int slot) const { return FCells[static_cast<std::size_t>(slot)].Composite; }
     const TBitmap& Picture(int slot) const { return FCells[static_cast<std::size_t>(slot)].Scaled; }
     // The largest picture's width and height, or the widest label's.
     int CellWidth(const std::array<TSheetLabel, PoseSlotCount>& labels) const;
