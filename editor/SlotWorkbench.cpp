@@ -2,11 +2,13 @@
 
 #include "partset/LimbLengths.h"
 #include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
 #include "view/Zoom.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 // The slot workbench of the attachment page: the pose slot of the part under
 // edit chosen by key or by a click on the slot sheet, the sheet itself, and
@@ -211,4 +213,29 @@ bool TAttEditWindow::SlotKeyDown(int Key, Qt::KeyboardModifiers Shift)
         return true;
     }
     return false;
+}
+
+bool TAttEditWindow::BoxWheel(QObject* Box, QWheelEvent* Event)
+{
+    if (!(Event->modifiers() & Qt::ControlModifier))
+        return false;
+    RunGuarded([&] {
+        if (Box == ScrollBox2->viewport()) {
+            CreatureWheel(AttitudeImage, Event->angleDelta(), Event->modifiers());
+            return;
+        }
+        // Keeps the sprite pixel under the mouse where it is, as over the picture.
+        const QPoint at = PartImage->mapFrom(ScrollBox3->viewport(), Event->position().toPoint());
+        if (Event->angleDelta().y() != 0)
+            StepPartMagnification(Event->angleDelta().y() > 0 ? 1 : -1, at.x(), at.y());
+    });
+    return true;
+}
+
+void TAttEditWindow::RedrawRing()
+{
+    // The ring follows the choice of point; at 2x there is none to move.
+    if (PlotLock || PartMagnification == FilteredMagnification || PartImage->Picture().Width() == 0)
+        return;
+    DrawPartPicture();
 }

@@ -27,6 +27,7 @@ class QResizeEvent;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
+class QWheelEvent;
 class QToolButton;
 class TCheckBox;
 class TCheckListBox;
@@ -81,6 +82,11 @@ class TAttEditWindow : public QWidget {
     // Steps the part picture's magnification, keeping picture position (X, Y)
     // where it is on the screen; redraws the part picture alone.
     void StepPartMagnification(int Steps, int X, int Y);
+    // Sets the part picture's magnification, keeping picture position (X, Y)
+    // where it is on the screen.
+    void SetPartMagnification(int Magnification, int X, int Y);
+    // Ctrl+0: the largest magnification of the table at which the part fits its box.
+    void FitPartToBox();
     // First page's picture.
     void Image1DblClick(QObject* Sender);
     // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: step back and forth through the changes
@@ -226,6 +232,10 @@ class TAttEditWindow : public QWidget {
     void PastePartPoints(bool mirrored);
     // A press on the sheet chooses the slot of the cell under it.
     void SheetMouseDown(int X, int Y);
+    // Ctrl + wheel over a picture box beside its picture: as over the picture.
+    bool BoxWheel(QObject* Box, QWheelEvent* Event);
+    // Draws the part picture again for a new ring point, above 2x.
+    void RedrawRing();
     // F4: shows the sheet when hidden, hides it when shown.
     void ToggleSheet();
     bool SheetShown() const;
@@ -291,6 +301,8 @@ class TAttEditWindow : public QWidget {
     // The sprite pixel under the mouse over the part picture, and what undo or
     // redo last did, for the status line.
     std::optional<TAttPoint> FMousePixel;
+    // Where the mouse was over the part box's viewport, while over the picture.
+    std::optional<QPoint> FMouseOnScreen;
     QString FStatusNote;
     QTimer* FStatusNoteTimer = nullptr;
     // Where the controls that move or grow with the window were designed.

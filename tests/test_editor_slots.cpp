@@ -70,8 +70,8 @@ TEST_F(EditorSlots, PageKeysAndDigitsChooseTheSlotAsThePosePageWould)
     const struct {
         Qt::Key Key;
         int Slot;
-    } steps[] = {{Qt::Key_5, 5}, {Qt::Key_PageDown, 6}, {Qt::Key_9, 9}, {Qt::Key_PageDown, 0},
-                 {Qt::Key_PageUp, 9}, {Qt::Key_8, 8}, {Qt::Key_2, 2}, {Qt::Key_PageUp, 1}};
+    } steps[] = {{Qt::Key_5, 5},      {Qt::Key_PageDown, 6}, {Qt::Key_9, 9}, {Qt::Key_PageDown, 0},
+                 {Qt::Key_PageUp, 9}, {Qt::Key_8, 8},        {Qt::Key_2, 2}, {Qt::Key_PageUp, 1}};
     for (const auto& step : steps) {
         Cursors.clear();
         Key(W->PartImage, step.Key);
