@@ -5,6 +5,7 @@
 
 #include "editing/SlotChoice.h"
 #include "partset/LimbLengths.h"
+#include "sprites/S16Writer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <fstream>
 
@@ -219,4 +221,75 @@ TEST_F(EditorSlots, AClickedRadioButtonGivesTheArrowKeysBackToThePartPicture)
     W->CurrentPart->setFocus();
     QTest::mouseClick(W->DownButton, Qt::LeftButton);
     EXPECT_TRUE(W->PartImage->hasFocus());
+}
+
+TEST_F(EditorSlots, CtrlZeroFitsTheBoxAndCtrlWheelWorksBesideThePictures)
+{
+    Start();
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_0, Qt::ControlModifier);
+    const QSize box = W->ScrollBox3->maximumViewportSize();
+    EXPECT_EQ(W->PartMagnification, LargestMagnificationIn(box.width(), box.height(), LimbWidth, LimbHeight));
+    EXPECT_EQ(W->PartMagnification, 16);
+    EXPECT_EQ(Slot(), 8) << "Ctrl+0 is no slot key";
+    // The wheel over the hatched box beside the picture.
+    QWidget* viewport = W->ScrollBox3->viewport();
+    const QPoint beside(viewport->width() - 5, viewport->height() - 5);
+    ASSERT_FALSE(W->PartImage->geometry().contains(W->PartImage->parentWidget()->mapFrom(viewport, beside)));
+    QWheelEvent down(beside, viewport->mapToGlobal(beside), {}, {0, -120}, Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &down);
+    EXPECT_EQ(W->PartMagnification, 12);
+    // And over the creature's box.
+    const int zoom = W->Zoom->ItemIndex();
+    QWidget* creatureBox = W->ScrollBox2->viewport();
+    const QPoint corner(creatureBox->width() - 3, creatureBox->height() - 3);
+    QWheelEvent up(corner, creatureBox->mapToGlobal(corner), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(creatureBox, &up);
+    EXPECT_EQ(W->Zoom->ItemIndex(), zoom + 1);
+}
+
+TEST_F(EditorSlots, ThePixelUnderTheMouseIsReadAgainAfterAZoom)
+{
+    Start();
+    QTest::mouseMove(W->PartImage, QPoint(5, 9));
+    ASSERT_TRUE(W->StatusLine->text().contains("Pixel 2, 4")) << W->StatusLine->text().toStdString();
+    // At 3x the picture cannot scroll left of its edge: (5, 9) shows pixel 1, 3.
+    W->PartImageWheel(W->PartImage, {0, 120}, Qt::ControlModifier, 5, 9);
+    ASSERT_EQ(W->PartMagnification, 3);
+    EXPECT_TRUE(W->StatusLine->text().contains("Pixel 1, 3")) << W->StatusLine->text().toStdString();
+}
+
+TEST_F(EditorSlots, ALargerSpriteStepsTheMagnificationDownInsteadOfFailing)
+{
+    // The body's sprites are 300 x 300: 16x would pass the picture budget.
+    WriteS16(S16Dir + TKey{}.Of(Body) + ".s16",
+             TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(300, 300, PartColour(Body)))));
+    Start();
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_0, Qt::ControlModifier);
+    ASSERT_EQ(W->PartMagnification, 16);
+    TakeMessages();
+    EditPart(Body);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(W->PartMagnification, 12);
+    EXPECT_EQ(W->PartImage->Picture().Width(), 300 * 12);
+}
+
+TEST_F(EditorSlots, TheRingFollowsThePointTheKeysMoveAboveTwoAndAtTwoThereIsNone)
+{
+    Start();
+    EditPart(LeftThigh);
+    W->ActsOn->SetItemIndex(ActsOnPreviousLink);
+    const std::vector<std::uint8_t> twiceRoot = W->PartImage->Picture().ToBmp();
+    W->ActsOn->SetItemIndex(ActsOnNextLink);
+    W->PlotWibbet(nullptr);
+    EXPECT_EQ(W->PartImage->Picture().ToBmp(), twiceRoot) << "no ring at 2x";
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(W->PartMagnification, 3);
+    const std::vector<std::uint8_t> onNext = W->PartImage->Picture().ToBmp();
+    QTest::mouseClick(W->ActsOn->Button(ActsOnPreviousLink), Qt::LeftButton);
+    EXPECT_NE(W->PartImage->Picture().ToBmp(), onNext) << "the ring moved to the root link";
 }
