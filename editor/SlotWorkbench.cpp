@@ -95,7 +95,12 @@ std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels() const
         // A limb: its length in the slot against its counterpart's.
         const double own = LimbLength(m.PartPoints[m.CurrentPart], slot);
         const double other = LimbLength(m.PartPoints[static_cast<std::size_t>(*counterpart)], slot);
-        label.Text += " " + LengthText(own) + "/" + LengthText(other);
+        // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
+        // std::string once inlined.
+        label.Text += ' ';
+        label.Text += LengthText(own);
+        label.Text += '/';
+        label.Text += LengthText(other);
         label.Marked = LimbLengthsDiffer(own, other);
     }
     return labels;
