@@ -58,12 +58,13 @@ void TAttEditWindow::LayOutSheet()
     if (!shown)
         return;
     // The picture boxes and the sheet share the room beyond the designed size:
-    // half of it goes to the sheet, the rest to the two boxes as before. With
+    // half of it (or enough for four cells) goes to the sheet, the rest to the two boxes as before. With
     // too little room the sheet takes the creature box's place.
     const int dw = std::max(0, width() - DesignWidth);
     const int dh = std::max(0, height() - DesignHeight - StatusLineHeight);
     const QRect creature(8, 16, 209, 169), part(250, 16, 209, 169);
-    const int sheetWidth = std::max(dw / 2, 200);
+    // At least what four cells with their labels need at the smallest scale.
+    const int sheetWidth = std::max({dw / 2, std::min(dw, 440), 200});
     const int rest = dw - sheetWidth;
     if (rest < 0) {
         SheetBox->setGeometry(creature.adjusted(0, 0, dw / 2, dh));
@@ -77,9 +78,10 @@ void TAttEditWindow::LayOutSheet()
     }
     SheetBox->raise();
     FitPartHolder();
-    // A new size may take another scale; nothing composes again for it.
+    // A new size may take another scale; nothing composes again for it. A
+    // resize is no handler of ours: what the drawing raises is shown here.
     if (!PlotLock)
-        DrawSheet();
+        RunGuarded([this] { DrawSheet(); });
 }
 
 std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels() const
@@ -97,7 +99,7 @@ std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels() const
         const double other = LimbLength(m.PartPoints[static_cast<std::size_t>(*counterpart)], slot);
         // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
         // std::string once inlined.
-        label.Text += ' ';
+        label.Text += '\n';
         label.Text += LengthText(own);
         label.Text += '/';
         label.Text += LengthText(other);
@@ -126,9 +128,9 @@ void TAttEditWindow::DrawSheet()
             height = std::max(height, ZoomedSize(full.Height(), percent));
         }
         for (const TSheetLabel& label : labels)
-            width = std::max(width, int(label.Text.size()) * SheetGlyphAdvance + 3);
+            width = std::max(width, TSlotSheet::LabelWidth(label.Text));
         if (SheetGap + SheetColumns * (width + SheetGap) <= room.width() &&
-            SheetGap + rows * (SheetLabelHeight + height + SheetGap) <= room.height())
+            SheetGap + rows * (TSlotSheet::LabelHeight(labels) + height + SheetGap) <= room.height())
             best = percent;
     }
     if (best != SheetPercent) {

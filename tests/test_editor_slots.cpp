@@ -124,10 +124,10 @@ TEST_F(EditorSlots, ACellClickChoosesItsSlotAndOnlyPointChangesRecompose)
     const TSlotSheet& sheet = W->SlotSheet();
     const auto labels = W->SheetLabels();
     const int pitchX = sheet.CellWidth(labels) + SheetGap;
-    const int pitchY = SheetLabelHeight + sheet.CellHeight() + SheetGap;
+    const int pitchY = TSlotSheet::LabelHeight(labels) + sheet.CellHeight() + SheetGap;
     for (int slot = PoseSlotCount - 1; slot >= 0; --slot) {
         const QPoint cell(SheetGap + (slot % SheetColumns) * pitchX + 3,
-                          SheetGap + (slot / SheetColumns) * pitchY + SheetLabelHeight + 2);
+                          SheetGap + (slot / SheetColumns) * pitchY + TSlotSheet::LabelHeight(labels) + 2);
         QTest::mouseClick(W->SheetImage, Qt::LeftButton, Qt::NoModifier, cell);
         EXPECT_EQ(Slot(), slot);
         EXPECT_EQ(W->SheetCellsComposed, 0) << "a slot change recomposes nothing";
@@ -168,7 +168,7 @@ TEST_F(EditorSlots, ALimbTooLongShowsInTheLabelsAndIsMarked)
     const auto labels = W->SheetLabels();
     for (int slot = 0; slot < PoseSlotCount; ++slot)
         EXPECT_EQ(labels[slot].Marked, slot == 5) << slot;
-    EXPECT_EQ(labels[5].Text, "5 LEFT DOWN 30.0/" + LengthText(LimbLength(W->AttManager->PartPoints[RightThigh], 5)));
+    EXPECT_EQ(labels[5].Text, "5 LEFT DOWN\n30.0/" + LengthText(LimbLength(W->AttManager->PartPoints[RightThigh], 5)));
     // The right thigh shows the same pair from its side.
     EditPart(RightThigh);
     EXPECT_TRUE(W->SheetLabels()[5].Marked);

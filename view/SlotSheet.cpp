@@ -84,12 +84,18 @@ const std::array<TSheetCell, PoseSlotCount>& SlotSheetCells()
 
 void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour)
 {
+    const int left = x;
     for (char c : text) {
+        if (c == '\n') {
+            x = left;
+            y += SheetLineAdvance;
+            continue;
+        }
         const auto glyph = Glyphs.find(c);
         if (glyph != Glyphs.end())
             for (int row = 0; row < 7; ++row)
                 for (int col = 0; col < 5; ++col)
-                    if (glyph->second[row][col] == '#' && x + col < picture.Width())
+                    if (glyph->second[row][col] == '#' && x + col < picture.Width() && y + row < picture.Height())
                         picture.SetPixel(x + col, y + row, colour);
         x += SheetGlyphAdvance;
     }
@@ -176,8 +182,29 @@ int TSlotSheet::CellWidth(const std::array<TSheetLabel, PoseSlotCount>& labels) 
 {
     int width = 0;
     for (std::size_t slot = 0; slot < FCells.size(); ++slot)
-        width = std::max({width, FCells[slot].Scaled.Width(), int(labels[slot].Text.size()) * SheetGlyphAdvance + 3});
+        width = std::max({width, FCells[slot].Scaled.Width(), LabelWidth(labels[slot].Text)});
     return width;
+}
+
+int TSlotSheet::LabelWidth(const std::string& text)
+{
+    std::size_t longest = 0, start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        longest = std::max(longest, (end == std::string::npos ? text.size() : end) - start);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return int(longest) * SheetGlyphAdvance + 3;
+}
+
+int TSlotSheet::LabelHeight(const std::array<TSheetLabel, PoseSlotCount>& labels)
+{
+    std::size_t lines = 1;
+    for (const TSheetLabel& label : labels)
+        lines = std::max(lines, 1 + std::size_t(std::count(label.Text.begin(), label.Text.end(), '\n')));
+    return SheetLabelHeight + SheetLineAdvance * int(lines - 1);
 }
 
 int TSlotSheet::CellHeight() const
@@ -191,9 +218,9 @@ int TSlotSheet::CellHeight() const
 void TSlotSheet::Draw(const std::array<TSheetLabel, PoseSlotCount>& labels, std::optional<int> framed,
                       TBitmap& sheet) const
 {
-    const int cellWidth = CellWidth(labels), cellHeight = CellHeight();
+    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels);
     const int rows = (PoseSlotCount + SheetColumns - 1) / SheetColumns;
-    const int pitchX = cellWidth + SheetGap, pitchY = SheetLabelHeight + cellHeight + SheetGap;
+    const int pitchX = cellWidth + SheetGap, pitchY = labelHeight + cellHeight + SheetGap;
     if (sheet.PixelFormat() != TPixelFormat::pf24bit)
         sheet.SetPixelFormat(TPixelFormat::pf24bit);
     sheet.SetSize(SheetGap + SheetColumns * pitchX, SheetGap + rows * pitchY);
@@ -202,29 +229,29 @@ void TSlotSheet::Draw(const std::array<TSheetLabel, PoseSlotCount>& labels, std:
         const int x0 = SheetGap + (i % SheetColumns) * pitchX, y0 = SheetGap + (i / SheetColumns) * pitchY;
         const TSheetLabel& label = labels[static_cast<std::size_t>(i)];
         if (framed == i)
-            for (int y = -2; y < SheetLabelHeight + cellHeight + 2; ++y)
+            for (int y = -2; y < labelHeight + cellHeight + 2; ++y)
                 for (int x = -2; x < cellWidth + 2; ++x)
                     sheet.SetPixel(x0 + x, y0 + y, FrameColour);
-        for (int y = 0; y < SheetLabelHeight + cellHeight; ++y)
+        for (int y = 0; y < labelHeight + cellHeight; ++y)
             for (int x = 0; x < cellWidth; ++x)
-                sheet.SetPixel(x0 + x, y0 + y, y >= SheetLabelHeight ? 0 : label.Marked ? MarkedColour : LabelColour);
+                sheet.SetPixel(x0 + x, y0 + y, y >= labelHeight ? 0 : label.Marked ? MarkedColour : LabelColour);
         DrawSheetText(sheet, x0 + 2, y0 + 2, label.Text, TextColour);
         const TBitmap& picture = Picture(i);
         for (int y = 0; y < picture.Height(); ++y)
             for (int x = 0; x < picture.Width(); ++x)
-                sheet.SetPixel(x0 + x, y0 + SheetLabelHeight + y, picture.GetPixel(x, y));
+                sheet.SetPixel(x0 + x, y0 + labelHeight + y, picture.GetPixel(x, y));
     }
 }
 
 std::optional<int> TSlotSheet::SlotAt(int x, int y, const std::array<TSheetLabel, PoseSlotCount>& labels) const
 {
-    const int cellWidth = CellWidth(labels), cellHeight = CellHeight();
-    const int pitchX = cellWidth + SheetGap, pitchY = SheetLabelHeight + cellHeight + SheetGap;
+    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels);
+    const int pitchX = cellWidth + SheetGap, pitchY = labelHeight + cellHeight + SheetGap;
     if (x < SheetGap || y < SheetGap)
         return std::nullopt;
     const int column = (x - SheetGap) / pitchX, row = (y - SheetGap) / pitchY;
     if (column >= SheetColumns || (x - SheetGap) % pitchX >= cellWidth ||
-        (y - SheetGap) % pitchY >= SheetLabelHeight + cellHeight)
+        (y - SheetGap) % pitchY >= labelHeight + cellHeight)
         return std::nullopt;
     const int slot = row * SheetColumns + column;
     if (slot >= PoseSlotCount)

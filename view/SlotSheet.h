@@ -30,8 +30,10 @@ inline constexpr int SheetGap = 4;
 inline constexpr int SheetLabelHeight = 11;
 // The advance of one character of the labels' own 5 x 7 font.
 inline constexpr int SheetGlyphAdvance = 6;
+inline constexpr int SheetLineAdvance = 9;
 
-// What one cell's label strip says and whether it stands out.
+// What one cell's label strip says (a line break starts a second line) and
+// whether it stands out.
 struct TSheetLabel {
     std::string Text;
     bool Marked = false;
@@ -57,6 +59,10 @@ class TSlotSheet {
     // The largest picture's width and height, or the widest label's.
     int CellWidth(const std::array<TSheetLabel, PoseSlotCount>& labels) const;
     int CellHeight() const;
+    // The label strip's height: one line, or more when a label has more.
+    static int LabelHeight(const std::array<TSheetLabel, PoseSlotCount>& labels);
+    // The width a label's longest line takes.
+    static int LabelWidth(const std::string& text);
 
     // The sheet as one 24-bit picture: cells in the grid, each with its label
     // (a marked one on a red strip), framed the slot framed, if any.
@@ -90,5 +96,5 @@ class TSlotSheet {
 };
 
 // The label font's text at (x, y) of picture, in colour; characters it lacks
-// are left blank.
+// are left blank, a line break starts the next line below.
 void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour);
