@@ -550,7 +550,8 @@ TEST_F(EditSessionTest, PasteAndMirroredPasteIntoAnotherSlotAreOneStepEach)
         S.Manager.PartPose[part] = 6;
         GiveSprite(S.Manager, part, 40);
         const std::size_t steps = S.History.UndoCount();
-        ASSERT_EQ(S.PastePoints(false), "Pasted " + std::string(PartNames[part]) + " points into slot 6");
+        const std::string name = std::string("Pasted ").append(PartNames[part]).append(" points into slot 6");
+        ASSERT_EQ(S.PastePoints(false), name);
         EXPECT_EQ(S.History.UndoCount(), steps + 1);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(At({part, 6, i}), Seed({part, 2, i})) << i;
@@ -567,7 +568,7 @@ TEST_F(EditSessionTest, PasteAndMirroredPasteIntoAnotherSlotAreOneStepEach)
         // One undo takes back every point of a paste, one redo brings them all.
         const std::optional<TEditStep> undone = S.Undo();
         ASSERT_TRUE(undone);
-        EXPECT_EQ(undone->Name, "Pasted " + std::string(PartNames[part]) + " points into slot 6");
+        EXPECT_EQ(undone->Name, name);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(At({part, 6, i}), Seed({part, 2, i})) << i;
         S.Undo();
