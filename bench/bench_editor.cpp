@@ -1,6 +1,7 @@
 // The window's redraw on the demo part set, offscreen: PlotWibbet at "600%" with
 // Lanczos3 and at "100% (Full Size)", and one arrow-button move through the redraw
-// timer; the maximised workbench's redraw and drag step. A redraw should fit in
+// timer; the maximised workbench's redraw and drag step; with the slot sheet
+// shown, a slot choice and a point move. A redraw should fit in
 // one frame (16 ms).
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
@@ -131,6 +132,58 @@ void BM_WorkbenchDragStep(benchmark::State& state)
     CountPictures(state, w);
 }
 BENCHMARK(BM_WorkbenchDragStep)->Unit(benchmark::kMillisecond);
+
+// The slot workbench in the same window, the slot sheet on show beside the
+// part: choosing the next slot of the part under edit (pose, creature, part
+// picture and sheet drawn again; no cell composes), and one arrow-button move
+// through the redraw timer (the moved slot's cell composes again).
+TAttEditWindow& SheetWorkbench()
+{
+    TAttEditWindow& w = Workbench();
+    // Shown, so that the layout for 1920 x 1080 takes place (a hidden window's
+    // resize waits for its show) and the sheet gets its box.
+    w.show();
+    QApplication::processEvents();
+    if (!w.SheetShown())
+        w.ToggleSheet();
+    w.PlotWibbet(&w);
+    return w;
+}
+
+void CountSheet(benchmark::State& state, const TAttEditWindow& w)
+{
+    state.counters["sheet_width"] = w.SheetImage->Picture().Width();
+    state.counters["sheet_height"] = w.SheetImage->Picture().Height();
+    state.counters["sheet_percent"] = w.SheetPercent;
+    state.counters["cells_composed"] = w.SheetCellsComposed;
+}
+
+void BM_SheetSlotChoice(benchmark::State& state)
+{
+    TAttEditWindow& w = SheetWorkbench();
+    int slot = w.Session->CurrentSlot();
+    for (auto _ : state) {
+        slot = (slot + 1) % PoseSlotCount;
+        w.ChooseSlot(slot);
+    }
+    CountSheet(state, w);
+}
+BENCHMARK(BM_SheetSlotChoice)->Unit(benchmark::kMillisecond);
+
+void BM_SheetPointMove(benchmark::State& state)
+{
+    TAttEditWindow& w = SheetWorkbench();
+    w.ActsOn->SetItemIndex(2); // the next link of the part under edit
+    bool right = true;
+    for (auto _ : state) {
+        w.MovePoint(right ? w.RightButton : w.LeftButton);
+        right = !right;
+        for (int tick = 0; tick < 5; ++tick)
+            w.RedrawTimerTimer(w.RedrawTimer);
+    }
+    CountSheet(state, w);
+}
+BENCHMARK(BM_SheetPointMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -89,7 +89,27 @@ void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint af
             return;
         }
     }
-    FSteps.push_back({point, before, after, kind, nowMs, PointName(point)});
+    FSteps.push_back({point, before, after, kind, nowMs, PointName(point), {}});
+    FPosition = FSteps.size();
+}
+
+void TEditHistory::RecordTogether(const std::vector<TPointChange>& changes, const std::string& name, std::int64_t nowMs)
+{
+    std::vector<TPointChange> changed;
+    for (const TPointChange& change : changes)
+        if (!(change.Before == change.After))
+            changed.push_back(change);
+    if (changed.empty())
+        return;
+    FSteps.resize(FPosition);
+    TEditStep step{changed.front().Point,
+                   changed.front().Before,
+                   changed.front().After,
+                   TEditKind::Place,
+                   nowMs,
+                   name,
+                   {changed.begin() + 1, changed.end()}};
+    FSteps.push_back(std::move(step));
     FPosition = FSteps.size();
 }
 
@@ -99,6 +119,8 @@ std::optional<TEditStep> TEditHistory::Undo(TBodyPoints& body, TPartPoints& part
         return std::nullopt;
     const TEditStep& step = FSteps[--FPosition];
     PointAt(body, parts, step.Point) = step.Before;
+    for (const TPointChange& change : step.More)
+        PointAt(body, parts, change.Point) = change.Before;
     // The step below may not grow any more: a move now is a change of its own.
     FSealed = FPosition;
     return step;
@@ -110,6 +132,8 @@ std::optional<TEditStep> TEditHistory::Redo(TBodyPoints& body, TPartPoints& part
         return std::nullopt;
     const TEditStep& step = FSteps[FPosition++];
     PointAt(body, parts, step.Point) = step.After;
+    for (const TPointChange& change : step.More)
+        PointAt(body, parts, change.Point) = change.After;
     FSealed = FPosition;
     return step;
 }

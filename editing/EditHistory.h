@@ -26,6 +26,13 @@ std::string PointName(const TPointRef& ref);
 // How a point was changed; only small moves of the same point merge.
 enum class TEditKind { Move, Place, Drag };
 
+// One point's value before and after a change.
+struct TPointChange {
+    TPointRef Point;
+    TAttPoint Before;
+    TAttPoint After;
+};
+
 // What one step did: the point, its value before and after, and its name.
 struct TEditStep {
     TPointRef Point;
@@ -35,6 +42,8 @@ struct TEditStep {
     // When the step last grew, in milliseconds of any steady clock.
     std::int64_t LastMs = 0;
     std::string Name;
+    // The further points of a step that changed several at once (a paste).
+    std::vector<TPointChange> More;
 };
 
 // The undo history of the attachment tables, and the state they had when last
@@ -65,6 +74,10 @@ class TEditHistory {
     // found changed and kept as they are here): its rows of body and parts are
     // that part's clean state. The steps stay.
     void MarkPartClean(int part, const TBodyPoints& body, const TPartPoints& parts);
+    // Records changes already made to several points as one step called name,
+    // which never merges; the points left as they were are not part of it, and
+    // nothing is recorded when none changed.
+    void RecordTogether(const std::vector<TPointChange>& changes, const std::string& name, std::int64_t nowMs);
 
     bool CanUndo() const { return FPosition > 0; }
     bool CanRedo() const { return FPosition < FSteps.size(); }

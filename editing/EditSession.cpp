@@ -252,13 +252,15 @@ bool TEditSession::Modified() const
 std::string TEditSession::StatusText(std::optional<TAttPoint> mousePixel, int magnification) const
 {
     const int part = Manager.CurrentPart;
-    std::string text =
-        std::string(PartNames[static_cast<std::size_t>(part)]) + ", pose slot " + std::to_string(SlotOf(part));
+    std::string text = std::string(PartNames[static_cast<std::size_t>(part)]) + ", " + SlotName(SlotOf(part));
     const std::string gap = "    ";
-    if (const std::optional<TPointRef> selected = SelectedPoint()) {
-        const TAttPoint p = At(*selected);
-        text += gap + SelectorItemNames[static_cast<std::size_t>(Selector)] + ": " + std::to_string(p.X) + ", " +
-                std::to_string(p.Y);
+    // The point the next key or pad move acts on, with the body's name where
+    // it is a body point of another part.
+    if (const std::optional<TPointRef> moved = KeyPoint()) {
+        const TAttPoint p = At(*moved);
+        const std::string name = SelectorItemNames[static_cast<std::size_t>(SelectorItemOf(*moved))];
+        text +=
+            gap + (moved->Part == part ? "" : "Body ") + name + ": " + std::to_string(p.X) + ", " + std::to_string(p.Y);
     }
     if (mousePixel)
         text += gap + "Pixel " + std::to_string(mousePixel->X) + ", " + std::to_string(mousePixel->Y);

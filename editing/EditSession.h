@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/EditHistory.h"
+#include "editing/SlotChoice.h"
 #include "partset/Pose.h"
 #include "partset/unitAttFiles.h"
 
@@ -158,8 +159,8 @@ class TEditSession {
     bool Modified() const;
 
     // What the status line tells once a part set is shown, fields four spaces
-    // apart: the part under edit and its pose slot, the selected point and where
-    // it is, the sprite pixel under the mouse (if over the part picture), the
+    // apart: the part under edit and its pose slot by name, the point the next
+    // arrow key or pad click moves and where it is, the sprite pixel under the mouse (if over the part picture), the
     // part picture's magnification, and "Modified" while there are unsaved
     // changes.
     std::string StatusText(std::optional<TAttPoint> mousePixel, int magnification) const;
@@ -198,7 +199,36 @@ class TEditSession {
     std::array<std::string, PartCount> AttFiles;
     std::array<std::string, PartCount> S16Files;
 
+    // Pose slots of the part under edit, and copying its points between them
+    // (SlotEditing.cpp).
+    //
+    // The pose slot of the part under edit in the last compose.
+    int CurrentSlot() const { return SlotOf(Manager.CurrentPart); }
+    // The pose page's choices that put the part under edit into slot, starting
+    // from now; the pose becomes theirs. Nothing, and no change, for a slot out
+    // of range. A pose is no change of the points: no undo step.
+    std::optional<TPoseChoices> ChooseSlot(const TPoseChoices& now, int slot);
+    // Keeps the points of the part under edit in its slot (two for a part, six
+    // for the body) for a later paste.
+    void CopyPoints();
+    bool HasCopiedPoints() const { return !FCopied.empty(); }
+    // Puts the copied points into the current slot of the part under edit, as
+    // one step, mirrored left to right if asked (X becomes the width of the
+    // part's sprite in that slot - 1 - X). Returns the step's name ("Pasted Left
+    // Thigh points into slot 5"); nothing when nothing was copied, the copy does
+    // not fit the part (six body points against two), or no point changed.
+    std::optional<std::string> PastePoints(bool mirrored);
+    // The point the next arrow key moves: for the body the selected body link,
+    // for any other part the pad's point.
+    std::optional<TPointRef> KeyPoint() const;
+    // The point of the part picture that the next double click, arrow key or
+    // drag from it moves: the keys' point where it lies on the part under
+    // edit, otherwise the selected one.
+    std::optional<TPointRef> RingPoint() const;
+
   private:
+    std::vector<TAttPoint> FCopied;
+
     TAttPoint& At(const TPointRef& ref);
     TAttPoint At(const TPointRef& ref) const;
     std::int64_t Now() const;

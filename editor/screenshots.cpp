@@ -61,14 +61,19 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The workbench: the window maximised, the creature at "400%", the part under
-    // edit at eight times its size with its pixel grid.
+    // The workbench: the window maximised, the creature at "400%", the left thigh
+    // under edit at eight times its size with its pixel grid and the ring round
+    // its next link, and the slot sheet with the thighs' lengths.
     w.showMaximized();
     Settle();
     if (!(w.windowState() & Qt::WindowMaximized) || w.size() == w.minimumSize())
         w.setGeometry(w.screen()->availableGeometry()); // no window manager to maximise it
     w.Zoom->SetItemIndex(4);
     w.Pages->setCurrentIndex(3);
+    w.CurrentPart->SetItemIndex(LeftThigh);
+    w.ChangePart(w.CurrentPart);
+    w.ActsOn->SetItemIndex(ActsOnNextLink);
+    w.ChooseSlot(1);
     Settle();
     while (w.PartMagnification < 8)
         w.StepPartMagnification(1, 0, 0);
@@ -76,6 +81,17 @@ int main(int argc, char** argv)
     const QPixmap shot = w.screen()->grabWindow(w.winId());
     if (shot.isNull() || !shot.save(out.filePath("workbench-maximised.png"))) {
         std::fprintf(stderr, "could not grab or write workbench-maximised.png\n");
+        return 1;
+    }
+    // The body at twelve times its size: its six crosses with their initials.
+    w.CurrentPart->SetItemIndex(Body);
+    w.ChangePart(w.CurrentPart);
+    while (w.PartMagnification < 12)
+        w.StepPartMagnification(1, 0, 0);
+    Settle();
+    const QPixmap body = w.screen()->grabWindow(w.winId());
+    if (body.isNull() || !body.save(out.filePath("workbench-body.png"))) {
+        std::fprintf(stderr, "could not grab or write workbench-body.png\n");
         return 1;
     }
     return 0;

@@ -154,6 +154,8 @@ void TAttEditWindow::LoadClick(QObject*)
     // Where an earlier load failed is no news any more.
     if (!FStatusNoteTimer->isActive())
         FStatusNote.clear();
+    // New sprites: every cell of the slot sheet composes again.
+    FSlotSheet.Invalidate();
     PlotLock = false;
     WatchSetFiles();
     PlotWibbet(this);
@@ -238,6 +240,7 @@ void TAttEditWindow::PlotWibbet(QObject*)
         AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
         DrawPartPicture();
+        DrawSheet();
     } catch (...) {
         PlotLock = false;
         SetScreenCursor(crDefault);
@@ -365,6 +368,7 @@ void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int 
 {
     const TAttPoint pixel = SpritePixelAt(X, Y, PartMagnification);
     FMousePixel = pixel;
+    FMouseOnScreen = PartImage->mapTo(ScrollBox3->viewport(), QPoint(X, Y));
     UpdateStatusLine();
     if (!Session->Holding() || !(Buttons & Qt::LeftButton))
         return;
@@ -394,6 +398,12 @@ void TAttEditWindow::EndDrag()
 
 bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift)
 {
+    if (SlotKeyDown(Key, Shift))
+        return true;
+    if ((Shift & Qt::ControlModifier) && Key == Qt::Key_0) {
+        FitPartToBox();
+        return true;
+    }
     if (Shift & Qt::ControlModifier) {
         const int steps = Key == Qt::Key_Plus || Key == Qt::Key_Equal ? 1 : Key == Qt::Key_Minus ? -1 : 0;
         if (steps == 0)
@@ -420,7 +430,14 @@ bool TAttEditWindow::PartImageKeyDown(QObject*, int Key, Qt::KeyboardModifiers S
 
 void TAttEditWindow::DrawPartPicture()
 {
-    FPartPicture.Draw(*AttManager, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture());
+    // A magnification a larger sprite cannot take steps down to one it can.
+    const TAttManager& m = *AttManager;
+    const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
+    PartMagnification = FittingMagnification(PartMagnification, sprite.Width, sprite.Height);
+    std::optional<TAttPoint> ring;
+    if (const std::optional<TPointRef> point = Editing().RingPoint())
+        ring = PointAt(m.BodyPoints, m.PartPoints, *point);
+    FPartPicture.Draw(m, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture(), ring);
     PartImage->Changed();
     FitPartHolder();
 }
@@ -441,25 +458,47 @@ void TAttEditWindow::StepPartMagnification(int Steps, int X, int Y)
         return;
     const TAttManager& m = *AttManager;
     const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
-    const int next = SteppedMagnification(PartMagnification, Steps, sprite.Width, sprite.Height);
-    if (next == PartMagnification)
+    SetPartMagnification(SteppedMagnification(PartMagnification, Steps, sprite.Width, sprite.Height), X, Y);
+}
+
+void TAttEditWindow::SetPartMagnification(int Magnification, int X, int Y)
+{
+    if (PlotLock || PartImage->Picture().Width() == 0 || Magnification == PartMagnification)
         return;
     // Where (X, Y) is on the screen, and which point of the sprite it shows.
     QScrollBar* across = ScrollBox3->horizontalScrollBar();
     QScrollBar* down = ScrollBox3->verticalScrollBar();
-    const int screenX = X - across->value(), screenY = Y - down->value();
+    const QPoint onScreen = PartImage->mapTo(ScrollBox3->viewport(), QPoint(X, Y));
     const double spriteX = (X + 0.5) / PartMagnification, spriteY = (Y + 0.5) / PartMagnification;
     const int old = PartMagnification;
-    PartMagnification = next;
+    PartMagnification = Magnification;
     try {
         DrawPartPicture();
     } catch (...) {
         PartMagnification = old;
         throw;
     }
-    across->setValue(static_cast<int>(std::floor(spriteX * next)) - screenX);
-    down->setValue(static_cast<int>(std::floor(spriteY * next)) - screenY);
+    // The picture may sit centred in its box: its place in the holder counts.
+    const QPoint at = PartImage->pos();
+    across->setValue(at.x() + static_cast<int>(std::floor(spriteX * Magnification)) - onScreen.x());
+    down->setValue(at.y() + static_cast<int>(std::floor(spriteY * Magnification)) - onScreen.y());
+    // The mouse stays where it was: the pixel under it is read again.
+    if (FMouseOnScreen) {
+        const QPoint picture = PartImage->mapFrom(ScrollBox3->viewport(), *FMouseOnScreen);
+        FMousePixel = SpritePixelAt(picture.x(), picture.y(), PartMagnification);
+    }
     UpdateStatusLine();
+}
+
+void TAttEditWindow::FitPartToBox()
+{
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    const TAttManager& m = *AttManager;
+    const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
+    const QSize box = ScrollBox3->maximumViewportSize();
+    const int best = LargestMagnificationIn(box.width(), box.height(), sprite.Width, sprite.Height);
+    SetPartMagnification(best, PartImage->width() / 2, PartImage->height() / 2);
 }
 
 bool TAttEditWindow::CreatureWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift)

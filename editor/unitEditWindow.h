@@ -4,6 +4,7 @@
 #include "qtplatform/DialogService.h"
 #include "view/CreaturePicture.h"
 #include "view/PartPicture.h"
+#include "view/SlotSheet.h"
 
 #include <QWidget>
 
@@ -26,6 +27,7 @@ class QResizeEvent;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
+class QWheelEvent;
 class QToolButton;
 class TCheckBox;
 class TCheckListBox;
@@ -81,6 +83,11 @@ class TAttEditWindow : public QWidget {
     // Steps the part picture's magnification, keeping picture position (X, Y)
     // where it is on the screen; redraws the part picture alone.
     void StepPartMagnification(int Steps, int X, int Y);
+    // Sets the part picture's magnification, keeping picture position (X, Y)
+    // where it is on the screen.
+    void SetPartMagnification(int Magnification, int X, int Y);
+    // Ctrl+0: the largest magnification of the table at which the part fits its box.
+    void FitPartToBox();
     // First page's picture.
     void Image1DblClick(QObject* Sender);
     // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: step back and forth through the changes
@@ -212,6 +219,42 @@ class TAttEditWindow : public QWidget {
     // Under the pages.
     QLabel* StatusLine;
 
+    // The slot workbench (SlotWorkbench.cpp): the pose slot of the part under
+    // edit chosen on the attachment page, the slot sheet, and the points of a
+    // slot copied to another.
+    //
+    // PageDown / PageUp and the digits over the part picture or the sheet;
+    // Ctrl+C, Ctrl+V and Ctrl+Shift+V over the part picture. True when used.
+    bool SlotKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // Poses the part under edit in slot, setting the pose page's controls as a
+    // user could, and redraws once.
+    void ChooseSlot(int slot);
+    void CopyPartPoints();
+    void PastePartPoints(bool mirrored);
+    // A press on the sheet chooses the slot of the cell under it.
+    void SheetMouseDown(int X, int Y);
+    // Ctrl + wheel over a picture box beside its picture: as over the picture.
+    bool BoxWheel(QObject* Box, QWheelEvent* Event);
+    // Draws the part picture again for a new ring point, above 2x.
+    void RedrawRing();
+    // F4: shows the sheet when hidden, hides it when shown.
+    void ToggleSheet();
+    bool SheetShown() const;
+    // What each cell's label strip says: the slot, and for a limb under edit
+    // its length against its counterpart's, marked when they differ.
+    std::array<TSheetLabel, PoseSlotCount> SheetLabels() const;
+    const TSlotSheet& SlotSheet() const { return FSlotSheet; }
+    // Brings the sheet up to date with the tables and draws it, when shown.
+    void DrawSheet();
+    // The room beyond the designed width from which the sheet shows by itself.
+    static constexpr int SheetAutoRoom = 480;
+    QScrollArea* SheetBox = nullptr;
+    TImage* SheetImage = nullptr;
+    // The sheet's scale, an item of "Zoom Level"'s table.
+    int SheetPercent = 100;
+    // The cells composed by the last DrawSheet.
+    int SheetCellsComposed = 0;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -251,6 +294,14 @@ class TAttEditWindow : public QWidget {
     // Places the controls for the window's size: the pictures take the room.
     void LayOut();
 
+    // The slot workbench's own parts (SlotWorkbench.cpp).
+    void BuildSheet();
+    void LayOutSheet();
+    TPoseChoices PoseChoicesShown() const;
+    TSlotSheet FSlotSheet;
+    // F4's choice, once pressed; until then the window's size decides.
+    std::optional<bool> FSheetWanted;
+
     QWidget* FPartHolder = nullptr;
     // What the two kinds of picture are drawn with, kept between redraws.
     TCreaturePicture FCreaturePicture;
@@ -262,6 +313,8 @@ class TAttEditWindow : public QWidget {
     // The sprite pixel under the mouse over the part picture, and what undo or
     // redo last did, for the status line.
     std::optional<TAttPoint> FMousePixel;
+    // Where the mouse was over the part box's viewport, while over the picture.
+    std::optional<QPoint> FMouseOnScreen;
     QString FStatusNote;
     QTimer* FStatusNoteTimer = nullptr;
     TSetWatcher* FSetWatcher = nullptr;

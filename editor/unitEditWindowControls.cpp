@@ -124,6 +124,7 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
              ScrollBox2, Label19, CurrentPart, ActsOn, Panel2, ScrollBox3, PointSelector})
         FDesign.emplace_back(control, control->geometry());
     OpenSheet->installEventFilter(this);
+    BuildSheet();
 
     WireEvents();
     FormCreate(this);
@@ -164,6 +165,7 @@ void TAttEditWindow::LayOut()
         control->setGeometry(r);
     }
     FitPartHolder();
+    LayOutSheet();
 }
 
 TAttEditWindow::~TAttEditWindow() = default;
@@ -380,6 +382,11 @@ void TAttEditWindow::FitPartHolder()
     const QSize size(std::max(box.width(), PartImage->width()), std::max(box.height(), PartImage->height()));
     FPartHolder->resize(size);
     Shape1->setGeometry(0, 0, size.width(), size.height());
+    // In a grown window the part sits in the middle of its box; at the start
+    // size in its top left corner, as designed.
+    const bool grown = width() > DesignWidth || height() > DesignHeight + StatusLineHeight;
+    PartImage->move(grown ? QPoint((size.width() - PartImage->width()) / 2, (size.height() - PartImage->height()) / 2)
+                          : QPoint(0, 0));
 }
 
 void TAttEditWindow::WireEvents()
@@ -411,8 +418,12 @@ void TAttEditWindow::WireEvents()
     PointSelector->OnClick = [this] {
         PointSelectorClick(PointSelector);
         UpdateStatusLine();
+        RedrawRing();
     };
-    ActsOn->OnClick = [this] { UpdatePadToolTip(); };
+    ActsOn->OnClick = [this] {
+        UpdatePadToolTip();
+        RedrawRing();
+    };
     for (QLineEdit* box : {AttFolder, S16Folder}) {
         // The frame follows the box's "Missing" property. A style sheet gives the box
         // the application's font unless the box has its own, so it gets the form's.
@@ -429,6 +440,7 @@ void TAttEditWindow::WireEvents()
     };
     PartImage->OnMouseLeave = [this] {
         FMousePixel.reset();
+        FMouseOnScreen.reset();
         UpdateStatusLine();
     };
     PartImage->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -445,6 +457,9 @@ void TAttEditWindow::WireEvents()
             return CreatureWheel(creature, delta, shift);
         };
     Image1->OnDblClick = [this] { Image1DblClick(Image1); };
+    // Ctrl + wheel anywhere over the picture boxes, not only over the pictures.
+    ScrollBox2->viewport()->installEventFilter(this);
+    ScrollBox3->viewport()->installEventFilter(this);
 
     // The pose-string box keeps its own undo: a line edit takes these keys first.
     auto shortcut = [this](QKeyCombination keys, auto handler) {
@@ -454,6 +469,15 @@ void TAttEditWindow::WireEvents()
     shortcut(Qt::CTRL | Qt::Key_Z, [this] { UndoStep(this); });
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, [this] { RedoStep(this); });
     shortcut(Qt::CTRL | Qt::Key_Y, [this] { RedoStep(this); });
+
+    // The slot sheet's key, and the arrow keys back to the part picture once a
+    // radio button of the attachment page or the pad was used with the mouse.
+    shortcut(QKeyCombination(Qt::Key_F4), [this] { ToggleSheet(); });
+    for (TRadioGroup* group : {ActsOn, PointSelector})
+        for (int i = 0; i < group->Count(); ++i)
+            connect(group->Button(i), &QAbstractButton::clicked, this, [this] { PartImage->setFocus(); });
+    for (QToolButton* button : {UpButton, DownButton, LeftButton, RightButton})
+        connect(button, &QAbstractButton::released, this, [this] { PartImage->setFocus(); });
 }
 
 bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)
@@ -464,6 +488,8 @@ bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)
             box->resize(std::max(0, OpenSheet->width() - box->x()), box->height());
         return false;
     }
+    if (event->type() == QEvent::Wheel && (watched == ScrollBox2->viewport() || watched == ScrollBox3->viewport()))
+        return BoxWheel(watched, static_cast<QWheelEvent*>(event));
     if (watched == PoseString && event->type() == QEvent::KeyPress) {
         // A typed character, the null character (Ctrl+@) included, is offered to
         // PoseStringKeyPress, which may swallow it by turning it into the null

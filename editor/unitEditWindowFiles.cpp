@@ -53,5 +53,8 @@ void TAttEditWindow::SetFileChanged(const std::string& path)
     }
     }
     ShowNote(QString::fromStdString(change.Message));
+    // A new sprite: the slot sheet's cells compose again.
+    if (change.Kind == TFileChangeKind::SpriteReloaded)
+        FSlotSheet.Invalidate();
     PlotWibbet(this);
 }

@@ -3,6 +3,7 @@
 #include "tools/PartSetCheck.h"
 
 #include "partset/AttWriter.h"
+#include "partset/LimbLengths.h"
 #include "sprites/S16Writer.h"
 #include "tests/support/TempDir.h"
 
@@ -61,4 +62,60 @@ TEST(CheckPartSetFolders, AFolderTextWithoutItsSeparatorIsAPrefix)
     EXPECT_EQ(result.S16Files, 1);
     EXPECT_EQ(result.Count(TSeverity::Error), 0);
     EXPECT_EQ(result.Count(TSeverity::Warning), 1);
+}
+
+TEST(LimbLengths, PairsLengthsAndTheTolerance)
+{
+    EXPECT_EQ(LimbCounterpart(LeftThigh), RightThigh);
+    EXPECT_EQ(LimbCounterpart(RightRadius), LeftRadius);
+    EXPECT_FALSE(LimbCounterpart(LeftFoot));
+    EXPECT_FALSE(LimbCounterpart(Body));
+    TPartSlots slots{};
+    slots[3] = {TAttPoint{1, 2}, TAttPoint{4, 6}};
+    slots[4] = {TAttPoint{-2147483647 - 1, 0}, TAttPoint{2147483647, 0}};
+    EXPECT_DOUBLE_EQ(LimbLength(slots, 3), 5.0);
+    EXPECT_DOUBLE_EQ(LimbLength(slots, 4), 4294967295.0);
+    EXPECT_EQ(LengthText(LimbLength(slots, 3)), "5.0");
+    EXPECT_FALSE(LimbLengthsDiffer(5.0, 7.0)); // two pixels are allowed
+    EXPECT_TRUE(LimbLengthsDiffer(5.0, 7.01));
+    TPartPoints points{};
+    points[LeftShin][7] = {TAttPoint{0, 0}, TAttPoint{0, 10}};
+    points[RightShin][7] = {TAttPoint{0, 0}, TAttPoint{6, 0}};
+    const std::vector<TLimbMismatch> found = LimbMismatches(points);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Part, LeftShin);
+    EXPECT_EQ(found[0].Counterpart, RightShin);
+    EXPECT_EQ(found[0].Slot, 7);
+    EXPECT_DOUBLE_EQ(found[0].Length, 10.0);
+    EXPECT_DOUBLE_EQ(found[0].CounterpartLength, 6.0);
+}
+
+// A left thigh too long in slot 5 against its right thigh: one warning on the
+// left thigh's file, at that slot's line, with both lengths. A limb whose
+// counterpart has no file, or another combination's, is not compared.
+TEST(CheckPartSetFolders, WarnsOfALimbLongerThanItsCounterpart)
+{
+    TTempDir dir;
+    const std::string folder = dir.Path();
+    TPartSlots left{}, right{};
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        left[slot] = {TAttPoint{2, 1}, TAttPoint{2, 21}};
+        right[slot] = {TAttPoint{1, 1}, TAttPoint{1, 22}}; // one pixel longer: allowed
+    }
+    left[5][NextLink] = {2, 31};
+    WriteFileBytes(folder + "c43j.att", BuildPartAtt(left));
+    WriteFileBytes(folder + "f43j.att", BuildPartAtt(right));
+    WriteFileBytes(folder + "i43j.att", BuildPartAtt(left)); // no right humerus
+    WriteFileBytes(folder + "f44j.att", BuildPartAtt(right));
+    const TCheckResult result = CheckPartSetFolders(folder, folder);
+    std::vector<TProblem> lengths;
+    for (const TProblem& p : result.Problems)
+        if (p.Message.find("pixels long") != std::string::npos)
+            lengths.push_back(p);
+    ASSERT_EQ(lengths.size(), 1u);
+    EXPECT_EQ(lengths[0].File, folder + "c43j.att");
+    EXPECT_EQ(lengths[0].Line, 6);
+    EXPECT_EQ(lengths[0].Severity, TSeverity::Warning);
+    EXPECT_EQ(lengths[0].Message, "Left Thigh is 30.0 pixels long in slot 5, Right Thigh (f43j.att) 21.0");
+    EXPECT_EQ(result.Count(TSeverity::Error), 0);
 }

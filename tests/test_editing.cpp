@@ -3,6 +3,7 @@
 // state, loading with its rollback, and setting a part's pose slot.
 #include "editing/EditSession.h"
 #include "editing/FileReload.h"
+#include "partset/LimbLengths.h"
 
 #include "partset/AttWriter.h"
 #include "platform/Exception.h"
@@ -381,18 +382,53 @@ TEST_F(EditSessionTest, StatusTextAndPadToolTip)
     Edit(Body);
     S.Selector = SelectRightLegLink;
     Put({Body, 1, RightLegLink}, {-4, 17});
-    EXPECT_EQ(S.StatusText(std::nullopt, 8), "Body, pose slot 1    Right Leg Link: -4, 17    8x    Modified");
+    EXPECT_EQ(S.StatusText(std::nullopt, 8), "Body, slot 1 right down    Right Leg Link: -4, 17    8x    Modified");
     EXPECT_EQ(S.PadToolTip(), "Off for the body: the arrow keys over the part picture move the selected body link");
     Put({Body, 1, RightLegLink}, Seed({Body, 1, RightLegLink}));
 
+    // Any other part: the point the pad and the keys move, whatever the
+    // selector shows.
     Edit(TailTip);
-    S.Selector = SelectNextLink;
+    S.Selector = SelectRootLink;
+    S.ActsOn = ActsOnNextLink;
+    EXPECT_EQ(S.StatusText(TAttPoint{3, 0}, 2),
+              "Tail Tip, slot 3 right far up    Next Link: 1331, 1013    Pixel 3, 0    2x");
     S.ActsOn = ActsOnPreviousLink;
-    EXPECT_EQ(S.StatusText(TAttPoint{3, 0}, 2), "Tail Tip, pose slot 3    Next Link: 1331, 1013    Pixel 3, 0    2x");
     EXPECT_EQ(S.PadToolTip(), "Moves the Tail Tip root link, slot 3 by one pixel");
-    // A selector item the part lacks shows no point.
-    S.Selector = SelectTailLink;
-    EXPECT_EQ(S.StatusText(std::nullopt, 16), "Tail Tip, pose slot 3    16x");
+    S.ActsOn = ActsOnLimbOnBody;
+    EXPECT_EQ(S.StatusText(std::nullopt, 16), "Tail Tip, slot 3 right far up    Body Tail Link: 115, 1001    16x");
+    // The body with a selector item it lacks shows no point.
+    Edit(Body);
+    S.Selector = SelectNextLink;
+    EXPECT_EQ(S.StatusText(std::nullopt, 16), "Body, slot 1 right down    16x");
+}
+
+TEST_F(EditSessionTest, TheStatusLineFollowsKeyMovesOfTheNextLink)
+{
+    // The status line shows the point the keys move: each key move shows up.
+    Edit(LeftThigh);
+    S.Selector = SelectRootLink;
+    S.ActsOn = ActsOnNextLink;
+    S.MoveByKey(TArrow::Right, true);
+    const TAttPoint moved = At({LeftThigh, SlotOf(LeftThigh), NextLink});
+    EXPECT_NE(S.StatusText(std::nullopt, 2).find("Next Link: " + std::to_string(moved.X) + ", "), std::string::npos)
+        << S.StatusText(std::nullopt, 2);
+}
+
+TEST_F(EditSessionTest, RingPointIsTheKeysPointOnThePartElseTheSelected)
+{
+    Edit(LeftShin);
+    S.Selector = SelectRootLink;
+    S.ActsOn = ActsOnNextLink;
+    EXPECT_EQ(S.RingPoint(), (TPointRef{LeftShin, SlotOf(LeftShin), NextLink}));
+    // The keys move a body point, not on this picture: the double click's point.
+    S.ActsOn = ActsOnLimbOnBody;
+    EXPECT_EQ(S.RingPoint(), (TPointRef{LeftShin, SlotOf(LeftShin), RootLink}));
+    Edit(Body);
+    S.Selector = SelectLeftArmLink;
+    EXPECT_EQ(S.RingPoint(), (TPointRef{Body, SlotOf(Body), LeftArmLink}));
+    S.Selector = SelectRootLink;
+    EXPECT_FALSE(S.RingPoint());
 }
 
 TEST_F(EditSessionTest, SetPartSlotChangesThePose)
@@ -404,6 +440,168 @@ TEST_F(EditSessionTest, SetPartSlotChangesThePose)
     EXPECT_EQ(S.Pose.Text(), "351003330022333");
     EXPECT_FALSE(S.SetPartSlot(Body, 10));
     EXPECT_EQ(S.Pose.Text(), "351003330022333");
+}
+
+TEST(SlotChoice, EveryPartAndSlotFromEveryFacingTakesExactlyThatSlot)
+{
+    TPoseChoices start;
+    start.Lists = {5, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
+    for (int facing = FacingAway; facing <= FacingLeft; ++facing)
+        for (int part = 0; part < PartCount; ++part)
+            for (int slot = 0; slot < PoseSlotCount; ++slot) {
+                SCOPED_TRACE("facing " + std::to_string(facing) + ", part " + std::to_string(part) + ", slot " +
+                             std::to_string(slot));
+                start.Facing = facing;
+                const std::optional<TPoseChoices> chosen = ChoicesForSlot(start, part, slot);
+                ASSERT_TRUE(chosen);
+                EXPECT_EQ(chosen->Pose().Slots({})[static_cast<std::size_t>(part)], slot);
+                // Only the facing and the part's own list change, as a user
+                // would change them; a list's item is always one it has.
+                for (int other = 0; other < PartCount; ++other) {
+                    if (other != part) {
+                        EXPECT_EQ(chosen->Lists[other], start.Lists[other]) << other;
+                    }
+                }
+                EXPECT_LE(chosen->Lists[part], part == Head ? 5 : 3);
+                // What the pose page makes of them is a pose it accepts.
+                if (chosen->Facing >= FacingRight) {
+                    EXPECT_FALSE(TPose::Problem(chosen->Pose().Text()));
+                }
+            }
+    EXPECT_FALSE(ChoicesForSlot(start, Body, 10));
+    EXPECT_FALSE(ChoicesForSlot(start, 14, 0));
+}
+
+TEST(SlotChoice, TheChoicesThatResult)
+{
+    // The lists of the start pose, "241000330022333".
+    const TPoseChoices right{FacingRight, {4, 1, 0, 0, 0, 3, 3, 0, 0, 2, 2, 3, 3, 3}};
+    const struct {
+        int Facing, Part, Slot;
+        std::string Pose;
+        int Item;
+    } cases[] = {
+        {FacingRight, LeftThigh, 5, "341100330022333", 1}, // left, item s - 4
+        {FacingRight, LeftThigh, 2, "241200330022333", 2},
+        {FacingRight, Body, 8, "100000000000000", 1}, // the whole creature turns; the lists stay
+        {FacingRight, Body, 9, "000000000000000", 1},
+        {FacingRight, Head, 9, "251000330022333", 5}, // the head's own items
+        {FacingLeft, Head, 8, "341000330022333", 4},
+        {FacingToward, Head, 9, "000000000000000", 4},  // facing the camera: the creature turns away
+        {FacingAway, TailTip, 1, "241000330022331", 1}, // back to the side with the kept lists
+    };
+    for (const auto& c : cases) {
+        TPoseChoices now = right;
+        now.Facing = c.Facing;
+        const TPoseChoices chosen = *ChoicesForSlot(now, c.Part, c.Slot);
+        EXPECT_EQ(chosen.Pose().Text(), c.Pose) << c.Part << " slot " << c.Slot;
+        EXPECT_EQ(chosen.Lists[c.Part], c.Item) << c.Part << " slot " << c.Slot;
+    }
+}
+
+TEST(SlotChoice, StepsGoRoundAndNames)
+{
+    EXPECT_EQ(SteppedSlot(9, 1), 0);
+    EXPECT_EQ(SteppedSlot(0, -1), 9);
+    EXPECT_EQ(SteppedSlot(4, 1), 5);
+    EXPECT_EQ(SlotName(5), "slot 5 left down");
+    EXPECT_EQ(SlotName(0), "slot 0 right far down");
+    EXPECT_EQ(SlotName(7), "slot 7 left far up");
+    EXPECT_EQ(SlotName(8), "slot 8 toward");
+    EXPECT_EQ(SlotName(9), "slot 9 away");
+}
+
+TEST_F(EditSessionTest, ChooseSlotSetsThePoseOfThePartUnderEditAndNoStep)
+{
+    Edit(LeftThigh);
+    TPoseChoices now{FacingRight, {}};
+    const std::optional<TPoseChoices> chosen = S.ChooseSlot(now, 6);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(S.Pose, chosen->Pose());
+    EXPECT_EQ(S.Pose.Text(), "300200000000000");
+    EXPECT_EQ(S.History.UndoCount(), 0u);
+    EXPECT_FALSE(S.ChooseSlot(now, -1));
+    EXPECT_EQ(S.Pose.Text(), "300200000000000");
+}
+
+namespace {
+
+// The part under edit's sprite in its slot, width pixels wide, as Compose
+// leaves the manager.
+void GiveSprite(TAttManager& m, int part, int width)
+{
+    auto sprite = std::make_unique<TS16Sprite>();
+    sprite->SetWidth(static_cast<std::uint16_t>(width));
+    sprite->SetHeight(4);
+    auto& file = *m.SpriteFiles[static_cast<std::size_t>(part)];
+    file.Sprites.clear();
+    file.Sprites.push_back(std::move(sprite));
+    m.SpriteIndex[static_cast<std::size_t>(part)] = 0;
+}
+
+} // namespace
+
+TEST_F(EditSessionTest, PasteAndMirroredPasteIntoAnotherSlotAreOneStepEach)
+{
+    for (const int part : {LeftThigh, Body}) {
+        SCOPED_TRACE(part);
+        const int count = part == Body ? BodyPointCount : 2;
+        Edit(part);
+        S.Manager.PartPose[part] = 2;
+        S.CopyPoints();
+        // Into slot 6, whose sprite is 40 pixels wide where slot 2's was not.
+        S.Manager.PartPose[part] = 6;
+        GiveSprite(S.Manager, part, 40);
+        const std::size_t steps = S.History.UndoCount();
+        const std::string name = std::string("Pasted ").append(PartNames[part]).append(" points into slot 6");
+        ASSERT_EQ(S.PastePoints(false), name);
+        EXPECT_EQ(S.History.UndoCount(), steps + 1);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(At({part, 6, i}), Seed({part, 2, i})) << i;
+        // Mirrored: X becomes 40 - 1 - X, Y stays; one more step.
+        ASSERT_TRUE(S.PastePoints(true));
+        EXPECT_EQ(S.History.UndoCount(), steps + 2);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(At({part, 6, i}).X, 39 - Seed({part, 2, i}).X) << i;
+            EXPECT_EQ(At({part, 6, i}).Y, Seed({part, 2, i}).Y) << i;
+        }
+        // The same paste again changes nothing and adds no step.
+        EXPECT_FALSE(S.PastePoints(true));
+        EXPECT_EQ(S.History.UndoCount(), steps + 2);
+        // One undo takes back every point of a paste, one redo brings them all.
+        const std::optional<TEditStep> undone = S.Undo();
+        ASSERT_TRUE(undone);
+        EXPECT_EQ(undone->Name, name);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(At({part, 6, i}), Seed({part, 2, i})) << i;
+        S.Undo();
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(At({part, 6, i}), Seed({part, 6, i})) << i;
+        S.Redo();
+        S.Redo();
+        EXPECT_EQ(At({part, 6, 0}).X, 39 - Seed({part, 2, 0}).X);
+        EXPECT_EQ(At({part, 6, count - 1}).X, 39 - Seed({part, 2, count - 1}).X);
+        // Only the target slot of the part changed.
+        for (const TPointRef& ref : Changed())
+            EXPECT_TRUE(ref.Part == part && ref.Slot == 6) << PointName(ref);
+        while (S.Undo()) {
+        }
+    }
+}
+
+TEST_F(EditSessionTest, PasteRefusesWhatDoesNotFit)
+{
+    Edit(LeftThigh);
+    EXPECT_FALSE(S.PastePoints(false)); // nothing copied
+    S.CopyPoints();
+    Edit(Body);
+    EXPECT_FALSE(S.PastePoints(false)); // two points, six wanted
+    EXPECT_TRUE(Changed().empty());
+    EXPECT_EQ(S.History.UndoCount(), 0u);
+    // Another limb takes the two points.
+    Edit(RightThigh);
+    EXPECT_EQ(S.PastePoints(false), "Pasted Right Thigh points into slot 5");
+    EXPECT_EQ(At({RightThigh, 5, RootLink}), Seed({LeftThigh, 2, RootLink}));
 }
 
 namespace {

@@ -130,7 +130,10 @@ TEST_F(EditorRoom, TheStatusLineTellsThePartThePointThePixelAndUnsavedChanges)
     ASSERT_TRUE(QTest::qWaitForWindowActive(W));
     const TAttPoint root = W->AttManager->PartPoints[Head][8][RootLink];
     const QString point = QString("Root Link: %1, %2").arg(root.X).arg(root.Y);
-    EXPECT_TRUE(W->StatusLine->text().startsWith("Head, pose slot 8    " + point))
+    // The point the keys move: at the start the body's head link.
+    const TAttPoint headLink = W->AttManager->BodyPoints[W->AttManager->PartPose[Body]][HeadLink];
+    EXPECT_TRUE(W->StatusLine->text().startsWith(
+        QString("Head, slot 8 toward    Body Head Link: %1, %2").arg(headLink.X).arg(headLink.Y)))
         << W->StatusLine->text().toStdString();
     EXPECT_FALSE(W->StatusLine->text().contains("Modified"));
 

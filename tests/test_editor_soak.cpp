@@ -70,6 +70,8 @@ struct TModelStep {
     TAttPoint Before, After;
     TEditKind Kind;
     std::int64_t LastMs;
+    // The further points of a paste, which changes several in one step.
+    std::vector<TModelStep> Others = {};
 };
 
 // What the window should hold, kept from the actions alone.
@@ -116,12 +118,31 @@ struct TModel {
         Steps.push_back({ref, before, to, kind, Now});
         Done = Steps.size();
     }
+    // A paste: the points that change, in one step of their own.
+    void ChangeTogether(const std::vector<std::pair<TPointRef, TAttPoint>>& changes)
+    {
+        std::vector<TModelStep> changed;
+        for (const auto& [ref, to] : changes) {
+            if (!(At(ref) == to))
+                changed.push_back({ref, At(ref), to, TEditKind::Place, Now});
+            At(ref) = to;
+        }
+        if (changed.empty())
+            return;
+        Steps.resize(Done);
+        TModelStep step = changed.front();
+        step.Others.assign(changed.begin() + 1, changed.end());
+        Steps.push_back(step);
+        Done = Steps.size();
+    }
     void Undo()
     {
         if (Done == 0)
             return;
         --Done;
         At(Steps[Done].Point) = Steps[Done].Before;
+        for (const TModelStep& other : Steps[Done].Others)
+            At(other.Point) = other.Before;
         Sealed = Done;
     }
     void Redo()
@@ -129,9 +150,25 @@ struct TModel {
         if (Done == Steps.size())
             return;
         At(Steps[Done].Point) = Steps[Done].After;
+        for (const TModelStep& other : Steps[Done].Others)
+            At(other.Point) = other.After;
         ++Done;
         Sealed = Done;
     }
+    // What the slot keys do to the pose page's choices for the part under edit.
+    void ChooseSlot(int slot)
+    {
+        if (slot < 8) {
+            Facing = slot < 4 ? 2 : 3;
+            Lists[Part] = slot % 4;
+        } else if (Part == Head && Facing >= 2) {
+            Lists[Head] = slot == 8 ? 4 : 5;
+        } else {
+            Facing = slot == 8 ? 1 : 0;
+        }
+    }
+    // The points copied with Ctrl+C.
+    std::vector<TAttPoint> Copied;
     void Loaded(const TTables& tables)
     {
         Tables = tables;
@@ -346,7 +383,7 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
     for (int step = 0; step < actions; ++step) {
         std::string action;
         bool errorExpected = false;
-        const int kind = pick(18);
+        const int kind = pick(20);
         // Actions come quickly or more than a second apart.
         model.Now += pick(4) == 0 ? 1500 : 150;
         switch (kind) {
@@ -614,6 +651,43 @@ TEST_F(EditorSoak, RandomActionsKeepTheWindowTheTablesAndTheFilesInStep)
             // The point is let go of: moving on with the button held moves nothing.
             QTest::mouseMove(W->PartImage, on(later));
             QTest::mouseRelease(W->PartImage, Qt::LeftButton, {}, on(later));
+            break;
+        }
+        case 18: { // A slot key over the part picture: a digit, PageDown or PageUp.
+            const int which = pick(12);
+            W->PartImage->setFocus();
+            const int now = model.Slot(model.Part);
+            const int slot = which < 10 ? which : which == 10 ? (now + 1) % 10 : (now + 9) % 10;
+            action = which < 10 ? "slot key " + std::to_string(which) : which == 10 ? "page down" : "page up";
+            QTest::keyClick(W->PartImage, which < 10    ? Qt::Key(Qt::Key_0 + which)
+                                          : which == 10 ? Qt::Key_PageDown
+                                                        : Qt::Key_PageUp);
+            model.ChooseSlot(slot);
+            break;
+        }
+        case 19: { // Ctrl+C, Ctrl+V or Ctrl+Shift+V over the part picture.
+            const int which = pick(3);
+            action = which == 0 ? "copy" : which == 1 ? "paste" : "mirrored paste";
+            W->PartImage->setFocus();
+            QTest::keyClick(W->PartImage, which == 0 ? Qt::Key_C : Qt::Key_V,
+                            which == 2 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+            const bool body = model.Part == Body;
+            const int count = body ? BodyPointCount : 2;
+            if (which == 0) {
+                model.Copied.clear();
+                for (int i = 0; i < count; ++i)
+                    model.Copied.push_back(model.At({model.Part, model.Slot(model.Part), i}));
+            } else if (model.Copied.size() == static_cast<std::size_t>(count)) {
+                const int width = body ? BodyWidth : LimbWidth;
+                std::vector<std::pair<TPointRef, TAttPoint>> changes;
+                for (int i = 0; i < count; ++i) {
+                    TAttPoint to = model.Copied[static_cast<std::size_t>(i)];
+                    if (which == 2)
+                        to.X = width - 1 - to.X;
+                    changes.push_back({{model.Part, model.Slot(model.Part), i}, to});
+                }
+                model.ChangeTogether(changes);
+            }
             break;
         }
         default: { // A view setting.

@@ -342,3 +342,81 @@ TEST(PartPicture, MagnificationStepsSkipWhatExceedsTheBudget)
     EXPECT_TRUE(MagnificationFits(256, 256, 16));
     EXPECT_FALSE(MagnificationFits(257, 256, 16));
 }
+
+TEST(PartPicture, AMagnificationALargerSpriteCannotTakeStepsDownAndCtrlZeroFitsTheBox)
+{
+    const struct {
+        int Current, Width, Height, Expected;
+    } fitting[] = {{16, 50, 60, 16},   {16, 300, 300, 12}, {12, 1000, 300, 6}, {8, 300, 300, 8},
+                   {3, 5000, 5000, 2}, {6, 4096, 1, 6},    {4, 4096, 4096, 2}};
+    for (const auto& r : fitting)
+        EXPECT_EQ(FittingMagnification(r.Current, r.Width, r.Height), r.Expected)
+            << r.Current << " for " << r.Width << " x " << r.Height;
+    const struct {
+        int BoxWidth, BoxHeight, Width, Height, Expected;
+    } largest[] = {{209, 169, 10, 8, 16}, {209, 169, 40, 30, 4},   {209, 169, 26, 21, 8},
+                   {209, 169, 26, 22, 6}, {209, 169, 300, 300, 2}, {9000, 9000, 300, 300, 12}};
+    for (const auto& r : largest)
+        EXPECT_EQ(LargestMagnificationIn(r.BoxWidth, r.BoxHeight, r.Width, r.Height), r.Expected)
+            << r.Width << " x " << r.Height << " in " << r.BoxWidth << " x " << r.BoxHeight;
+}
+
+TEST(PartPicture, TheRingAboveTwoAndTheBodysInitialsFromEight)
+{
+    TPartUnderEdit edit(Body);
+    auto& sprite = *edit.m.SpriteFiles[Body]->Sprites[1];
+    sprite.SetWidth(40);
+    sprite.SetHeight(40);
+    sprite.Pixels.assign(1600, 0);
+    auto& row = edit.m.BodyPoints[3];
+    const TAttPoint at[BodyPointCount] = {{5, 5}, {5, 20}, {20, 20}, {5, 33}, {20, 33}, {33, 5}};
+    for (int k = 0; k < BodyPointCount; ++k)
+        row[k] = at[k];
+    TPartPicture part;
+    for (const int m : PartMagnifications) {
+        SCOPED_TRACE("magnification " + std::to_string(m));
+        TBitmap plain, marked;
+        part.Draw(edit.m, m, FilterTable[5], plain);
+        part.Draw(edit.m, m, FilterTable[5], marked, at[RightLegLink]);
+        if (m == FilteredMagnification) {
+            // At 2x the picture is exactly the one without a ring.
+            EXPECT_EQ(marked.ToBmp(), plain.ToBmp());
+            continue;
+        }
+        // The ring: white pixels around the right leg link's cross, nowhere
+        // near the others, beyond the cross's arms.
+        auto whiteNear = [&](const TBitmap& picture, TAttPoint p) {
+            int count = 0;
+            for (int y = std::max(0, (p.Y - 4) * m); y < std::min(picture.Height(), (p.Y + 5) * m); ++y)
+                for (int x = std::max(0, (p.X - 4) * m); x < std::min(picture.Width(), (p.X + 5) * m); ++x)
+                    count += picture.GetPixel(x, y) == RingColour;
+            return count;
+        };
+        EXPECT_GT(whiteNear(marked, at[RightLegLink]), 0);
+        EXPECT_EQ(whiteNear(plain, at[RightLegLink]), 0);
+        EXPECT_EQ(whiteNear(marked, at[LeftLegLink]), 0);
+        // The cross itself stays: its centre's arm blocks keep their colour.
+        EXPECT_EQ(marked.GetPixel((at[RightLegLink].X + 1) * m + m / 2, at[RightLegLink].Y * m + m / 2), 0xFFFF00u);
+        // The initials: cyan text right of each cross from 8x, none below.
+        for (int k = 0; k < BodyPointCount; ++k) {
+            int cyan = 0;
+            const int x0 = (at[k].X + 3) * m, y0 = at[k].Y * m - 4;
+            for (int y = std::max(0, y0); y < y0 + 9; ++y)
+                for (int x = x0; x < x0 + 14 && x < plain.Width(); ++x)
+                    cyan += plain.GetPixel(x, y) == 0xFFFF00u;
+            if (m >= InitialsMagnification)
+                EXPECT_GT(cyan, 4) << BodyPointInitials[k];
+            else
+                EXPECT_EQ(cyan, 0) << BodyPointInitials[k];
+        }
+    }
+    // A limb carries no initials: nothing cyan at all.
+    TPartUnderEdit limb(LeftShin);
+    TBitmap shin;
+    part.Draw(limb.m, 16, FilterTable[5], shin);
+    int cyan = 0;
+    for (int y = 0; y < shin.Height(); ++y)
+        for (int x = 0; x < shin.Width(); ++x)
+            cyan += shin.GetPixel(x, y) == 0xFFFF00u;
+    EXPECT_EQ(cyan, 0);
+}

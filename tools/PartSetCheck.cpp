@@ -1,5 +1,6 @@
 #include "tools/PartSetCheck.h"
 
+#include "partset/LimbLengths.h"
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
@@ -102,8 +103,10 @@ class TChecker {
     }
 
     // Reads one ATT file with the editor's reader and reports what it finds.
+    // A part's points read whole are kept in Read for the checks across files.
     void CheckAtt(const std::string& path, char letter, const TS16File* sprites)
     {
+        Read.reset();
         const bool body = letter == PartLetter(Body);
         const int perLine = body ? 2 * BodyPointCount : 4;
         std::string bytes;
@@ -177,6 +180,31 @@ class TChecker {
             }
         if (sprites)
             CheckPoints(path, letter, first, *sprites);
+        if (!body) {
+            Read.emplace();
+            for (int slot = 0; slot < PoseSlotCount; ++slot)
+                for (int k = 0; k < 2; ++k)
+                    (*Read)[std::size_t(slot)][std::size_t(k)] = first[std::size_t(2 * slot + k)];
+        }
+    }
+
+    // The points of the last part file CheckAtt read whole.
+    std::optional<TPartSlots> Read;
+
+    // A limb longer or shorter than its counterpart of the same combination in
+    // some slot: the author sees one side at a time and misses it.
+    void CheckLimbLengths(const std::string& attFolder, const std::string& combination, const TPartPoints& points,
+                          const std::vector<bool>& have)
+    {
+        for (const TLimbMismatch& m : LimbMismatches(points)) {
+            if (!have[std::size_t(m.Part)] || !have[std::size_t(m.Counterpart)])
+                continue;
+            const std::string other = std::string(1, PartLetter(m.Counterpart)) + combination + ".att";
+            Report(attFolder + PartLetter(m.Part) + combination + ".att", m.Slot + 1, TSeverity::Warning,
+                   std::string(PartNames[std::size_t(m.Part)]) + " is " + LengthText(m.Length) +
+                       " pixels long in slot " + std::to_string(m.Slot) + ", " + PartNames[std::size_t(m.Counterpart)] +
+                       " (" + other + ") " + LengthText(m.CounterpartLength));
+        }
     }
 
   private:
@@ -284,13 +312,24 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
         if (!std::binary_search(attKeys.begin(), attKeys.end(), key))
             checker.Report(s16Folder + key + ".s16", 0, TSeverity::Warning, "no ATT file of the same key");
     }
+    // The limbs read whole, by combination ("43j").
+    std::map<std::string, std::pair<TPartPoints, std::vector<bool>>> limbs;
     for (const std::string& key : attKeys) {
         const auto found = sprites.find(key);
         const TS16File* s16 = found != sprites.end() && found->second ? &*found->second : nullptr;
         checker.CheckAtt(attFolder + key + ".att", key[0], s16);
+        const int part = key[0] - PartLetter(Head);
+        if (checker.Read && LimbCounterpart(part)) {
+            auto& [points, have] = limbs[key.substr(1)];
+            have.resize(PartCount);
+            points[std::size_t(part)] = *checker.Read;
+            have[std::size_t(part)] = true;
+        }
         if (found == sprites.end())
             checker.Report(attFolder + key + ".att", 0, TSeverity::Warning, "no S16 file of the same key");
     }
+    for (const auto& [combination, limb] : limbs)
+        checker.CheckLimbLengths(attFolder, combination, limb.first, limb.second);
     std::stable_sort(result.Problems.begin(), result.Problems.end(), [](const TProblem& a, const TProblem& b) {
         return a.File != b.File ? a.File < b.File : a.Line < b.Line;
     });

@@ -2,8 +2,10 @@
 
 #include "platform/Exception.h"
 #include "view/CreaturePicture.h"
+#include "view/SlotSheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -64,7 +66,8 @@ std::vector<TCross> PartCrosses(const TAttManager& m)
     return crosses;
 }
 
-void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture)
+void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture,
+                        std::optional<TAttPoint> ring)
 {
     if (std::find(PartMagnifications.begin(), PartMagnifications.end(), magnification) == PartMagnifications.end())
         throw Exception("The part picture is not drawn at " + std::to_string(magnification) + " times its size");
@@ -77,10 +80,61 @@ void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFi
     for (const TCross& cross : PartCrosses(manager))
         DrawPointCross(FSprite, cross.At.X, cross.At.Y, cross.Colour);
     SizeForResampler(picture, width, height);
-    if (magnification == FilteredMagnification)
+    if (magnification == FilteredMagnification) {
         FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
-    else
-        Replicate(magnification, picture);
+        return;
+    }
+    Replicate(magnification, picture);
+    if (ring)
+        DrawRing(picture, *ring, magnification);
+    if (magnification >= InitialsMagnification && manager.CurrentPart == Body)
+        DrawInitials(manager, picture, magnification);
+}
+
+void TPartPicture::DrawRing(TBitmap& picture, TAttPoint at, int magnification)
+{
+    // A circle through the blocks just beyond the cross's arms, two pixels thick.
+    const double m = magnification;
+    const double cx = (at.X + 0.5) * m, cy = (at.Y + 0.5) * m, radius = 2.5 * m + 2;
+    const int left = static_cast<int>(std::max(0.0, std::floor(cx - radius - 2)));
+    const int right = static_cast<int>(std::min(double(picture.Width()), std::ceil(cx + radius + 2)));
+    const int top = static_cast<int>(std::max(0.0, std::floor(cy - radius - 2)));
+    const int bottom = static_cast<int>(std::min(double(picture.Height()), std::ceil(cy + radius + 2)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const double distance = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (distance >= radius - 1 && distance < radius + 1)
+                picture.SetPixel(x, y, RingColour);
+        }
+}
+
+void TPartPicture::DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification)
+{
+    const auto& row = manager.BodyPoints[manager.PartPose[Body]];
+    for (int link = 0; link < BodyPointCount; ++link) {
+        const TAttPoint at = row[static_cast<std::size_t>(link)];
+        // Right of the cross's arm and above its middle, outlined in black so
+        // that it reads on any colour.
+        const std::int64_t x = (std::int64_t{at.X} + 3) * magnification, y = std::int64_t{at.Y} * magnification - 4;
+        if (x < -16 || y < -8 || x >= picture.Width() || y >= picture.Height())
+            continue;
+        const std::string text = BodyPointInitials[static_cast<std::size_t>(link)];
+        TBitmap label(static_cast<int>(text.size()) * SheetGlyphAdvance + 2, 9, TPixelFormat::pf24bit);
+        label.Fill(0x010101);
+        DrawSheetText(label, 1, 1, text, 0);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx || dy)
+                    DrawSheetText(label, 1 + dx, 1 + dy, text, 0);
+        DrawSheetText(label, 1, 1, text, BodyCrossColour);
+        for (int ly = 0; ly < label.Height(); ++ly)
+            for (int lx = 0; lx < label.Width(); ++lx) {
+                const std::int64_t px = x + lx, py = y + ly;
+                const std::uint32_t c = label.GetPixel(lx, ly);
+                if (c != 0x010101 && px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height())
+                    picture.SetPixel(static_cast<int>(px), static_cast<int>(py), c);
+            }
+    }
 }
 
 void TPartPicture::Replicate(int magnification, TBitmap& picture)
@@ -112,6 +166,25 @@ void TPartPicture::Replicate(int magnification, TBitmap& picture)
             std::copy(from.begin(), from.end(), picture.ScanLine(sy * m + i));
         }
     }
+}
+
+int FittingMagnification(int current, int width, int height)
+{
+    int best = FilteredMagnification;
+    for (int m : PartMagnifications)
+        if (m <= current && MagnificationFits(width, height, m))
+            best = m;
+    return best;
+}
+
+int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height)
+{
+    int best = FilteredMagnification;
+    for (int m : PartMagnifications)
+        if (std::int64_t{width} * m <= boxWidth && std::int64_t{height} * m <= boxHeight &&
+            MagnificationFits(width, height, m))
+            best = m;
+    return best;
 }
 
 TAttPoint SpritePixelAt(int x, int y, int magnification)

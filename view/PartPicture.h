@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The magnification of the part picture that the resizing method draws: twice
@@ -34,6 +35,13 @@ struct TCross {
 // mistaken for each other.
 std::vector<TCross> PartCrosses(const TAttManager& manager);
 
+// From this magnification up, the body's crosses carry their initials.
+inline constexpr int InitialsMagnification = 8;
+// The body's points' initials, in table order (head, left leg, right leg, left
+// arm, right arm, tail).
+inline constexpr std::array<const char*, BodyPointCount> BodyPointInitials{"H", "LL", "RL", "LA", "RA", "T"};
+inline constexpr std::uint32_t RingColour = 0xFFFFFF;
+
 // The part under edit alone, as the attachment page shows it: the sprite Compose
 // last used for it, every pixel opaque, with its crosses, magnified.
 class TPartPicture {
@@ -43,10 +51,16 @@ class TPartPicture {
     // (filter unused) with the crosses as blocks and, from GridMagnification up,
     // the grid. A size over the scaled-picture budget raises Exception before
     // picture changes; so does a magnification this picture does not draw.
-    void Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture);
+    // Above FilteredMagnification, ring (a point of the part, in sprite
+    // pixels) gets a ring around its cross: the point the next move acts on.
+    // From InitialsMagnification the body's crosses get their initials.
+    void Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture,
+              std::optional<TAttPoint> ring = std::nullopt);
 
   private:
     void Replicate(int magnification, TBitmap& picture);
+    static void DrawRing(TBitmap& picture, TAttPoint at, int magnification);
+    static void DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification);
 
     // The sprite with its crosses at its own size, and the resampler's lists;
     // kept between redraws.
@@ -69,3 +83,11 @@ bool MagnificationFits(int width, int height, int magnification);
 // PartMagnifications, skipping those over the budget for a width x height sprite;
 // current itself when there is none that far.
 int SteppedMagnification(int current, int steps, int width, int height);
+// The largest magnification of PartMagnifications up to current that keeps a
+// width x height sprite within the budget (FilteredMagnification at least):
+// what a part keeps when the part under edit changes to a larger sprite.
+int FittingMagnification(int current, int width, int height);
+// The largest magnification of PartMagnifications at which a width x height
+// sprite fits a box of boxWidth x boxHeight and the budget;
+// FilteredMagnification when none does.
+int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height);

@@ -1,0 +1,248 @@
+#include "editor/unitEditWindow.h"
+
+#include "partset/LimbLengths.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
+#include "view/Zoom.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+// The slot workbench of the attachment page: the pose slot of the part under
+// edit chosen by key or by a click on the slot sheet, the sheet itself, and
+// copying a slot's points to another.
+
+void TAttEditWindow::BuildSheet()
+{
+    SheetBox = new QScrollArea(EditorPage);
+    SheetBox->setObjectName("SheetBox");
+    SheetBox->setWidgetResizable(false);
+    SheetBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = SheetBox->viewport()->palette();
+    palette.setColor(QPalette::Window, QColor(0x28, 0x28, 0x40));
+    SheetBox->viewport()->setPalette(palette);
+    SheetBox->viewport()->setAutoFillBackground(true);
+    SheetImage = new TImage(nullptr);
+    SheetImage->setObjectName("SheetImage");
+    // A click chooses a slot and gives the sheet the slot keys.
+    SheetImage->setFocusPolicy(Qt::ClickFocus);
+    SheetBox->setWidget(SheetImage);
+    SheetBox->hide();
+    SheetImage->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        if (button == Qt::LeftButton)
+            SheetMouseDown(x, y);
+    };
+    SheetImage->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { return SlotKeyDown(key, shift); };
+}
+
+bool TAttEditWindow::SheetShown() const
+{
+    return FSheetWanted.value_or(width() - DesignWidth >= SheetAutoRoom);
+}
+
+void TAttEditWindow::ToggleSheet()
+{
+    FSheetWanted = !SheetShown();
+    LayOutSheet();
+}
+
+void TAttEditWindow::LayOutSheet()
+{
+    if (!SheetBox)
+        return;
+    const bool shown = SheetShown();
+    SheetBox->setVisible(shown);
+    ScrollBox2->setVisible(true);
+    if (!shown)
+        return;
+    // The picture boxes and the sheet share the room beyond the designed size:
+    // half of it (or enough for four cells) goes to the sheet, the rest to the two boxes as before. With
+    // too little room the sheet takes the creature box's place.
+    const int dw = std::max(0, width() - DesignWidth);
+    const int dh = std::max(0, height() - DesignHeight - StatusLineHeight);
+    const QRect creature(8, 16, 209, 169), part(250, 16, 209, 169);
+    // At least what four cells with their labels need at the smallest scale.
+    const int sheetWidth = std::max({dw / 2, std::min(dw, 440), 200});
+    const int rest = dw - sheetWidth;
+    if (rest < 0) {
+        SheetBox->setGeometry(creature.adjusted(0, 0, dw / 2, dh));
+        ScrollBox2->setVisible(false);
+    } else {
+        const int half = rest / 2;
+        ScrollBox2->setGeometry(creature.adjusted(0, 0, half, dh));
+        ScrollBox3->setGeometry(part.translated(half, 0).adjusted(0, 0, half, dh));
+        const int left = ScrollBox3->geometry().right() + 1 + 8;
+        SheetBox->setGeometry(left, 16, part.right() + 1 + dw - left, 169 + dh);
+    }
+    SheetBox->raise();
+    FitPartHolder();
+    // A new size may take another scale; nothing composes again for it. A
+    // resize is no handler of ours: what the drawing raises is shown here.
+    if (!PlotLock)
+        RunGuarded([this] { DrawSheet(); });
+}
+
+std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels() const
+{
+    std::array<TSheetLabel, PoseSlotCount> labels;
+    const TAttManager& m = *AttManager;
+    const std::optional<int> counterpart = LimbCounterpart(m.CurrentPart);
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        TSheetLabel& label = labels[static_cast<std::size_t>(slot)];
+        label.Text = SlotSheetCells()[static_cast<std::size_t>(slot)].Label;
+        if (!counterpart)
+            continue;
+        // A limb: its length in the slot against its counterpart's.
+        const double own = LimbLength(m.PartPoints[m.CurrentPart], slot);
+        const double other = LimbLength(m.PartPoints[static_cast<std::size_t>(*counterpart)], slot);
+        // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
+        // std::string once inlined.
+        label.Text += '\n';
+        label.Text += LengthText(own);
+        label.Text += '/';
+        label.Text += LengthText(other);
+        label.Marked = LimbLengthsDiffer(own, other);
+    }
+    return labels;
+}
+
+void TAttEditWindow::DrawSheet()
+{
+    if (!SheetBox || !SheetShown() || PartImage->Picture().Width() == 0)
+        return;
+    const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
+    SheetCellsComposed = FSlotSheet.Update(*AttManager, SheetPercent, filter);
+    const std::array<TSheetLabel, PoseSlotCount> labels = SheetLabels();
+    // The largest scale of the zoom table at which the whole sheet fits its
+    // box, judged from the cells at full size; a change only scales again.
+    const QSize room = SheetBox->maximumViewportSize();
+    const int rows = (PoseSlotCount + SheetColumns - 1) / SheetColumns;
+    int best = ZoomPercent.front();
+    for (int percent : ZoomPercent) {
+        int width = 0, height = 0;
+        for (int slot = 0; slot < PoseSlotCount; ++slot) {
+            const TBitmap& full = FSlotSheet.Composite(slot);
+            width = std::max(width, ZoomedSize(full.Width(), percent));
+            height = std::max(height, ZoomedSize(full.Height(), percent));
+        }
+        for (const TSheetLabel& label : labels)
+            width = std::max(width, TSlotSheet::LabelWidth(label.Text));
+        if (SheetGap + SheetColumns * (width + SheetGap) <= room.width() &&
+            SheetGap + rows * (TSlotSheet::LabelHeight(labels) + height + SheetGap) <= room.height())
+            best = percent;
+    }
+    if (best != SheetPercent) {
+        SheetPercent = best;
+        FSlotSheet.Update(*AttManager, SheetPercent, filter);
+    }
+    FSlotSheet.Draw(labels, Session->CurrentSlot(), SheetImage->Picture());
+    SheetImage->Changed();
+}
+
+void TAttEditWindow::SheetMouseDown(int X, int Y)
+{
+    if (PlotLock || SheetImage->Picture().Width() == 0)
+        return;
+    if (const std::optional<int> slot = FSlotSheet.SlotAt(X, Y, SheetLabels()))
+        ChooseSlot(*slot);
+}
+
+TPoseChoices TAttEditWindow::PoseChoicesShown() const
+{
+    TPoseChoices choices;
+    choices.Facing = Direction->ItemIndex();
+    for (int part = 0; part < PartCount; ++part)
+        choices.Lists[static_cast<std::size_t>(part)] = PoseLists[static_cast<std::size_t>(part)]->ItemIndex();
+    return choices;
+}
+
+void TAttEditWindow::ChooseSlot(int slot)
+{
+    // Nothing is shown before a part set is loaded, nor while a redraw runs.
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    const std::optional<TPoseChoices> choices = Editing().ChooseSlot(PoseChoicesShown(), slot);
+    if (!choices)
+        return;
+    // The controls change together and the creature redraws once.
+    PlotLock = true;
+    Direction->SetItemIndex(choices->Facing);
+    for (int part = 0; part < PartCount; ++part)
+        PoseLists[static_cast<std::size_t>(part)]->SetItemIndex(choices->Lists[static_cast<std::size_t>(part)]);
+    PlotLock = false;
+    PlotWibbet(this);
+}
+
+void TAttEditWindow::CopyPartPoints()
+{
+    if (PartImage->Picture().Width() == 0)
+        return;
+    Editing().CopyPoints();
+    FStatusNote = "Copied " + QString(PartNames[AttManager->CurrentPart]) + " points of slot " +
+                  QString::number(Session->CurrentSlot());
+    FStatusNoteTimer->start();
+    UpdateStatusLine();
+}
+
+void TAttEditWindow::PastePartPoints(bool mirrored)
+{
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    const std::optional<std::string> pasted = Editing().PastePoints(mirrored);
+    if (!pasted)
+        return;
+    FStatusNote = QString::fromStdString(*pasted);
+    FStatusNoteTimer->start();
+    PlotWibbet(this);
+}
+
+bool TAttEditWindow::SlotKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    const bool control = Shift & Qt::ControlModifier;
+    if (control && Key == Qt::Key_C) {
+        CopyPartPoints();
+        return true;
+    }
+    if (control && Key == Qt::Key_V) {
+        PastePartPoints(Shift & Qt::ShiftModifier);
+        return true;
+    }
+    if (control || (Shift & Qt::AltModifier))
+        return false;
+    if (Key == Qt::Key_PageDown || Key == Qt::Key_PageUp) {
+        ChooseSlot(SteppedSlot(Session->CurrentSlot(), Key == Qt::Key_PageDown ? 1 : -1));
+        return true;
+    }
+    if (Key >= Qt::Key_0 && Key <= Qt::Key_9) {
+        ChooseSlot(Key - Qt::Key_0);
+        return true;
+    }
+    return false;
+}
+
+bool TAttEditWindow::BoxWheel(QObject* Box, QWheelEvent* Event)
+{
+    if (!(Event->modifiers() & Qt::ControlModifier))
+        return false;
+    RunGuarded([&] {
+        if (Box == ScrollBox2->viewport()) {
+            CreatureWheel(AttitudeImage, Event->angleDelta(), Event->modifiers());
+            return;
+        }
+        // Keeps the sprite pixel under the mouse where it is, as over the picture.
+        const QPoint at = PartImage->mapFrom(ScrollBox3->viewport(), Event->position().toPoint());
+        if (Event->angleDelta().y() != 0)
+            StepPartMagnification(Event->angleDelta().y() > 0 ? 1 : -1, at.x(), at.y());
+    });
+    return true;
+}
+
+void TAttEditWindow::RedrawRing()
+{
+    // The ring follows the choice of point; at 2x there is none to move.
+    if (PlotLock || PartMagnification == FilteredMagnification || PartImage->Picture().Width() == 0)
+        return;
+    DrawPartPicture();
+}

@@ -1,0 +1,295 @@
+// The slot workbench of the attachment page: the pose slot of the part under
+// edit chosen by key and on the slot sheet, the sheet with its limb lengths,
+// copying points between slots, and where the arrow keys go.
+#include "tests/EditorFixture.h"
+
+#include "editing/SlotChoice.h"
+#include "partset/LimbLengths.h"
+#include "sprites/S16Writer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <fstream>
+
+class EditorSlots : public EditorTest {
+  protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        UseFixtureFolders();
+        WritePartSet(AttDir, S16Dir, TKey{});
+    }
+    void Start()
+    {
+        W->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
+        FirstTick();
+        W->Pages->setCurrentWidget(W->EditorPage);
+        W->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+    }
+    void EditPart(int part)
+    {
+        W->CurrentPart->setCurrentIndex(part);
+        emit W->CurrentPart->activated(part);
+    }
+    int Redraws() const { return static_cast<int>(std::count(Cursors.begin(), Cursors.end(), crHourGlass)); }
+    int Slot() const { return W->AttManager->PartPose[W->AttManager->CurrentPart]; }
+    // The pose page's controls as a pose, and the pose string box.
+    std::string ControlsPose() const
+    {
+        TPoseChoices choices;
+        choices.Facing = W->Direction->ItemIndex();
+        for (int part = 0; part < PartCount; ++part)
+            choices.Lists[part] = W->PoseLists[part]->ItemIndex();
+        return choices.Pose().Text();
+    }
+    void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(widget, key, modifiers);
+    }
+    void ShowSheet()
+    {
+        W->resize(W->width() + 700, W->height() + 400);
+        QApplication::processEvents();
+        ASSERT_TRUE(W->SheetShown());
+        ASSERT_TRUE(W->SheetBox->isVisible());
+    }
+};
+
+TEST_F(EditorSlots, PageKeysAndDigitsChooseTheSlotAsThePosePageWould)
+{
+    Start();
+    EditPart(LeftThigh);
+    W->PartImage->setFocus();
+    const struct {
+        Qt::Key Key;
+        int Slot;
+    } steps[] = {{Qt::Key_5, 5},      {Qt::Key_PageDown, 6}, {Qt::Key_9, 9}, {Qt::Key_PageDown, 0},
+                 {Qt::Key_PageUp, 9}, {Qt::Key_8, 8},        {Qt::Key_2, 2}, {Qt::Key_PageUp, 1}};
+    for (const auto& step : steps) {
+        Cursors.clear();
+        Key(W->PartImage, step.Key);
+        EXPECT_EQ(Slot(), step.Slot) << step.Slot;
+        // Controls, string and picture in step; the creature redrew once; no step.
+        EXPECT_EQ(W->PoseString->text().toStdString(), ControlsPose());
+        EXPECT_EQ(W->AttManager->PoseString, ControlsPose());
+        EXPECT_EQ(Redraws(), 1) << step.Slot;
+        EXPECT_EQ(W->Session->History.UndoCount(), 0u);
+        EXPECT_TRUE(W->StatusLine->text().startsWith(QString::fromStdString("Left Thigh, " + SlotName(step.Slot))))
+            << W->StatusLine->text().toStdString();
+    }
+    // Slot 5 is facing left with the thigh's list on "Down".
+    Key(W->PartImage, Qt::Key_5);
+    EXPECT_EQ(W->Direction->ItemIndex(), FacingLeft);
+    EXPECT_EQ(W->PoseLists[LeftThigh]->ItemIndex(), 1);
+    EXPECT_TRUE(W->StatusLine->text().startsWith("Left Thigh, slot 5 left down    "));
+    // The head's own items for the camera slots while the creature faces sideways.
+    EditPart(Head);
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_9);
+    EXPECT_EQ(Slot(), 9);
+    EXPECT_EQ(W->Direction->ItemIndex(), FacingLeft);
+    EXPECT_EQ(W->HeadPose->ItemIndex(), 5);
+    // Keys the part picture does not use for slots still do what they did.
+    EXPECT_FALSE(W->SlotKeyDown(Qt::Key_A, Qt::NoModifier));
+    EXPECT_FALSE(W->SlotKeyDown(Qt::Key_5, Qt::ControlModifier));
+}
+
+TEST_F(EditorSlots, TheSheetShowsWhenTheWindowGrowsOrByF4AndACellClickChoosesItsSlot)
+{
+    Start();
+    EXPECT_FALSE(W->SheetBox->isVisible()); // the start size keeps its design
+    Key(W, Qt::Key_F4);
+    EXPECT_TRUE(W->SheetBox->isVisible());
+    EXPECT_GT(W->SheetImage->Picture().Width(), 0);
+    Key(W, Qt::Key_F4);
+    EXPECT_FALSE(W->SheetBox->isVisible());
+    EXPECT_EQ(W->ScrollBox2->geometry(), QRect(8, 16, 209, 169));
+    EXPECT_EQ(W->ScrollBox3->geometry(), QRect(250, 16, 209, 169));
+}
+
+TEST_F(EditorSlots, ACellClickChoosesItsSlotAndOnlyPointChangesRecompose)
+{
+    Start();
+    EditPart(LeftShin);
+    ShowSheet();
+    const TSlotSheet& sheet = W->SlotSheet();
+    const auto labels = W->SheetLabels();
+    const int pitchX = sheet.CellWidth(labels) + SheetGap;
+    const int pitchY = TSlotSheet::LabelHeight(labels) + sheet.CellHeight() + SheetGap;
+    for (int slot = PoseSlotCount - 1; slot >= 0; --slot) {
+        const QPoint cell(SheetGap + (slot % SheetColumns) * pitchX + 3,
+                          SheetGap + (slot / SheetColumns) * pitchY + TSlotSheet::LabelHeight(labels) + 2);
+        QTest::mouseClick(W->SheetImage, Qt::LeftButton, Qt::NoModifier, cell);
+        EXPECT_EQ(Slot(), slot);
+        EXPECT_EQ(W->SheetCellsComposed, 0) << "a slot change recomposes nothing";
+    }
+    // The sheet has the slot keys too.
+    EXPECT_TRUE(W->SheetImage->hasFocus());
+    Key(W->SheetImage, Qt::Key_PageUp);
+    EXPECT_EQ(Slot(), 9);
+    Key(W->SheetImage, Qt::Key_4);
+    EXPECT_EQ(Slot(), 4);
+    // A point move recomposes its slot's cell alone; the frame is on the slot.
+    W->ActsOn->SetItemIndex(ActsOnNextLink);
+    QTest::mouseClick(W->UpButton, Qt::LeftButton);
+    W->RedrawTimerTimer(nullptr);
+    for (int i = 0; i < 5; ++i)
+        W->RedrawTimerTimer(nullptr);
+    EXPECT_EQ(W->SheetCellsComposed, 1);
+    const TBitmap& shown = W->SheetImage->Picture();
+    const int x4 = SheetGap, y4 = SheetGap + pitchY;
+    EXPECT_NE(shown.GetPixel(x4 - 1, y4 - 1), shown.GetPixel(SheetGap - 1, SheetGap - 1)) << "slot 4 is framed";
+}
+
+TEST_F(EditorSlots, ALimbTooLongShowsInTheLabelsAndIsMarked)
+{
+    // The left thigh's next link far below its root in slot 5 only.
+    TSetPoints points;
+    {
+        std::ofstream out(AttDir + TKey{}.Of(LeftThigh) + ".att", std::ios::binary);
+        for (int slot = 0; slot < PoseSlotCount; ++slot) {
+            const TAttPoint r = points.Root(LeftThigh, slot);
+            const TAttPoint n = slot == 5 ? TAttPoint{r.X, r.Y + 30} : points.Next(LeftThigh, slot);
+            out << r.X << " " << r.Y << " " << n.X << " " << n.Y << "\r\n";
+        }
+    }
+    Start();
+    EditPart(LeftThigh);
+    ShowSheet();
+    const auto labels = W->SheetLabels();
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        EXPECT_EQ(labels[slot].Marked, slot == 5) << slot;
+    EXPECT_EQ(labels[5].Text, "5 LEFT DOWN\n30.0/" + LengthText(LimbLength(W->AttManager->PartPoints[RightThigh], 5)));
+    // The right thigh shows the same pair from its side.
+    EditPart(RightThigh);
+    EXPECT_TRUE(W->SheetLabels()[5].Marked);
+    EXPECT_EQ(W->SheetLabels()[5].Text.rfind("/30.0"), W->SheetLabels()[5].Text.size() - 5);
+    // A part that is no limb shows the slot alone.
+    EditPart(LeftFoot);
+    EXPECT_EQ(W->SheetLabels()[5].Text, "5 LEFT DOWN");
+    EXPECT_FALSE(W->SheetLabels()[5].Marked);
+}
+
+TEST_F(EditorSlots, CopyAndPasteIntoAnotherSlotAreOneUndoStep)
+{
+    Start();
+    EditPart(LeftThigh);
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_2);
+    Key(W->PartImage, Qt::Key_C, Qt::ControlModifier);
+    const auto copied = W->AttManager->PartPoints[LeftThigh][2];
+    Key(W->PartImage, Qt::Key_6);
+    Key(W->PartImage, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][6], copied);
+    EXPECT_TRUE(W->StatusLine->text().endsWith("Pasted Left Thigh points into slot 6"))
+        << W->StatusLine->text().toStdString();
+    Key(W->PartImage, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    for (int link = 0; link < 2; ++link) {
+        EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][6][link].X, LimbWidth - 1 - copied[link].X);
+        EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][6][link].Y, copied[link].Y);
+    }
+    EXPECT_EQ(W->Session->History.UndoCount(), 2u);
+    Key(W->Pages->currentWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][6], copied);
+}
+
+TEST_F(EditorSlots, AClickedRadioButtonGivesTheArrowKeysBackToThePartPicture)
+{
+    Start();
+    EditPart(LeftThigh);
+    const TAttPoint next = W->AttManager->PartPoints[LeftThigh][Slot()][NextLink];
+    QTest::mouseClick(W->ActsOn->Button(ActsOnNextLink), Qt::LeftButton);
+    ASSERT_EQ(W->ActsOn->ItemIndex(), ActsOnNextLink);
+    Key(QApplication::focusWidget(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(W->ActsOn->ItemIndex(), ActsOnNextLink) << "the radio selection stays";
+    EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][Slot()][NextLink].Y, next.Y - 5);
+    // The status line shows the point the keys moved.
+    EXPECT_TRUE(W->StatusLine->text().contains(QString("Next Link: %1, %2").arg(next.X).arg(next.Y - 5)))
+        << W->StatusLine->text().toStdString();
+    // So does a click on the selector, and on the pad.
+    QTest::mouseClick(W->PointSelector->Button(SelectNextLink), Qt::LeftButton);
+    EXPECT_TRUE(W->PartImage->hasFocus());
+    W->CurrentPart->setFocus();
+    QTest::mouseClick(W->DownButton, Qt::LeftButton);
+    EXPECT_TRUE(W->PartImage->hasFocus());
+}
+
+TEST_F(EditorSlots, CtrlZeroFitsTheBoxAndCtrlWheelWorksBesideThePictures)
+{
+    Start();
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_0, Qt::ControlModifier);
+    const QSize box = W->ScrollBox3->maximumViewportSize();
+    EXPECT_EQ(W->PartMagnification, LargestMagnificationIn(box.width(), box.height(), LimbWidth, LimbHeight));
+    EXPECT_EQ(W->PartMagnification, 16);
+    EXPECT_EQ(Slot(), 8) << "Ctrl+0 is no slot key";
+    // The wheel over the hatched box beside the picture.
+    QWidget* viewport = W->ScrollBox3->viewport();
+    const QPoint beside(viewport->width() - 5, viewport->height() - 5);
+    ASSERT_FALSE(W->PartImage->geometry().contains(W->PartImage->parentWidget()->mapFrom(viewport, beside)));
+    QWheelEvent down(beside, viewport->mapToGlobal(beside), {}, {0, -120}, Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &down);
+    EXPECT_EQ(W->PartMagnification, 12);
+    // And over the creature's box.
+    const int zoom = W->Zoom->ItemIndex();
+    QWidget* creatureBox = W->ScrollBox2->viewport();
+    const QPoint corner(creatureBox->width() - 3, creatureBox->height() - 3);
+    QWheelEvent up(corner, creatureBox->mapToGlobal(corner), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(creatureBox, &up);
+    EXPECT_EQ(W->Zoom->ItemIndex(), zoom + 1);
+}
+
+TEST_F(EditorSlots, ThePixelUnderTheMouseIsReadAgainAfterAZoom)
+{
+    Start();
+    QTest::mouseMove(W->PartImage, QPoint(5, 9));
+    ASSERT_TRUE(W->StatusLine->text().contains("Pixel 2, 4")) << W->StatusLine->text().toStdString();
+    // At 3x the picture cannot scroll left of its edge: (5, 9) shows pixel 1, 3.
+    W->PartImageWheel(W->PartImage, {0, 120}, Qt::ControlModifier, 5, 9);
+    ASSERT_EQ(W->PartMagnification, 3);
+    EXPECT_TRUE(W->StatusLine->text().contains("Pixel 1, 3")) << W->StatusLine->text().toStdString();
+}
+
+TEST_F(EditorSlots, ALargerSpriteStepsTheMagnificationDownInsteadOfFailing)
+{
+    // The body's sprites are 300 x 300: 16x would pass the picture budget.
+    WriteS16(S16Dir + TKey{}.Of(Body) + ".s16",
+             TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(300, 300, PartColour(Body)))));
+    Start();
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_0, Qt::ControlModifier);
+    ASSERT_EQ(W->PartMagnification, 16);
+    TakeMessages();
+    EditPart(Body);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(W->PartMagnification, 12);
+    EXPECT_EQ(W->PartImage->Picture().Width(), 300 * 12);
+}
+
+TEST_F(EditorSlots, TheRingFollowsThePointTheKeysMoveAboveTwoAndAtTwoThereIsNone)
+{
+    Start();
+    EditPart(LeftThigh);
+    W->ActsOn->SetItemIndex(ActsOnPreviousLink);
+    const std::vector<std::uint8_t> twiceRoot = W->PartImage->Picture().ToBmp();
+    W->ActsOn->SetItemIndex(ActsOnNextLink);
+    W->PlotWibbet(nullptr);
+    EXPECT_EQ(W->PartImage->Picture().ToBmp(), twiceRoot) << "no ring at 2x";
+    W->PartImage->setFocus();
+    Key(W->PartImage, Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(W->PartMagnification, 3);
+    const std::vector<std::uint8_t> onNext = W->PartImage->Picture().ToBmp();
+    QTest::mouseClick(W->ActsOn->Button(ActsOnPreviousLink), Qt::LeftButton);
+    EXPECT_NE(W->PartImage->Picture().ToBmp(), onNext) << "the ring moved to the root link";
+}

@@ -1,0 +1,260 @@
+#include "view/SlotSheet.h"
+
+#include "partset/Pose.h"
+#include "view/Zoom.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// A 5 x 7 pixel font for the labels of the sheet, so that the picture does not
+// depend on the fonts of the machine.
+const std::map<char, std::array<const char*, 7>> Glyphs{
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."}},
+    {'.', {".....", ".....", ".....", ".....", ".....", ".##..", ".##.."}},
+    {'/', {"....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."}},
+    {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
+};
+
+constexpr std::uint32_t GapColour = 0x402828;    // dark blue-grey
+constexpr std::uint32_t LabelColour = 0x201818;  // darker
+constexpr std::uint32_t MarkedColour = 0x2020A0; // red: the lengths differ
+constexpr std::uint32_t FrameColour = 0x00D8FF;  // yellow: the current slot
+constexpr std::uint32_t TextColour = 0xD8D8D8;
+
+std::array<TSheetCell, PoseSlotCount> MakeCells()
+{
+    static const char* const SlotNames[4] = {"FAR DOWN", "DOWN", "STRAIGHT", "FAR UP"};
+    // Built by appending: GCC 12's -Wrestrict misreads "literal" + std::string
+    // once inlined here.
+    auto pose = [](char facing, char digit) {
+        std::string text(TPose::Length, digit);
+        text[0] = facing;
+        return text;
+    };
+    std::array<TSheetCell, PoseSlotCount> cells;
+    for (int facing : {2, 3})
+        for (int slot = 0; slot < 4; ++slot) {
+            const int index = slot + (facing == 3 ? 4 : 0);
+            std::string label = std::to_string(index);
+            label += facing == 2 ? " RIGHT " : " LEFT ";
+            label += SlotNames[slot];
+            cells[static_cast<std::size_t>(index)] = {
+                pose(static_cast<char>('0' + facing), static_cast<char>('0' + slot)), label};
+        }
+    cells[8] = {pose('1', '0'), "8 TOWARD"};
+    cells[9] = {pose('0', '0'), "9 AWAY"};
+    return cells;
+}
+
+} // namespace
+
+const std::array<TSheetCell, PoseSlotCount>& SlotSheetCells()
+{
+    static const std::array<TSheetCell, PoseSlotCount> cells = MakeCells();
+    return cells;
+}
+
+void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour)
+{
+    const int left = x;
+    for (char c : text) {
+        if (c == '\n') {
+            x = left;
+            y += SheetLineAdvance;
+            continue;
+        }
+        const auto glyph = Glyphs.find(c);
+        if (glyph != Glyphs.end())
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (glyph->second[row][col] == '#' && x + col < picture.Width() && y + row < picture.Height())
+                        picture.SetPixel(x + col, y + row, colour);
+        x += SheetGlyphAdvance;
+    }
+}
+
+TSlotSheet::TInputs TSlotSheet::InputsOf(const TAttManager& manager, int slot)
+{
+    TInputs inputs;
+    const auto s = static_cast<std::size_t>(slot);
+    inputs.Body = manager.BodyPoints[s];
+    for (std::size_t part = 0; part < PartCount; ++part)
+        inputs.Parts[part] = manager.PartPoints[part][s];
+    inputs.Shown = manager.DisplayParts;
+    inputs.Hilite = manager.Hilite;
+    inputs.SpotLite = manager.SpotLite;
+    inputs.Awake = manager.Awake;
+    inputs.Emotion = manager.Emotion;
+    inputs.CurrentPart = manager.CurrentPart;
+    return inputs;
+}
+
+void TSlotSheet::Invalidate()
+{
+    for (TCell& cell : FCells)
+        cell.Composed = false;
+}
+
+int TSlotSheet::Update(TAttManager& manager, int percent, const TFilterEntry& filter)
+{
+    int composed = 0;
+    std::vector<std::size_t> toCompose;
+    for (std::size_t slot = 0; slot < FCells.size(); ++slot)
+        if (!FCells[slot].Composed || !(FCells[slot].Inputs == InputsOf(manager, int(slot))))
+            toCompose.push_back(slot);
+    if (!toCompose.empty()) {
+        // Each cell is composed by the manager itself; what a compose leaves in
+        // it is put back, so the window's own pose stays as it was.
+        const std::string pose = manager.PoseString;
+        const auto partPose = manager.PartPose;
+        const auto partPos = manager.PartPos;
+        const auto spriteIndex = manager.SpriteIndex;
+        std::unique_ptr<TBitmap> composite = std::move(manager.Composite);
+        manager.Composite = std::make_unique<TBitmap>();
+        auto restore = [&] {
+            manager.PoseString = pose;
+            manager.PartPose = partPose;
+            manager.PartPos = partPos;
+            manager.SpriteIndex = spriteIndex;
+            manager.Composite = std::move(composite);
+        };
+        try {
+            for (std::size_t slot : toCompose) {
+                TCell& cell = FCells[slot];
+                cell.Composed = false;
+                manager.PoseString = SlotSheetCells()[slot].Pose;
+                manager.Compose();
+                cell.Composite.Assign(*manager.Composite);
+                cell.Inputs = InputsOf(manager, int(slot));
+                cell.Composed = true;
+                cell.Scaled24 = false;
+                ++composed;
+            }
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
+    }
+    for (TCell& cell : FCells) {
+        if (cell.Scaled24 && cell.Percent == percent && cell.Filter == &filter)
+            continue;
+        // The scaler turns its source into 24 bits: a copy keeps the composite.
+        TBitmap source;
+        source.Assign(cell.Composite);
+        FScaler.Draw(source, percent, filter, cell.Scaled);
+        cell.Scaled24 = true;
+        cell.Percent = percent;
+        cell.Filter = &filter;
+    }
+    return composed;
+}
+
+int TSlotSheet::CellWidth(const std::array<TSheetLabel, PoseSlotCount>& labels) const
+{
+    int width = 0;
+    for (std::size_t slot = 0; slot < FCells.size(); ++slot)
+        width = std::max({width, FCells[slot].Scaled.Width(), LabelWidth(labels[slot].Text)});
+    return width;
+}
+
+int TSlotSheet::LabelWidth(const std::string& text)
+{
+    std::size_t longest = 0, start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        longest = std::max(longest, (end == std::string::npos ? text.size() : end) - start);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return int(longest) * SheetGlyphAdvance + 3;
+}
+
+int TSlotSheet::LabelHeight(const std::array<TSheetLabel, PoseSlotCount>& labels)
+{
+    std::size_t lines = 1;
+    for (const TSheetLabel& label : labels)
+        lines = std::max(lines, 1 + std::size_t(std::count(label.Text.begin(), label.Text.end(), '\n')));
+    return SheetLabelHeight + SheetLineAdvance * int(lines - 1);
+}
+
+int TSlotSheet::CellHeight() const
+{
+    int height = 0;
+    for (const TCell& cell : FCells)
+        height = std::max(height, cell.Scaled.Height());
+    return height;
+}
+
+void TSlotSheet::Draw(const std::array<TSheetLabel, PoseSlotCount>& labels, std::optional<int> framed,
+                      TBitmap& sheet) const
+{
+    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels);
+    const int rows = (PoseSlotCount + SheetColumns - 1) / SheetColumns;
+    const int pitchX = cellWidth + SheetGap, pitchY = labelHeight + cellHeight + SheetGap;
+    if (sheet.PixelFormat() != TPixelFormat::pf24bit)
+        sheet.SetPixelFormat(TPixelFormat::pf24bit);
+    sheet.SetSize(SheetGap + SheetColumns * pitchX, SheetGap + rows * pitchY);
+    sheet.Fill(GapColour);
+    for (int i = 0; i < PoseSlotCount; ++i) {
+        const int x0 = SheetGap + (i % SheetColumns) * pitchX, y0 = SheetGap + (i / SheetColumns) * pitchY;
+        const TSheetLabel& label = labels[static_cast<std::size_t>(i)];
+        if (framed == i)
+            for (int y = -2; y < labelHeight + cellHeight + 2; ++y)
+                for (int x = -2; x < cellWidth + 2; ++x)
+                    sheet.SetPixel(x0 + x, y0 + y, FrameColour);
+        for (int y = 0; y < labelHeight + cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x)
+                sheet.SetPixel(x0 + x, y0 + y, y >= labelHeight ? 0 : label.Marked ? MarkedColour : LabelColour);
+        DrawSheetText(sheet, x0 + 2, y0 + 2, label.Text, TextColour);
+        const TBitmap& picture = Picture(i);
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                sheet.SetPixel(x0 + x, y0 + labelHeight + y, picture.GetPixel(x, y));
+    }
+}
+
+std::optional<int> TSlotSheet::SlotAt(int x, int y, const std::array<TSheetLabel, PoseSlotCount>& labels) const
+{
+    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels);
+    const int pitchX = cellWidth + SheetGap, pitchY = labelHeight + cellHeight + SheetGap;
+    if (x < SheetGap || y < SheetGap)
+        return std::nullopt;
+    const int column = (x - SheetGap) / pitchX, row = (y - SheetGap) / pitchY;
+    if (column >= SheetColumns || (x - SheetGap) % pitchX >= cellWidth ||
+        (y - SheetGap) % pitchY >= labelHeight + cellHeight)
+        return std::nullopt;
+    const int slot = row * SheetColumns + column;
+    if (slot >= PoseSlotCount)
+        return std::nullopt;
+    return slot;
+}
