@@ -36,6 +36,9 @@ gxx=x86_64-w64-mingw32-g++-posix
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   cp "$(realpath "$($gxx -print-file-name=$dll)")" "$dir/"
 done
+# The DLLs come with their symbol tables (the runtime's with debug information),
+# which a user's machine has no use for.
+find "$dir" -iname '*.dll' -exec $strip --strip-unneeded {} +
 cp -r "$build/demo-set/att" "$build/demo-set/s16" "$dir/demo-set/"
 
 cat >"$dir/README.txt" <<'EOF'
@@ -62,17 +65,18 @@ sed -i 's/$/\r/' "$dir/README.txt"
 
 # Every DLL imported by a program or DLL in the folder must be in the folder or
 # be part of Windows.
-system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll
-  comdlg32.dll comctl32.dll shlwapi.dll uxtheme.dll dwmapi.dll imm32.dll winmm.dll version.dll
-  ws2_32.dll netapi32.dll userenv.dll wtsapi32.dll mpr.dll msvcrt.dll dwrite.dll d3d9.dll
-  d3d11.dll dxgi.dll setupapi.dll shcore.dll authz.dll crypt32.dll secur32.dll bcrypt.dll
-  ntdll.dll "
+declare -A system_dll
+for dll in kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comdlg32 comctl32 shlwapi uxtheme dwmapi \
+  imm32 winmm version ws2_32 netapi32 userenv wtsapi32 mpr msvcrt dwrite d3d9 d3d11 dxgi setupapi shcore \
+  authz crypt32 secur32 bcrypt ntdll; do
+  system_dll[$dll.dll]=1
+done
 missing=()
 while IFS= read -r -d '' binary; do
   while read -r dll; do
     lower=${dll,,}
     [[ $lower == api-ms-win-* ]] && continue
-    [[ $system_dlls == *" $lower "* ]] && continue
+    [ -n "${system_dll[$lower]:-}" ] && continue
     [ -n "$(find "$dir" -maxdepth 1 -iname "$dll" -print -quit)" ] && continue
     missing+=("${binary#"$dir"/} imports $dll")
   done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')

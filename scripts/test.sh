@@ -2,8 +2,10 @@
 # Installs what is missing, checks the formatting, builds everything with
 # AddressSanitizer, UndefinedBehaviorSanitizer and warnings as errors (the "test"
 # preset) and runs every test; builds the benchmarks (preset "bench", warnings as
-# errors); then builds the core for Windows and runs its tests under Wine. Extra
-# arguments go to both ctest runs.
+# errors); then builds the core for Windows and runs its tests under Wine; then
+# the editor for Windows: Qt for Windows (built once per machine, then found in its
+# cache), the whole tree against it with its tests under Wine, the real window's
+# smoke run and the zip for users. Extra arguments go to every ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +24,28 @@ cmake --preset bench
 cmake --build --preset bench -j "$(nproc)"
 
 # The core for 64-bit Windows, its tests run by CTest under Wine (a private prefix
-# in build/windows-core/wine); CTest's summary of that run closes the output.
+# in build/windows-core/wine).
 cmake --preset windows-core
 cmake --build --preset windows-core
 ctest --preset windows-core "$@"
+
+# Qt for Windows: built from Debian's source on a machine's first run, found in
+# its cache (~/.cache/att-editor) afterwards. Its long output goes to a file; a
+# failure shows the end of it.
+mkdir -p build
+qt_log=build/qt-windows.log
+echo "Qt for Windows (output in $qt_log)"
+if ! bash scripts/build-qt-windows.sh >"$qt_log" 2>&1; then
+  tail -n 40 "$qt_log" >&2
+  exit 1
+fi
+tail -n 1 "$qt_log"
+
+# The editor for Windows: everything cross-built against that Qt, its tests under
+# Wine (build/windows-editor/wine), the real window on a virtual X server, and the
+# zip for users with its check of imported DLLs.
+cmake --preset windows-editor
+cmake --build --preset windows-editor
+ctest --preset windows-editor "$@"
+bash scripts/windows-smoke.sh
+bash scripts/package-windows.sh

@@ -28,6 +28,14 @@
 #include <algorithm>
 #include <iostream>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace {
 
 QStringList Items(const TComboBox* combo)
@@ -56,7 +64,51 @@ std::vector<int> ListIndices(const TAttEditWindow* w)
 
 } // namespace
 
-using EditorWindow = EditorTest;
+#ifdef Q_OS_WIN
+// On Windows the folders come from the game's key under HKEY_LOCAL_MACHINE, in
+// either view of the registry, which all programs of the test prefix share.
+constexpr REGSAM Views[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
+
+void RemoveGameKey()
+{
+    for (const REGSAM view : Views) {
+        HKEY software = nullptr;
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view, &software) != ERROR_SUCCESS)
+            continue;
+        ::RegDeleteTreeW(software, L"Vortigen Technology");
+        ::RegCloseKey(software);
+    }
+}
+
+// Writes the game's key as its installer would: the 32-bit view, the values as
+// plain strings.
+void WriteGameKey(const std::wstring& bodyData, const std::wstring& images)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Vortigen Technology\\Glimmora 2\\1.0", 0, nullptr, 0,
+                                KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, text] :
+         {std::pair{L"Body Data Directory", bodyData}, std::pair{L"Images Directory", images}})
+        EXPECT_EQ(::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    ::RegCloseKey(key);
+}
+#endif
+
+// The window as it starts with no registry entry for the game: on Windows the
+// key is taken out of the test prefix's registry first.
+class EditorWindow : public EditorTest {
+  protected:
+    void SetUp() override
+    {
+#ifdef Q_OS_WIN
+        RemoveGameKey();
+#endif
+        EditorTest::SetUp();
+    }
+};
 
 TEST_F(EditorWindow, StartStateAfterFormCreate)
 {
@@ -157,16 +209,27 @@ TEST_F(EditorWindow, StartStateAfterFormCreate)
 
 TEST_F(EditorWindow, FoldersComeFromTheRegistry)
 {
+#ifdef Q_OS_WIN
+    WriteGameKey(L"C:\\Games\\G2\\Body Data\\", L"C:\\Games\\G2\\Images\\");
+    const QString bodyData = "C:\\Games\\G2\\Body Data\\", images = "C:\\Games\\G2\\Images\\";
+#else
     {
         QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, "Vortigen Technology", "Glimmora 2");
         settings.beginGroup("1.0");
         settings.setValue("Body Data Directory", "/games/g2/Body Data/");
         settings.setValue("Images Directory", "/games/g2/Images/");
     }
+    const QString bodyData = "/games/g2/Body Data/", images = "/games/g2/Images/";
+#endif
+    // A new window, over the key just written.
     TearDown();
-    SetUp();
-    EXPECT_EQ(W->AttFolder->text(), "/games/g2/Body Data/");
-    EXPECT_EQ(W->S16Folder->text(), "/games/g2/Images/");
+    EditorTest::SetUp();
+    EXPECT_EQ(W->AttFolder->text(), bodyData);
+    EXPECT_EQ(W->S16Folder->text(), images);
+#ifdef Q_OS_WIN
+    // The other tests of the prefix start without the key.
+    RemoveGameKey();
+#endif
 }
 
 TEST_F(EditorWindow, ViewChangesBeforeTheFirstLoadDrawNothing)
