@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -205,14 +207,28 @@ TEST(DialogService, SeamAnswersAndUnexpectedDialogsFail)
 namespace {
 
 // Answers the next modal message box Qt itself opens with the given button.
+// It looks again until the box is there: the file dialog may run its event loop
+// before it opens the box (a busy machine), and one look too early would leave
+// the box open for ever.
 void AnswerQtBoxWith(QMessageBox::StandardButton answer, QString* text)
 {
-    QTimer::singleShot(0, [=] {
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        if (box == nullptr && waited->elapsed() < 10000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box opened";
+            return;
+        }
         *text = box->text();
         box->button(answer)->click();
     });
+    timer->start(5);
 }
 
 } // namespace
