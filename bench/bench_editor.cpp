@@ -63,17 +63,21 @@ BENCHMARK(BM_PlotWibbet)
 
 // A click on an arrow button, then the five ticks of the 10 ms timer, the last of
 // which redraws. Left and right alternate so the creature stays as it is.
+void MoveThroughRedrawTimer(TAttEditWindow& w, bool& right)
+{
+    w.MovePoint(right ? w.RightButton : w.LeftButton);
+    right = !right;
+    for (int tick = 0; tick < 5; ++tick)
+        w.RedrawTimerTimer(w.RedrawTimer);
+}
+
 void BM_ArrowMoveThroughRedrawTimer(benchmark::State& state)
 {
     TAttEditWindow& w = LoadedWindow();
     SetView(w, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     bool right = true;
-    for (auto _ : state) {
-        w.MovePoint(right ? w.RightButton : w.LeftButton);
-        right = !right;
-        for (int tick = 0; tick < 5; ++tick)
-            w.RedrawTimerTimer(w.RedrawTimer);
-    }
+    for (auto _ : state)
+        MoveThroughRedrawTimer(w, right);
 }
 BENCHMARK(BM_ArrowMoveThroughRedrawTimer)
     ->ArgNames({"zoom", "filter"})
@@ -175,12 +179,8 @@ void BM_SheetPointMove(benchmark::State& state)
     TAttEditWindow& w = SheetWorkbench();
     w.ActsOn->SetItemIndex(2); // the next link of the part under edit
     bool right = true;
-    for (auto _ : state) {
-        w.MovePoint(right ? w.RightButton : w.LeftButton);
-        right = !right;
-        for (int tick = 0; tick < 5; ++tick)
-            w.RedrawTimerTimer(w.RedrawTimer);
-    }
+    for (auto _ : state)
+        MoveThroughRedrawTimer(w, right);
     CountSheet(state, w);
 }
 BENCHMARK(BM_SheetPointMove)->Unit(benchmark::kMillisecond);

@@ -130,6 +130,14 @@ void EditorTest::UseFixtureFolders()
     W->S16Folder->setText(QString::fromStdString(S16Dir));
 }
 
+void EditorTest::StartOnEditorPage()
+{
+    UseFixtureFolders();
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    W->Pages->setCurrentWidget(W->EditorPage);
+}
+
 void EditorTest::FirstTick()
 {
     RunGuarded([&] { W->InitialLoadTimer(W->InitialLoad); });

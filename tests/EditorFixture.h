@@ -54,6 +54,9 @@ class EditorTest : public ::testing::Test {
     // The first tick of the start-up timer, as the loop would deliver it: through
     // the handler guard.
     void FirstTick();
+    // The default key's set written into the fixture folders, loaded by the first
+    // tick, with "Attachment Adjuster" in front.
+    void StartOnEditorPage();
     // Messages shown since the last call, as "caption|text".
     std::vector<std::string> TakeMessages();
     // A message box's icon, buttons and default button, as "warning OK OK".

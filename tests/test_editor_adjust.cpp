@@ -15,10 +15,7 @@ class EditorAdjust : public EditorTest {
     void SetUp() override
     {
         EditorTest::SetUp();
-        UseFixtureFolders();
-        WritePartSet(AttDir, S16Dir, TKey{});
-        FirstTick();
-        W->Pages->setCurrentWidget(W->EditorPage);
+        StartOnEditorPage();
         W->show();
         Cursors.clear();
     }

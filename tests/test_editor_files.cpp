@@ -31,10 +31,7 @@ class EditorFiles : public EditorTest {
     void SetUp() override
     {
         EditorTest::SetUp();
-        UseFixtureFolders();
-        WritePartSet(AttDir, S16Dir, TKey{});
-        FirstTick();
-        W->Pages->setCurrentWidget(W->EditorPage);
+        StartOnEditorPage();
         W->CurrentPart->setCurrentIndex(LeftThigh);
         emit W->CurrentPart->activated(LeftThigh);
         W->show();

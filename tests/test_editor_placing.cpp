@@ -22,10 +22,7 @@ class EditorPlacing : public EditorTest {
     void SetUp() override
     {
         EditorTest::SetUp();
-        UseFixtureFolders();
-        WritePartSet(AttDir, S16Dir, TKey{});
-        FirstTick();
-        W->Pages->setCurrentWidget(W->EditorPage);
+        StartOnEditorPage();
         W->show();
         W->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(W));
