@@ -357,9 +357,11 @@ TEST_F(EditorLoad, SaveShowsTheHourglassWhileTheFilesAreWritten)
     QTest::mouseClick(W->Save, Qt::LeftButton);
     EXPECT_EQ(seen, (std::vector<std::pair<TCursor, bool>>{{crHourGlass, false}, {crDefault, true}}));
 
-    // A failed save ends with the default cursor too.
+    // A failed save ends with the default cursor too. The folder box names a folder
+    // that is not there (removing the loaded one would not do on Windows, where the
+    // editor watches it and so keeps it from going).
     seen.clear();
-    std::filesystem::remove_all(AttDir);
+    W->AttFolder->setText(QString::fromStdString(AttDir + "gone/"));
     Choose(TKey{1, 1, 'b'});
     QTest::mouseClick(W->Save, Qt::LeftButton);
     ASSERT_EQ(Messages.size(), 1u);
