@@ -160,9 +160,9 @@ class TEditSession {
 
     // What the status line tells once a part set is shown, fields four spaces
     // apart: the part under edit and its pose slot by name, the point the next
-    // arrow key or pad click moves and where it is, the sprite pixel under the mouse (if over the part picture), the
-    // part picture's magnification, and "Modified" while there are unsaved
-    // changes.
+    // arrow key or pad click moves and where it is, the sprite pixel under the
+    // mouse (if over the part picture), the part picture's magnification, and
+    // "Modified" while there are unsaved changes.
     std::string StatusText(std::optional<TAttPoint> mousePixel, int magnification) const;
     // What the arrow pad moves, for its tool tip.
     std::string PadToolTip() const;

@@ -58,8 +58,9 @@ void TAttEditWindow::LayOutSheet()
     if (!shown)
         return;
     // The picture boxes and the sheet share the room beyond the designed size:
-    // half of it (or enough for four cells) goes to the sheet, the rest to the two boxes as before. With
-    // too little room the sheet takes the creature box's place.
+    // half of it (or enough for four cells) goes to the sheet, the rest to the
+    // two boxes as before. With too little room the sheet takes the creature
+    // box's place.
     const int dw = std::max(0, width() - DesignWidth);
     const int dh = std::max(0, height() - DesignHeight - StatusLineHeight);
     const QRect creature(8, 16, 209, 169), part(250, 16, 209, 169);
