@@ -105,13 +105,18 @@ if [ -n "$screenshot" ]; then
   import -frame -window "$window" "$screenshot"
 fi
 
+# A click on the part picture away from its points moves nothing but gives it the
+# focus, whose frame the pad's click would bring anyway (it hands the arrow keys
+# back to the picture): the picture to come back to after Ctrl+Z.
+click "$((page_x + 255))" "$((page_y + 25))"
+shoot focused
 click "$up_x" "$up_y"
 shoot moved
-[ "$(differing page4 moved)" != 0 ] || fail "the click on the pad's up button changed nothing (see $shots)"
+[ "$(differing focused moved)" != 0 ] || fail "the click on the pad's up button changed nothing (see $shots)"
 xdotool key ctrl+z
 sleep 1
 shoot undone
-[ "$(differing page4 undone)" = 0 ] || fail "Ctrl+Z did not bring the picture back (see $shots)"
+[ "$(differing focused undone)" = 0 ] || fail "Ctrl+Z did not bring the picture back (see $shots)"
 
 click "$close_x" "$close_y"
 for _ in $(seq 30); do
