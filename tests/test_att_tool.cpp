@@ -645,3 +645,25 @@ TEST_F(AttTool, ResampleRefusesAPictureLargerThanItScales)
     ASSERT_EQ(scaled.Status, 0) << scaled.Err;
     EXPECT_EQ(QImage(QString::fromStdString(out)).pixel(3, 0), qRgb(0x30, 0x20, 0x10));
 }
+
+// An option given to the demo-set generator is never taken for the folder to
+// write into: --help prints the usage, anything else starting with '-' is refused.
+TEST(MakeDemoSet, OptionsAreNotFolders)
+{
+    const struct {
+        const char* Argument;
+        int Status;
+    } cases[] = {{"--help", 0}, {"-h", 0}, {"--out", 2}};
+    for (const auto& c : cases) {
+        TTempDir dir;
+        QProcess process;
+        process.setWorkingDirectory(QString::fromStdString(dir.Path()));
+        process.start(MAKE_DEMO_SET_PATH, {c.Argument});
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.Argument;
+        EXPECT_EQ(process.exitCode(), c.Status) << c.Argument;
+        const std::string usage =
+            Text(c.Status == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
+        EXPECT_EQ(usage.rfind("Usage: make-demo-set <out-folder>\n", 0), 0u) << c.Argument << ": " << usage;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.Argument;
+    }
+}
