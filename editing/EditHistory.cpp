@@ -58,12 +58,12 @@ void TEditHistory::MarkSaved(const TBodyPoints& body, const TPartPoints& parts)
     FSealed = FPosition;
 }
 
-void TEditHistory::MarkPartClean(int part, const TBodyPoints& body, const TPartPoints& parts)
+void TEditHistory::MarkPartClean(int part, const TBodyPoints& body, const TPartSlots& slots)
 {
     if (part == Body)
         FCleanBody = body;
     else
-        FCleanParts.at(static_cast<std::size_t>(part)) = parts.at(static_cast<std::size_t>(part));
+        FCleanParts.at(static_cast<std::size_t>(part)) = slots;
 }
 
 bool TEditHistory::Modified(const TBodyPoints& body, const TPartPoints& parts) const

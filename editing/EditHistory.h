@@ -71,9 +71,9 @@ class TEditHistory {
     const TBodyPoints& CleanBody() const { return FCleanBody; }
     const TPartPoints& CleanParts() const { return FCleanParts; }
     // One part's file holds other points now (read again from the disk, or
-    // found changed and kept as they are here): its rows of body and parts are
-    // that part's clean state. The steps stay.
-    void MarkPartClean(int part, const TBodyPoints& body, const TPartPoints& parts);
+    // found changed and kept as they are here): body (for the body) or slots
+    // (for any other part) are that part's clean state. The steps stay.
+    void MarkPartClean(int part, const TBodyPoints& body, const TPartSlots& slots);
     // Records changes already made to several points as one step called name,
     // which never merges; the points left as they were are not part of it, and
     // nothing is recorded when none changed.

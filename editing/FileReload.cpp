@@ -41,13 +41,7 @@ void Apply(TEditSession& session, const TFileChange& change)
 // The file's points as the part's clean state, leaving the tables alone.
 void MarkOnDisk(TEditSession& session, const TFileChange& change)
 {
-    TBodyPoints body = session.History.CleanBody();
-    TPartPoints parts = session.History.CleanParts();
-    if (change.Part == Body)
-        body = change.Body;
-    else
-        parts[static_cast<std::size_t>(change.Part)] = change.Slots;
-    session.History.MarkPartClean(change.Part, body, parts);
+    session.History.MarkPartClean(change.Part, change.Body, change.Slots);
 }
 
 TFileChange SpriteChanged(TEditSession& session, int part, const std::string& path)

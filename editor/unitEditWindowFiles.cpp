@@ -5,6 +5,7 @@
 #include "editor/SetWatcher.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 void TAttEditWindow::WatchSetFiles()
 {
@@ -32,15 +33,11 @@ void TAttEditWindow::SetFileChanged(const std::string& path)
     case TFileChangeKind::PointsReloaded: break;
     case TFileChangeKind::AskFirst: {
         FAskingAboutFile = true;
-        TModalResult answer = mrNo;
-        try {
-            answer = MessageDlg({change.Question, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation,
-                                 TMsgDlgButtons::mbYesNo, mrNo, change.Informative});
-        } catch (...) {
-            FAskingAboutFile = false;
-            throw;
-        }
-        FAskingAboutFile = false;
+        const TModalResult answer = [&] {
+            const auto asked = qScopeGuard([&] { FAskingAboutFile = false; });
+            return MessageDlg({change.Question, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation,
+                               TMsgDlgButtons::mbYesNo, mrNo, change.Informative});
+        }();
         if (answer != mrYes) {
             KeepPoints(*Session, change);
             ShowNote(QString::fromStdString("Kept the points here; " + path + " holds others"));
