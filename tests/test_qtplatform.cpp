@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -206,29 +207,70 @@ TEST(DialogService, SeamAnswersAndUnexpectedDialogsFail)
 
 namespace {
 
-// Answers the next modal message box Qt itself opens with the given button.
-// It looks again until the box is there: the file dialog may run its event loop
-// before it opens the box (a busy machine), and one look too early would leave
-// the box open for ever.
-void AnswerQtBoxWith(QMessageBox::StandardButton answer, QString* text)
-{
-    auto* timer = new QTimer;
-    auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
+// Answers the message boxes Qt itself opens, in the order they are expected, and
+// closes any box nobody expected with a failure, so that no test can sit waiting
+// for an answer. It looks every few milliseconds for as long as it lives.
+class TQtBoxAnswerer {
+  public:
+    TQtBoxAnswerer()
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
+        FTimer.start(5);
+    }
+
+    // The next box gets this answer; its text is kept for Asked().
+    void Expect(QMessageBox::StandardButton answer) { FAnswers.push_back(answer); }
+
+    const std::vector<QString>& Asked() const { return FAsked; }
+    bool Waiting() const { return !FAnswers.empty(); }
+
+  private:
+    void Look()
+    {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr && waited->elapsed() < 10000)
+        if (box == nullptr)
             return;
-        timer->stop();
-        timer->deleteLater();
-        if (box == nullptr) {
-            ADD_FAILURE() << "no message box opened";
+        FAsked.push_back(box->text());
+        if (FAnswers.empty()) {
+            ADD_FAILURE() << "unexpected message box: " << box->text().toStdString();
+            box->reject();
             return;
         }
-        *text = box->text();
+        const QMessageBox::StandardButton answer = FAnswers.front();
+        FAnswers.erase(FAnswers.begin());
         box->button(answer)->click();
-    });
-    timer->start(5);
+    }
+
+    QTimer FTimer;
+    std::vector<QMessageBox::StandardButton> FAnswers;
+    std::vector<QString> FAsked;
+};
+
+// A new dialog on the folder, shown, once its list holds every file of the
+// folder. The list is read by a thread of its own; a name typed before it has
+// caught up can be replaced by a file it selects late, which is how a question
+// nobody expected used to open.
+std::unique_ptr<QFileDialog> ShowSaveDialogOn(const TSaveDialogRequest& request, const QString& folder)
+{
+    std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request);
+    dialog->setDirectory(folder);
+    dialog->show();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    EXPECT_NE(model, nullptr);
+    if (model == nullptr)
+        return dialog;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            const QModelIndex folderIndex = model->index(folder);
+            return std::all_of(files.begin(), files.end(), [&](const QString& file) {
+                const QModelIndex index = model->index(folder + file);
+                return index.isValid() && index.parent() == folderIndex;
+            });
+        },
+        10000);
+    EXPECT_TRUE(listed) << "the dialog's list never showed the folder's files";
+    return dialog;
 }
 
 } // namespace
@@ -282,25 +324,27 @@ TEST(DialogService, MessageBoxesShowTheirKind)
     }
 }
 
-// The real dialog, not the seam: what the editor's "Save Image" asks for.
+// The real dialog, not the seam: what the editor's "Save Image" asks for. Each
+// step opens a new dialog, as the editor does each time it asks.
 TEST(SaveDialog, AsksBeforeOverwritingAndRefusesAFolderThatDoesNotExist)
 {
     TTempDir dir;
     // The dialog names files with '/' whatever the platform's separator.
     const QString folder = QDir::fromNativeSeparators(QString::fromStdString(dir.Path()));
     const TSaveDialogRequest request{"bmp", "Bitmap Images (*.bmp)|*.bmp", true, true, true};
-    const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request);
-    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
-    EXPECT_EQ(dialog->defaultSuffix(), "bmp");
-    EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmap Images (*.bmp)"});
-    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    {
+        const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+        EXPECT_EQ(dialog->defaultSuffix(), "bmp");
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmap Images (*.bmp)"});
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
 
-    dialog->setDirectory(folder);
-    dialog->show();
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    auto typeAndAccept = [&](const QString& text) {
+    TQtBoxAnswerer qtBoxes;
+    auto typeAndAccept = [](QFileDialog& dialog, const QString& text) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
         name->setFocus();
         name->setText(text);
         QTest::keyClick(name, Qt::Key_Return);
@@ -308,31 +352,43 @@ TEST(SaveDialog, AsksBeforeOverwritingAndRefusesAFolderThatDoesNotExist)
 
     // A folder that does not exist: the dialog says so itself and stays open.
     TMessageRecorder recorder;
-    typeAndAccept("missing/creature");
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    ASSERT_EQ(recorder.Shown.size(), 1u);
-    EXPECT_NE(recorder.Shown[0].Text.find("missing"), std::string::npos) << recorder.Shown[0].Text;
-    EXPECT_EQ(recorder.Shown[0].Type, TMsgDlgType::mtWarning);
+    {
+        const std::unique_ptr<QFileDialog> dialog = ShowSaveDialogOn(request, folder);
+        typeAndAccept(*dialog, "missing/creature");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        ASSERT_EQ(recorder.Shown.size(), 1u);
+        EXPECT_NE(recorder.Shown[0].Text.find("missing"), std::string::npos) << recorder.Shown[0].Text;
+        EXPECT_EQ(recorder.Shown[0].Type, TMsgDlgType::mtWarning);
+    }
 
-    // A file that exists: asked first; No keeps the dialog open.
+    // A file that exists: asked first; No keeps the dialog open, Yes takes it.
     WriteFileBytes(dir.File("old.bmp"), "x");
-    QString asked;
-    AnswerQtBoxWith(QMessageBox::No, &asked);
-    typeAndAccept("old.bmp");
-    EXPECT_NE(asked.indexOf("old.bmp"), -1) << asked.toStdString();
-    EXPECT_TRUE(dialog->isVisible());
-    AnswerQtBoxWith(QMessageBox::Yes, &asked);
-    typeAndAccept("old.bmp");
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "old.bmp"});
+    {
+        const std::unique_ptr<QFileDialog> dialog = ShowSaveDialogOn(request, folder);
+        qtBoxes.Expect(QMessageBox::No);
+        typeAndAccept(*dialog, "old.bmp");
+        EXPECT_FALSE(qtBoxes.Waiting());
+        ASSERT_EQ(qtBoxes.Asked().size(), 1u);
+        EXPECT_NE(qtBoxes.Asked()[0].indexOf("old.bmp"), -1) << qtBoxes.Asked()[0].toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        qtBoxes.Expect(QMessageBox::Yes);
+        typeAndAccept(*dialog, "old.bmp");
+        EXPECT_FALSE(qtBoxes.Waiting());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "old.bmp"});
+    }
 
     // A new name in a folder that exists needs no question and gets the extension.
-    dialog->show();
-    typeAndAccept("creature");
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "creature.bmp"});
+    {
+        const std::unique_ptr<QFileDialog> dialog = ShowSaveDialogOn(request, folder);
+        typeAndAccept(*dialog, "creature");
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{folder + "creature.bmp"});
+    }
+    EXPECT_EQ(qtBoxes.Asked().size(), 2u);
     EXPECT_EQ(recorder.Shown.size(), 1u);
 }
 
