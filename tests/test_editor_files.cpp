@@ -173,7 +173,6 @@ TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSav
     QTest::mouseClick(W->UpButton, Qt::LeftButton); // the thigh has unsaved changes
     TSetWatcher* watcher = WatcherOf(*W);
     ASSERT_TRUE(watcher);
-    bool open = false;
     int widthWhileOpen = 0;
     TPartSlots thighWhileOpen{};
     TDialogResponder responder;
@@ -181,7 +180,6 @@ TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSav
         Messages.push_back(request);
         if (Messages.size() == 1) {
             // The overwrite question, open while another program writes.
-            open = true;
             WriteS16(ThighSprite,
                      TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(7, 6, 0x07E0))));
             Write(Thigh, BuildPartAtt(SlotsOf(7)));
@@ -192,10 +190,9 @@ TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSav
             QTest::qWait(3 * TSetWatcher::QuietMs);
             widthWhileOpen = M().SpriteFiles[LeftThigh]->GetSprite(0).Width;
             thighWhileOpen = M().PartPoints[LeftThigh];
-            open = false;
-            return mrYes;
         }
-        return mrYes; // the reload question: take the file's points
+        // Yes to the overwrite question, and to the reload question after it.
+        return mrYes;
     };
     SetDialogResponder(responder);
     W->Save->click();
