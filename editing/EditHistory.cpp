@@ -64,11 +64,22 @@ void TEditHistory::MarkPartClean(int part, const TBodyPoints& body, const TPartS
         FCleanBody = body;
     else
         FCleanParts.at(static_cast<std::size_t>(part)) = slots;
+    FSealed = FPosition;
 }
 
 bool TEditHistory::Modified(const TBodyPoints& body, const TPartPoints& parts) const
 {
     return FHasClean && (body != FCleanBody || parts != FCleanParts);
+}
+
+bool TEditHistory::PartModified(int part, const TBodyPoints& body, const TPartPoints& parts) const
+{
+    if (!FHasClean)
+        return false;
+    if (part == Body)
+        return body != FCleanBody;
+    const auto index = static_cast<std::size_t>(part);
+    return parts.at(index) != FCleanParts.at(index);
 }
 
 void TEditHistory::Record(const TPointRef& point, TAttPoint before, TAttPoint after, TEditKind kind, std::int64_t nowMs)

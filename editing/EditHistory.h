@@ -60,6 +60,9 @@ class TEditHistory {
     // True when the tables differ from the clean state. Before the first load or
     // save there is none: the tables hold no part set whose changes could be lost.
     bool Modified(const TBodyPoints& body, const TPartPoints& parts) const;
+    // The same for one part's points alone: the body's six for the body, the two
+    // links of every slot for any other part.
+    bool PartModified(int part, const TBodyPoints& body, const TPartPoints& parts) const;
 
     // Records a change already made to the tables. A change that leaves the point
     // as it was records nothing, and a merged move that brings the point back to
@@ -72,7 +75,9 @@ class TEditHistory {
     const TPartPoints& CleanParts() const { return FCleanParts; }
     // One part's file holds other points now (read again from the disk, or
     // found changed and kept as they are here): body (for the body) or slots
-    // (for any other part) are that part's clean state. The steps stay.
+    // (for any other part) are that part's clean state. The steps stay, but
+    // no later move merges into them, so that undo can come back to exactly
+    // the state of that moment.
     void MarkPartClean(int part, const TBodyPoints& body, const TPartSlots& slots);
     // Records changes already made to several points as one step called name,
     // which never merges; the points left as they were are not part of it, and

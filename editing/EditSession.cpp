@@ -1,6 +1,7 @@
 #include "editing/EditSession.h"
 
-#include "view/PartPicture.h"
+#include "partset/SpritePixel.h"
+#include "platform/Exception.h"
 
 #include <algorithm>
 #include <chrono>
@@ -249,6 +250,34 @@ bool TEditSession::Modified() const
     return History.Modified(Manager.BodyPoints, Manager.PartPoints);
 }
 
+bool TEditSession::PartModified(int part) const
+{
+    return History.PartModified(part, Manager.BodyPoints, Manager.PartPoints);
+}
+
+void TEditSession::TakeFromDisk(int part, const TBodyPoints& body, const TPartSlots& slots)
+{
+    EndDrag();
+    std::vector<TPointChange> changes;
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        for (int index = 0; index < (part == Body ? BodyPointCount : 2); ++index) {
+            const TPointRef ref{part, slot, index};
+            const auto s = static_cast<std::size_t>(slot), i = static_cast<std::size_t>(index);
+            const TAttPoint to = part == Body ? body[s][i] : slots[s][i];
+            changes.push_back({ref, At(ref), to});
+            At(ref) = to;
+        }
+    History.RecordTogether(
+        changes, "Reloaded " + std::string(PartNames[static_cast<std::size_t>(part)]) + " points from the disk", Now());
+    History.MarkPartClean(part, body, slots);
+}
+
+void TEditSession::KeepOverDisk(int part, const TBodyPoints& body, const TPartSlots& slots)
+{
+    EndDrag();
+    History.MarkPartClean(part, body, slots);
+}
+
 std::string TEditSession::StatusText(std::optional<TAttPoint> mousePixel, int magnification) const
 {
     const int part = Manager.CurrentPart;
@@ -294,6 +323,13 @@ std::optional<TSaveFirstQuestion> TEditSession::SaveFirstQuestion()
                               "Save writes them to " + FolderForMessage(FOrigin->AttFolder)};
 }
 
+void TEditSession::SaveToOrigin()
+{
+    if (!FOrigin)
+        throw Exception("Nothing has been loaded or saved: there is no set to save the points to");
+    SaveTo(*FOrigin);
+}
+
 void TEditSession::Choose(const TSetChoice& choice)
 {
     Manager.AttFolder = choice.AttFolder;
@@ -334,7 +370,12 @@ void TEditSession::Load(const std::function<void(TLoadStage)>& stage)
 
 std::string TEditSession::SaveTargetHeadFile() const
 {
-    return Manager.AttFolder + Manager.SelectedKey(Head) + ".att";
+    return SaveTargetHeadFile(ChosenInManager());
+}
+
+std::string TEditSession::SaveTargetHeadFile(const TSetChoice& target)
+{
+    return target.AttFolder + PartKey(PartLetter(Head), target.SpeciesSex, target.LifeStage, target.Variant) + ".att";
 }
 
 void TEditSession::Save()
@@ -345,6 +386,18 @@ void TEditSession::Save()
     FOrigin = ChosenInManager();
     for (int part = 0; part < PartCount; ++part)
         AttFiles[static_cast<std::size_t>(part)] = Manager.AttFolder + Manager.SelectedKey(part) + ".att";
+}
+
+void TEditSession::SaveTo(const TSetChoice& target)
+{
+    const TSetChoice had = ChosenInManager();
+    Choose(target);
+    try {
+        Save();
+    } catch (...) {
+        Choose(had);
+        throw;
+    }
 }
 
 std::string TEditSession::SavedText() const

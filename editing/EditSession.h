@@ -157,6 +157,19 @@ class TEditSession {
     std::optional<TEditStep> Redo();
     // Whether the tables differ from the last load or save.
     bool Modified() const;
+    // Whether one part's points differ from what its file holds, as far as
+    // the editor knows.
+    bool PartModified(int part) const;
+
+    // A part's file on the disk holds body (for the body) or slots (for any
+    // other part). TakeFromDisk puts them in place of the part's points here
+    // as one step ("Reloaded Head points from the disk"), which undo takes back
+    // to what was shown before; KeepOverDisk leaves the points here, so that a
+    // save writes them over the file. Either way they are the part's saved
+    // state, a drag in progress ends first, and no later move merges into a
+    // step from before.
+    void TakeFromDisk(int part, const TBodyPoints& body, const TPartSlots& slots);
+    void KeepOverDisk(int part, const TBodyPoints& body, const TPartSlots& slots);
 
     // What the status line tells once a part set is shown, fields four spaces
     // apart: the part under edit and its pose slot by name, the point the next
@@ -169,8 +182,11 @@ class TEditSession {
 
     // The question to ask before the tables are dropped, when they hold unsaved
     // changes; a drag in progress is ended first and counts as one. Its answer
-    // Save writes to Origin(), which the informative line names.
+    // Save is SaveToOrigin, whose folder the informative line names.
     std::optional<TSaveFirstQuestion> SaveFirstQuestion();
+    // Saves where the tables belong, whatever the first page shows now: to
+    // Origin(). Raises Exception before the first load or save.
+    void SaveToOrigin();
     // The set the tables were last loaded from or saved to, whatever the first
     // page shows now: the points in memory belong there. Nothing before the
     // first load or save.
@@ -185,12 +201,16 @@ class TEditSession {
     // that old sprites are never composed with new points and a later save
     // cannot write a mixture. A new history starts on success.
     void Load(const std::function<void(TLoadStage)>& stage = {});
-    // The head's ATT file of the chosen combination: a save asks before
-    // overwriting it.
+    // The head's ATT file of the chosen combination, or of target: a save asks
+    // before overwriting it.
     std::string SaveTargetHeadFile() const;
+    static std::string SaveTargetHeadFile(const TSetChoice& target);
     // Writes the fourteen ATT files of the chosen combination; the tables are the
     // saved state then, and that combination their origin.
     void Save();
+    // Chooses target and saves there. A save that fails leaves the manager on
+    // the combination and folders it had.
+    void SaveTo(const TSetChoice& target);
     // What a save that went through wrote, for the status line.
     std::string SavedText() const;
     // The files the tables and sprites in memory came from: each part's ATT

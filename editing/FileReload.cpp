@@ -28,31 +28,37 @@ std::string Reason(const Exception& e)
     return e.Details.empty() ? e.Message : e.Details.substr(0, e.Details.find('\n'));
 }
 
-// The file's points in place of the part's own in the tables.
-void Apply(TEditSession& session, const TFileChange& change)
+// The pixel bytes the set's other sprite files hold: a reloaded file may take
+// what they leave of the set's budget, as in a load.
+std::uint64_t OtherPixelBytes(const TAttManager& m, int part)
 {
-    TAttManager& m = session.Manager;
-    if (change.Part == Body)
-        m.BodyPoints = change.Body;
-    else
-        m.PartPoints[static_cast<std::size_t>(change.Part)] = change.Slots;
-}
-
-// The file's points as the part's clean state, leaving the tables alone.
-void MarkOnDisk(TEditSession& session, const TFileChange& change)
-{
-    session.History.MarkPartClean(change.Part, change.Body, change.Slots);
+    std::uint64_t bytes = 0;
+    for (int other = 0; other < PartCount; ++other)
+        if (other != part)
+            bytes += PixelBytes(*m.SpriteFiles[static_cast<std::size_t>(other)]);
+    return bytes;
 }
 
 TFileChange SpriteChanged(TEditSession& session, int part, const std::string& path)
 {
     TFileChange change = Change(TFileChangeKind::SpriteReloaded, part, path);
     try {
+        const std::uint64_t others = OtherPixelBytes(session.Manager, part);
+        const std::uint64_t left = others < MaxPartSetPixelBytes ? MaxPartSetPixelBytes - others : 0;
         TS16File file;
-        file.LoadFromFile(path);
+        file.LoadFromFile(path, std::min(left, MaxS16PixelBytes));
         if (file.Count() < SpriteCount(part))
             throw Exception(std::to_string(file.Count()) + " sprites, where " + PartNames[part] + " needs " +
                             std::to_string(SpriteCount(part)));
+        // A load takes such a file with black where its pixels are missing;
+        // here it is most likely still being written, and its next change
+        // brings the rest.
+        const std::uint64_t needed =
+            S16HeaderSize + std::uint64_t{S16DirectoryEntrySize} * file.Sprites.size() + PixelBytes(file);
+        const std::uint64_t size = FileSize(path).value_or(0);
+        if (size < needed)
+            throw Exception("the pixel data end early (" + std::to_string(size) + " of " + std::to_string(needed) +
+                            " bytes)");
         file.SetFormat(false);
         // The sprite file object stays; the pictures keep pointing at it.
         *session.Manager.SpriteFiles[static_cast<std::size_t>(part)] = std::move(file);
@@ -83,7 +89,8 @@ TFileChange AttChanged(TEditSession& session, int part, const std::string& path)
         change.Kind = TFileChangeKind::None;
         return change;
     }
-    if (session.Modified()) {
+    // Only the part's own unsaved changes are at stake.
+    if (session.PartModified(part)) {
         change.Kind = TFileChangeKind::AskFirst;
         change.Question = "The file of the " + std::string(PartNames[part]) + " points has changed on the disk:\n" +
                           path + "\nReload the " + PartNames[part] + " points from it?";
@@ -124,13 +131,10 @@ TFileChange FileChanged(TEditSession& session, const std::string& path)
 
 void ReloadPoints(TEditSession& session, const TFileChange& change)
 {
-    // A drag in progress ends first, as one change of the points it replaces.
-    session.EndDrag();
-    Apply(session, change);
-    MarkOnDisk(session, change);
+    session.TakeFromDisk(change.Part, change.Body, change.Slots);
 }
 
 void KeepPoints(TEditSession& session, const TFileChange& change)
 {
-    MarkOnDisk(session, change);
+    session.KeepOverDisk(change.Part, change.Body, change.Slots);
 }

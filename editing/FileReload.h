@@ -12,13 +12,17 @@ enum class TFileChangeKind {
     None,
     // The sprites were read again; the points and the undo history stay.
     SpriteReloaded,
-    // There were no unsaved changes: the part's points were read again.
+    // The part had no unsaved changes: its points were read again, as one step
+    // that undo takes back.
     PointsReloaded,
-    // There are unsaved changes: ask Question, then ReloadPoints or KeepPoints.
+    // The part has unsaved changes of its own: ask Question, then ReloadPoints
+    // or KeepPoints. Changes to other parts ask nothing.
     AskFirst,
     // The file is gone; nothing in memory changed.
     Vanished,
-    // The file could not be read; nothing changed.
+    // The file could not be read, or holds what a load would refuse (too few
+    // sprites, more pixels than the set may hold), or its pixels end early (a
+    // program still writing it, say): nothing changed.
     Failed,
 };
 
@@ -42,7 +46,8 @@ std::vector<std::string> SetFiles(const TEditSession& session);
 // The file at path changed, was replaced or vanished: applies the rules for it.
 TFileChange FileChanged(TEditSession& session, const std::string& path);
 // The answers to AskFirst: the file's points take the place of the part's
-// own, or the part keeps its own and a save writes them over the file. Either
-// way the file's points count as what is on the disk.
+// own (one step, as a reload without a question), or the part keeps its own
+// and a save writes them over the file. Either way the file's points count as
+// what is on the disk.
 void ReloadPoints(TEditSession& session, const TFileChange& change);
 void KeepPoints(TEditSession& session, const TFileChange& change);

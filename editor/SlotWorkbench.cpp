@@ -1,6 +1,5 @@
 #include "editor/unitEditWindow.h"
 
-#include "partset/LimbLengths.h"
 #include "qtplatform/Controls.h"
 #include "qtplatform/DialogService.h"
 #include "view/Zoom.h"
@@ -87,26 +86,7 @@ void TAttEditWindow::LayOutSheet()
 
 std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels() const
 {
-    std::array<TSheetLabel, PoseSlotCount> labels;
-    const TAttManager& m = *AttManager;
-    const std::optional<int> counterpart = LimbCounterpart(m.CurrentPart);
-    for (int slot = 0; slot < PoseSlotCount; ++slot) {
-        TSheetLabel& label = labels[static_cast<std::size_t>(slot)];
-        label.Text = SlotSheetCells()[static_cast<std::size_t>(slot)].Label;
-        if (!counterpart)
-            continue;
-        // A limb: its length in the slot against its counterpart's.
-        const double own = LimbLength(m.PartPoints[m.CurrentPart], slot);
-        const double other = LimbLength(m.PartPoints[static_cast<std::size_t>(*counterpart)], slot);
-        // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
-        // std::string once inlined.
-        label.Text += '\n';
-        label.Text += LengthText(own);
-        label.Text += '/';
-        label.Text += LengthText(other);
-        label.Marked = LimbLengthsDiffer(own, other);
-    }
-    return labels;
+    return SlotSheetLabels(AttManager->PartPoints, AttManager->CurrentPart);
 }
 
 void TAttEditWindow::DrawSheet()

@@ -132,7 +132,7 @@ bool TAttEditWindow::AskToSaveChanges()
     // The points belong to the set they were loaded from or saved to, whatever
     // the first page has been changed to since.
     if (answer == mrYes)
-        return SaveAttachmentsAsked(*Session->Origin());
+        return SaveAttachmentsAsked(*Session->Origin(), [this] { Session->SaveToOrigin(); });
     return answer == mrNo;
 }
 
@@ -181,21 +181,24 @@ void TAttEditWindow::ShowLoadFailure()
 
 void TAttEditWindow::SaveClick(QObject*)
 {
-    SaveAttachmentsAsked(ChosenSet());
+    const TSetChoice target = ChosenSet();
+    SaveAttachmentsAsked(target, [&] { Session->SaveTo(target); });
 }
 
-bool TAttEditWindow::SaveAttachmentsAsked(const TSetChoice& target)
+bool TAttEditWindow::SaveAttachmentsAsked(const TSetChoice& target, const std::function<void()>& save)
 {
-    Session->Choose(target);
-    if (FileExists(Session->SaveTargetHeadFile()) &&
+    if (FileExists(TEditSession::SaveTargetHeadFile(target)) &&
         MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
                     "Are you sure you want to save them in this slot?",
                     "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes,
                     "The folder: " + FolderForMessage(target.AttFolder)}) != mrYes)
         return false;
+    // A file changed by another program meanwhile is read or asked about
+    // before it is written over.
+    DeliverPendingFileChanges();
     SetScreenCursor(crHourGlass);
     try {
-        Session->Save();
+        save();
     } catch (...) {
         SetScreenCursor(crDefault);
         throw;

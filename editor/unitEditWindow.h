@@ -272,9 +272,9 @@ class TAttEditWindow : public QWidget {
     TSetChoice ChosenSet() const;
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
-    // Saves the tables as the set target, asking first when its head file
-    // exists; true when the files were written.
-    bool SaveAttachmentsAsked(const TSetChoice& target);
+    // Saves the tables with save as the set target, asking first when its
+    // head file exists; true when the files were written.
+    bool SaveAttachmentsAsked(const TSetChoice& target, const std::function<void()>& save);
     // Shows a note in the status line for a few seconds, or until the next one.
     void ShowNote(const QString& note, bool lasting = false);
     // Repeats in the status line where the last load failed.
@@ -285,6 +285,9 @@ class TAttEditWindow : public QWidget {
     // the points here have unsaved changes.
     void WatchSetFiles();
     void SetFileChanged(const std::string& path);
+    // Looks at the changes the watcher has noticed but not yet reported, now:
+    // before a save writes over the files.
+    void DeliverPendingFileChanges();
     // Ends a drag in progress as one change.
     void EndDrag();
     // Shows what undo or redo did, and the tables as they are now.
@@ -318,7 +321,6 @@ class TAttEditWindow : public QWidget {
     QString FStatusNote;
     QTimer* FStatusNoteTimer = nullptr;
     TSetWatcher* FSetWatcher = nullptr;
-    bool FAskingAboutFile = false;
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
 };

@@ -5,7 +5,6 @@
 #include "editor/SetWatcher.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 
 void TAttEditWindow::WatchSetFiles()
 {
@@ -16,11 +15,18 @@ void TAttEditWindow::WatchSetFiles()
     FSetWatcher->Watch(SetFiles(*Session));
 }
 
+void TAttEditWindow::DeliverPendingFileChanges()
+{
+    if (FSetWatcher)
+        FSetWatcher->DeliverNow();
+}
+
 void TAttEditWindow::SetFileChanged(const std::string& path)
 {
     // One question at a time: a file that changes while a box or dialog is
-    // open is looked at once it is closed.
-    if (FAskingAboutFile || QApplication::activeModalWidget()) {
+    // open (this file's own question, or the save's) is looked at once it is
+    // closed.
+    if (DialogOpen() || QApplication::activeModalWidget()) {
         FSetWatcher->Postpone(path);
         return;
     }
@@ -32,12 +38,9 @@ void TAttEditWindow::SetFileChanged(const std::string& path)
     case TFileChangeKind::SpriteReloaded:
     case TFileChangeKind::PointsReloaded: break;
     case TFileChangeKind::AskFirst: {
-        FAskingAboutFile = true;
-        const TModalResult answer = [&] {
-            const auto asked = qScopeGuard([&] { FAskingAboutFile = false; });
-            return MessageDlg({change.Question, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation,
-                               TMsgDlgButtons::mbYesNo, mrNo, change.Informative});
-        }();
+        const TModalResult answer =
+            MessageDlg({change.Question, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation,
+                        TMsgDlgButtons::mbYesNo, mrNo, change.Informative});
         if (answer != mrYes) {
             KeepPoints(*Session, change);
             ShowNote(QString::fromStdString("Kept the points here; " + path + " holds others"));

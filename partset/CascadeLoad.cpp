@@ -108,6 +108,11 @@ TFound FindSpriteFile(const TAttManager& m, TS16File& spriteFile, int stage, cha
     return *found;
 }
 
+// The body first, then the other parts in letter order.
+constexpr const char* AttLoadOrder = "bacdefghijklmn";
+
+} // namespace
+
 std::uint64_t PixelBytes(const TS16File& file)
 {
     std::uint64_t bytes = 0;
@@ -115,11 +120,6 @@ std::uint64_t PixelBytes(const TS16File& file)
         bytes += 2 * std::uint64_t{sprite->Pixels.size()};
     return bytes;
 }
-
-// The body first, then the other parts in letter order.
-constexpr const char* AttLoadOrder = "bacdefghijklmn";
-
-} // namespace
 
 void TAttManager::OpenAttFile(TTextFile& file, int stage, char letter)
 {

@@ -23,6 +23,8 @@ struct TAttPoint {
 // declare. The set being loaded is held beside the one it replaces until it is
 // complete, so this bounds a load at twice as much.
 inline constexpr std::uint64_t MaxPartSetPixelBytes = 2 * MaxS16PixelBytes;
+// The pixel bytes a loaded sprite file holds, as counted against that sum.
+std::uint64_t PixelBytes(const TS16File& file);
 
 using TBodyPoints = std::array<std::array<TAttPoint, BodyPointCount>, PoseSlotCount>;
 using TPartPoints = std::array<std::array<std::array<TAttPoint, 2>, PoseSlotCount>, PartCount>;

@@ -11,6 +11,16 @@ namespace {
 
 std::optional<TDialogResponder> Responder;
 TCursor CurrentCursor = crDefault;
+// How many of the service's boxes and dialogs are open now, one inside another.
+int OpenDialogs = 0;
+
+// Counts a box or dialog as open for its lifetime, test answers included.
+struct TOpenDialog {
+    TOpenDialog() { ++OpenDialogs; }
+    ~TOpenDialog() { --OpenDialogs; }
+    TOpenDialog(const TOpenDialog&) = delete;
+    TOpenDialog& operator=(const TOpenDialog&) = delete;
+};
 
 QMessageBox::Icon IconOf(TMsgDlgType type)
 {
@@ -103,6 +113,7 @@ void SetDialogResponder(std::optional<TDialogResponder> responder)
 
 TModalResult MessageDlg(const TMessageRequest& request)
 {
+    const TOpenDialog open;
     if (Responder) {
         if (!Responder->Message)
             throw Exception("Unexpected message box: " + request.Text);
@@ -120,6 +131,7 @@ TModalResult MessageDlg(const TMessageRequest& request)
 
 std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request)
 {
+    const TOpenDialog open;
     if (Responder) {
         if (!Responder->SaveFile)
             throw Exception("Unexpected save dialog");
@@ -144,12 +156,18 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(const TSaveDialogRequest& request,
 
 TModalResult ShowModal(QDialog& dialog)
 {
+    const TOpenDialog open;
     if (Responder) {
         if (!Responder->ShowModal)
             throw Exception("Unexpected modal window: " + dialog.windowTitle().toStdString());
         return Responder->ShowModal(dialog);
     }
     return dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+bool DialogOpen()
+{
+    return OpenDialogs > 0;
 }
 
 void SetScreenCursor(TCursor cursor)

@@ -74,6 +74,9 @@ std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request);
 std::unique_ptr<QFileDialog> CreateSaveDialog(const TSaveDialogRequest& request, QWidget* parent = nullptr);
 // Shows a form modally; returns its result.
 TModalResult ShowModal(QDialog& dialog);
+// True while one of the three above has not returned (a test's answer
+// included): the window then puts off what would ask another question.
+bool DialogOpen();
 
 void SetScreenCursor(TCursor cursor);
 TCursor ScreenCursor();

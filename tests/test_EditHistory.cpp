@@ -180,3 +180,25 @@ TEST_F(EditHistoryTest, ModifiedComparesWithTheLastLoadOrSave)
     EXPECT_FALSE(H.CanRedo());
     EXPECT_FALSE(H.Modified(T.Body, T.Parts));
 }
+
+TEST_F(EditHistoryTest, OnePartsFileReadAgainIsThatPartsCleanStateAndEndsMerging)
+{
+    H.Reset(T.Body, T.Parts);
+    MoveBy(ShinNext, 1, 0, 0);
+    MoveBy(BodyTail, 0, 1, 0);
+    EXPECT_TRUE(H.PartModified(ShinNext.Part, T.Body, T.Parts));
+    EXPECT_TRUE(H.PartModified(Body, T.Body, T.Parts));
+    EXPECT_FALSE(H.PartModified(4, T.Body, T.Parts));
+
+    // The shin's file now holds its points as they are here.
+    H.MarkPartClean(ShinNext.Part, T.Body, T.Parts[ShinNext.Part]);
+    EXPECT_FALSE(H.PartModified(ShinNext.Part, T.Body, T.Parts));
+    EXPECT_TRUE(H.Modified(T.Body, T.Parts)); // the body's change
+    // The body's too: a quick move after it is a step of its own.
+    H.MarkPartClean(Body, T.Body, T.Parts[Body]);
+    EXPECT_FALSE(H.Modified(T.Body, T.Parts));
+    MoveBy(BodyTail, 0, 1, 10);
+    EXPECT_EQ(H.UndoCount(), 3u);
+    H.Undo(T.Body, T.Parts);
+    EXPECT_FALSE(H.Modified(T.Body, T.Parts));
+}

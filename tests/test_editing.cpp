@@ -6,11 +6,11 @@
 #include "partset/LimbLengths.h"
 
 #include "partset/AttWriter.h"
+#include "partset/SpritePixel.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "sprites/S16Writer.h"
 #include "tests/support/TempDir.h"
-#include "view/PartPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -738,24 +738,35 @@ TEST(EditSessionFiles, TheQuestionSavesWhereTheSetWasLoadedFromOrLastSaved)
     ASSERT_TRUE(question);
     EXPECT_EQ(question->Text, "The attachment points of 43j have changed. Save them first?");
     EXPECT_EQ(question->Informative, "Save writes them to " + here.AttFolder);
-    s.Choose(*s.Origin());
-    s.Save();
+    s.SaveToOrigin();
     EXPECT_EQ(ReadFileBytes(there.AttFolder + "a43j.att"), thereHead);
+    EXPECT_EQ(s.Manager.AttFolder, here.AttFolder);
     TEditSession reread;
     reread.Choose(here);
     reread.Load();
     EXPECT_EQ(reread.Manager.PartPoints[Head][0][NextLink], (TAttPoint{4, 5}));
 
+    // A save that fails leaves the manager, and the origin, where they were.
+    const TSetChoice nowhere{dir.Path() + "none/att/", dir.Path() + "here/s16/", 1, 2, 'c'};
+    EXPECT_EQ(TEditSession::SaveTargetHeadFile(nowhere), nowhere.AttFolder + "a12c.att");
+    EXPECT_ANY_THROW(s.SaveTo(nowhere));
+    EXPECT_EQ(s.Manager.AttFolder, here.AttFolder);
+    EXPECT_EQ(s.Manager.SpeciesSex, here.SpeciesSex);
+    EXPECT_EQ(s.Origin(), here);
+
     // A save elsewhere moves the origin there, and the status says where.
     const TSetChoice elsewhere{dir.Path() + "there/att/", dir.Path() + "here/s16/", 1, 2, 'c'};
-    s.Choose(elsewhere);
-    s.Save();
+    s.SaveTo(elsewhere);
     EXPECT_EQ(s.Origin(), elsewhere);
     EXPECT_EQ(s.SavedText(), "Saved 14 files to " + elsewhere.AttFolder + " as 12c");
     s.MovePad(TArrow::Down);
     EXPECT_EQ(s.SaveFirstQuestion()->Informative, "Save writes them to " + elsewhere.AttFolder);
     EXPECT_EQ(s.SaveFirstQuestion()->Text, "The attachment points of 12c have changed. Save them first?");
     EXPECT_EQ(FolderForMessage(""), "the working folder");
+
+    // Before any load or save there is nowhere to save to.
+    TEditSession fresh;
+    EXPECT_THROW(fresh.SaveToOrigin(), Exception);
 }
 
 // Regression: a move of one screen pixel onto the next sprite pixel started a
@@ -893,4 +904,185 @@ TEST(EditSessionFiles, FilesChangedOnDiskAreReadAgainByTheRules)
     EXPECT_EQ(change.Message, thighAtt + " is gone from the disk; the editor keeps what it read");
     EXPECT_EQ(s.Manager.PartPoints, before);
     EXPECT_TRUE(s.Modified());
+}
+
+namespace {
+
+// A set loaded from dir, with its head's and thighs' ATT files.
+struct TLoadedSet {
+    explicit TLoadedSet(const TTempDir& dir) : Set{dir.Path() + "att/", dir.Path() + "s16/", 4, 3, 'j'}
+    {
+        WriteSet(dir.Path(), Set, 3);
+        S.Choose(Set);
+        S.Load();
+        S.Clock = [this] { return Now; };
+    }
+    std::string Att(int part) const { return Set.AttFolder + S.Manager.SelectedKey(part) + ".att"; }
+    std::string S16(int part) const { return Set.S16Folder + S.Manager.SelectedKey(part) + ".s16"; }
+    // A pad click on a point of part.
+    void Move(int part, int actsOn, TArrow arrow)
+    {
+        S.Manager.CurrentPart = static_cast<std::uint8_t>(part);
+        S.ChosenPart = part;
+        S.ActsOn = actsOn;
+        S.MovePad(arrow);
+    }
+
+    TSetChoice Set;
+    TEditSession S;
+    std::int64_t Now = 0;
+};
+
+} // namespace
+
+// Regression: a reload changed the points under the undo history, so undo wrote
+// pre-reload values into the reloaded points, redo brought an old edit back in
+// place of the file's, and a quick move merged into a step from before it.
+TEST(EditSessionFiles, AReloadIsAStepOfItsOwnThatUndoTakesBack)
+{
+    enum TAnswer { Silent, Yes, No };
+    for (const TAnswer answer : {Silent, Yes, No}) {
+        SCOPED_TRACE(answer == Silent ? "silent" : answer == Yes ? "Yes" : "No");
+        TTempDir dir;
+        TLoadedSet set(dir);
+        TEditSession& s = set.S;
+        const TPartSlots loaded = s.Manager.PartPoints[Head];
+        if (answer != Silent)
+            set.Move(Head, ActsOnNextLink, TArrow::Down);
+        const TPartSlots shown = s.Manager.PartPoints[Head];
+        const std::size_t steps = s.History.UndoCount();
+
+        WriteText(set.Att(Head), BuildPartAtt(SlotsOf(50)));
+        const TFileChange change = FileChanged(s, set.Att(Head));
+        ASSERT_EQ(change.Kind, answer == Silent ? TFileChangeKind::PointsReloaded : TFileChangeKind::AskFirst);
+        if (answer == Yes)
+            ReloadPoints(s, change);
+        if (answer == No)
+            KeepPoints(s, change);
+        const TPartSlots now = answer == No ? shown : SlotsOf(50);
+        EXPECT_EQ(s.Manager.PartPoints[Head], now);
+        EXPECT_EQ(s.Modified(), answer == No);
+        ASSERT_EQ(s.History.UndoCount(), steps + (answer == No ? 0 : 1));
+        if (answer != No) {
+            EXPECT_EQ(s.History.LastStep()->Name, "Reloaded Head points from the disk");
+        }
+
+        // A move at once is a step of its own, and undo comes back to exactly
+        // the state after the reload.
+        set.Move(Head, ActsOnNextLink, TArrow::Down);
+        EXPECT_EQ(s.History.UndoCount(), steps + (answer == No ? 1 : 2));
+        s.Undo();
+        EXPECT_EQ(s.Manager.PartPoints[Head], now);
+        EXPECT_EQ(s.Modified(), answer == No);
+
+        // Undo of the reload shows what was shown before it, which differs
+        // from the file; redo takes the file's points again.
+        if (answer != No) {
+            s.Undo();
+            EXPECT_EQ(s.Manager.PartPoints[Head], shown);
+            EXPECT_TRUE(s.Modified());
+            s.Redo();
+            EXPECT_EQ(s.Manager.PartPoints[Head], SlotsOf(50));
+            EXPECT_FALSE(s.Modified());
+            s.Undo();
+        }
+        // Undone to the load, the points differ from the file: a save writes
+        // them whole, never a mixture.
+        while (s.Undo()) {
+        }
+        EXPECT_EQ(s.Manager.PartPoints[Head], loaded);
+        EXPECT_TRUE(s.Modified());
+        s.Save();
+        TEditSession reread;
+        reread.Choose(set.Set);
+        reread.Load();
+        EXPECT_EQ(reread.Manager.PartPoints, s.Manager.PartPoints);
+        EXPECT_EQ(reread.Manager.BodyPoints, s.Manager.BodyPoints);
+    }
+}
+
+// Regression: an edit of one part made a change to another part's file ask,
+// and its default "No" then made the old points count as unsaved.
+TEST(EditSessionFiles, OnlyThePartsOwnUnsavedChangesAsk)
+{
+    TTempDir dir;
+    TLoadedSet set(dir);
+    TEditSession& s = set.S;
+    // The right thigh's own points, and the body's left leg link through the
+    // left thigh's pad.
+    set.Move(RightThigh, ActsOnNextLink, TArrow::Up);
+    set.Move(LeftThigh, ActsOnLimbOnBody, TArrow::Up);
+    const TPartPoints edited = s.Manager.PartPoints;
+    const TBodyPoints editedBody = s.Manager.BodyPoints;
+    EXPECT_TRUE(s.PartModified(RightThigh));
+    EXPECT_TRUE(s.PartModified(Body));
+    EXPECT_FALSE(s.PartModified(LeftThigh));
+
+    WriteText(set.Att(LeftThigh), BuildPartAtt(SlotsOf(60)));
+    EXPECT_EQ(FileChanged(s, set.Att(LeftThigh)).Kind, TFileChangeKind::PointsReloaded);
+    EXPECT_EQ(s.Manager.PartPoints[LeftThigh], SlotsOf(60));
+    EXPECT_EQ(s.Manager.PartPoints[RightThigh], edited[RightThigh]);
+    EXPECT_EQ(s.Manager.BodyPoints, editedBody);
+    EXPECT_FALSE(s.PartModified(LeftThigh));
+
+    WriteText(set.Att(RightThigh), BuildPartAtt(SlotsOf(61)));
+    EXPECT_EQ(FileChanged(s, set.Att(RightThigh)).Kind, TFileChangeKind::AskFirst);
+    TBodyPoints body = editedBody;
+    for (auto& row : body)
+        row.fill({62, 62});
+    WriteText(set.Att(Body), BuildBodyAtt(body));
+    EXPECT_EQ(FileChanged(s, set.Att(Body)).Kind, TFileChangeKind::AskFirst);
+    EXPECT_EQ(s.Manager.BodyPoints, editedBody);
+}
+
+// Regression: a sprite file cut short in its pixel data was taken with black
+// where its pixels were missing, and a reload could take the whole budget of a
+// sprite file however much the rest of the set held.
+TEST(EditSessionFiles, AReloadedSpriteMustBeWholeAndWithinTheSetsBudget)
+{
+    TTempDir dir;
+    const TSetChoice set{dir.Path() + "att/", dir.Path() + "s16/", 4, 3, 'j'};
+    WriteSet(dir.Path(), set, 3);
+    // The body and a shin together hold a little more than one file may.
+    constexpr std::uint16_t Wide = 65535;
+    constexpr auto Tall = static_cast<std::uint16_t>(MaxS16PixelBytes / (2 * Wide));
+    const std::string body = set.S16Folder + "b43j.s16", shin = set.S16Folder + "d43j.s16";
+    WriteS16(body, TS16FileLayout(1, {{Wide, Tall, {}, 0}}));
+    WriteS16(shin, TS16FileLayout(1, {{Wide, 64, {}, 0}}));
+    TEditSession s;
+    s.Choose(set);
+    s.Load();
+    const std::string thigh = set.S16Folder + "c43j.s16";
+
+    // Cut short by three bytes: not taken, and why.
+    WriteS16(thigh, TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(3, 2, 0x1234))));
+    const std::uint64_t whole = *FileSize(thigh);
+    std::filesystem::resize_file(thigh, whole - 3);
+    TFileChange change = FileChanged(s, thigh);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Failed);
+    EXPECT_EQ(change.Message, "Not reloaded, " + thigh + ": the pixel data end early (" + std::to_string(whole - 3) +
+                                  " of " + std::to_string(whole) + " bytes)");
+    EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->GetSprite(0).Width, 4);
+
+    // As large as one file may be, but more than the rest of the set leaves.
+    std::vector<TS16SpriteLayout> large(PoseSlotCount, FlatSprite(1, 1, 0x1234));
+    large[0] = {Wide, Tall, {}, 0};
+    WriteS16(thigh, TS16FileLayout(1, large));
+    change = FileChanged(s, thigh);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Failed);
+    EXPECT_NE(change.Message.find("declares more pixel data"), std::string::npos) << change.Message;
+    EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->GetSprite(0).Width, 4);
+
+    // Once the body is small again the same file passes the budget (and is
+    // refused only for the pixels it lacks).
+    WriteS16(body, TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(3, 3, 0x1234))));
+    EXPECT_EQ(FileChanged(s, body).Kind, TFileChangeKind::SpriteReloaded);
+    change = FileChanged(s, thigh);
+    EXPECT_EQ(change.Kind, TFileChangeKind::Failed);
+    EXPECT_NE(change.Message.find("the pixel data end early"), std::string::npos) << change.Message;
+
+    // A whole file within the budget is taken.
+    WriteS16(thigh, TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(3, 2, 0x1234))));
+    EXPECT_EQ(FileChanged(s, thigh).Kind, TFileChangeKind::SpriteReloaded);
+    EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->GetSprite(0).Width, 3);
 }

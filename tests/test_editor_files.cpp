@@ -1,6 +1,7 @@
 // The part set's files changed on the disk while the window runs: sprites read
 // again and redrawn, ATT files read again or asked about, the editor's own saves
-// left alone, and files that vanish or do not read.
+// left alone, files that vanish or do not read, and the watcher itself on real
+// files.
 #include "tests/EditorFixture.h"
 
 #include "editor/SetWatcher.h"
@@ -8,12 +9,14 @@
 #include "sprites/S16Writer.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -34,6 +37,8 @@ class EditorFiles : public EditorTest {
         StartOnEditorPage();
         W->CurrentPart->setCurrentIndex(LeftThigh);
         emit W->CurrentPart->activated(LeftThigh);
+        // The pad moves the thigh's own next link.
+        W->ActsOn->SetItemIndex(ActsOnNextLink);
         W->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
         Thigh = AttDir + TKey{}.Of(LeftThigh) + ".att";
@@ -128,4 +133,200 @@ TEST_F(EditorFiles, AChangedAttFileIsReadAgainWhenNothingIsUnsavedAndAskedAboutO
     ASSERT_TRUE(StatusShows("Not reloaded, " + Thigh + ", line 1: 'x' is not a valid integer value"));
     EXPECT_EQ(M().PartPoints[LeftThigh], SlotsOf(5));
     EXPECT_TRUE(Messages.empty());
+}
+
+namespace {
+
+// The window's watcher of the set's files.
+TSetWatcher* WatcherOf(QObject& window)
+{
+    for (QObject* child : window.children())
+        if (auto* watcher = dynamic_cast<TSetWatcher*>(child))
+            return watcher;
+    return nullptr;
+}
+
+} // namespace
+
+// Regression: a reload of points left the undo history under them, so Ctrl+Z
+// wrote pre-reload values into the reloaded points.
+TEST_F(EditorFiles, CtrlZTakesASilentReloadBackAndCtrlYBringsItAgain)
+{
+    const TPartSlots loaded = M().PartPoints[LeftThigh];
+    Write(Thigh, BuildPartAtt(SlotsOf(2)));
+    ASSERT_TRUE(StatusShows("Reloaded " + Thigh));
+    QTest::keyClick(W->Pages->currentWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(StatusShows("Undid Reloaded Left Thigh points from the disk"));
+    EXPECT_EQ(M().PartPoints[LeftThigh], loaded);
+    EXPECT_TRUE(W->StatusLine->text().contains("Modified"));
+    QTest::keyClick(W->Pages->currentWidget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(M().PartPoints[LeftThigh], SlotsOf(2));
+    EXPECT_FALSE(W->Session->Modified());
+    EXPECT_TRUE(Messages.empty());
+}
+
+// Regression: re-arming the watcher after the save dropped what another
+// program had changed while the overwrite question was open: the sprite was
+// never read again and the ATT file was written over without its question.
+TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSaveWrites)
+{
+    QTest::mouseClick(W->UpButton, Qt::LeftButton); // the thigh has unsaved changes
+    TSetWatcher* watcher = WatcherOf(*W);
+    ASSERT_TRUE(watcher);
+    int widthWhileOpen = 0;
+    TPartSlots thighWhileOpen{};
+    TDialogResponder responder;
+    responder.Message = [&](const TMessageRequest& request) {
+        Messages.push_back(request);
+        if (Messages.size() == 1) {
+            // The overwrite question, open while another program writes.
+            WriteS16(ThighSprite,
+                     TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(7, 6, 0x07E0))));
+            Write(Thigh, BuildPartAtt(SlotsOf(7)));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return watcher->Pending(ThighSprite) && watcher->Pending(Thigh); }, 10000));
+            // Long enough for the watcher to report them, and the window to
+            // put them off.
+            QTest::qWait(3 * TSetWatcher::QuietMs);
+            widthWhileOpen = M().SpriteFiles[LeftThigh]->GetSprite(0).Width;
+            thighWhileOpen = M().PartPoints[LeftThigh];
+        }
+        // Yes to the overwrite question, and to the reload question after it.
+        return mrYes;
+    };
+    SetDialogResponder(responder);
+    W->Save->click();
+    // Nothing was read while the question was open.
+    EXPECT_EQ(widthWhileOpen, LimbWidth);
+    EXPECT_NE(thighWhileOpen, SlotsOf(7));
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[1].Text, "The file of the Left Thigh points has changed on the disk:\n" + Thigh +
+                                    "\nReload the Left Thigh points from it?");
+    // The file's points came in before the save, which wrote them.
+    EXPECT_EQ(M().PartPoints[LeftThigh], SlotsOf(7));
+    EXPECT_EQ(ReadFileBytes(Thigh), BuildPartAtt(SlotsOf(7)));
+    EXPECT_EQ(M().SpriteFiles[LeftThigh]->GetSprite(0).Width, 7);
+    EXPECT_FALSE(W->Session->Modified());
+}
+
+// Regression: a "No" to the overwrite question left the manager on the
+// folders and combination of the save it refused.
+TEST_F(EditorFiles, NoToTheOverwriteQuestionLeavesTheManagerWhereItWas)
+{
+    const std::string attFolder = M().AttFolder, s16Folder = M().S16Folder;
+    const std::string other = Files.Path() + "other/";
+    std::filesystem::create_directories(other);
+    WriteAttFile(other, Head, TKey{});
+    W->AttFolder->setText(QString::fromStdString(other));
+    W->S16Folder->setText(QString::fromStdString(other));
+    Answers = {mrNo};
+    W->Save->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(M().AttFolder, attFolder);
+    EXPECT_EQ(M().S16Folder, s16Folder);
+    EXPECT_EQ(W->Session->Origin()->AttFolder, attFolder);
+}
+
+// The watcher on real files. Each step waits for the report it expects, for
+// seconds at most: file-system notices come late on a loaded machine.
+class SetWatcher : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        Watcher.OnChanged = [this](const std::string& path) {
+            if (PutOff) {
+                ++PutOffCount;
+                Watcher.Postpone(path);
+                return;
+            }
+            Reported.push_back(path);
+        };
+    }
+    static void Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    int Count(const std::string& path) const
+    {
+        return static_cast<int>(std::count(Reported.begin(), Reported.end(), path));
+    }
+    // Waits until path has been reported count times in all.
+    bool ReportedTimes(const std::string& path, int count)
+    {
+        return QTest::qWaitFor([&] { return Count(path) >= count; }, 10000);
+    }
+
+    TTempDir Dir;
+    TSetWatcher Watcher;
+    std::vector<std::string> Reported;
+    // While set, a report is put off, as the window does while a box is open.
+    bool PutOff = false;
+    int PutOffCount = 0;
+};
+
+TEST_F(SetWatcher, AWriteAReplacementByRenameAndAFileThatVanishesOnceAndComesBack)
+{
+    const std::string a = Dir.Write("a.att", "0"), b = Dir.Write("b.att", "0");
+    Watcher.Watch({a, b});
+    Write(a, "1");
+    ASSERT_TRUE(ReportedTimes(a, 1));
+    // Written beside and renamed over, as a careful program saves; still
+    // watched afterwards.
+    std::filesystem::rename(Dir.Write("b.tmp", "2"), b);
+    ASSERT_TRUE(ReportedTimes(b, 1));
+    Write(b, "3");
+    ASSERT_TRUE(ReportedTimes(b, 2));
+
+    // Gone: reported once, not again when something else changes in the folder.
+    std::filesystem::remove(a);
+    ASSERT_TRUE(ReportedTimes(a, 2));
+    Dir.Write("other.txt", "x");
+    Write(b, "4");
+    ASSERT_TRUE(ReportedTimes(b, 3));
+    EXPECT_EQ(Count(a), 2);
+    // Back, and watched again.
+    Write(a, "5");
+    ASSERT_TRUE(ReportedTimes(a, 3));
+    Write(a, "6");
+    ASSERT_TRUE(ReportedTimes(a, 4));
+    EXPECT_EQ(Count(b), 3);
+}
+
+// Regression: the working folder (a bare file name) was not watched, so a file
+// there that vanished was never seen coming back.
+TEST_F(SetWatcher, AFileInTheWorkingFolderIsSeenComingBack)
+{
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(Dir.Path());
+    Write("w.att", "0");
+    Watcher.Watch({"w.att"});
+    std::filesystem::remove("w.att");
+    const bool gone = ReportedTimes("w.att", 1);
+    Write("w.att", "1");
+    const bool back = ReportedTimes("w.att", 2);
+    std::filesystem::current_path(was);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(back);
+}
+
+// Regression: Watch, as every load and save calls it, dropped the changes put
+// off while a box was open.
+TEST_F(SetWatcher, AChangePutOffStaysPendingAcrossWatchForTheFilesStillWatched)
+{
+    const std::string a = Dir.Write("a.att", "0"), b = Dir.Write("b.att", "0");
+    Watcher.Watch({a, b});
+    PutOff = true;
+    Write(a, "1");
+    Write(b, "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PutOffCount >= 2; }, 10000));
+    // The set now has a, and b no more.
+    Watcher.Watch({a});
+    EXPECT_TRUE(Watcher.Pending(a));
+    EXPECT_FALSE(Watcher.Pending(b));
+    PutOff = false;
+    ASSERT_TRUE(ReportedTimes(a, 1));
+    // Still watched after it.
+    Write(a, "2");
+    ASSERT_TRUE(ReportedTimes(a, 2));
+    EXPECT_EQ(Count(b), 0);
 }

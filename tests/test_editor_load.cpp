@@ -322,7 +322,7 @@ TEST_F(EditorLoad, SaveAsksOnlyWhenTheHeadFileExistsAndNoWritesNothing)
     EXPECT_EQ(asked[0], "Glimmora2 Attachment Editor|Warning, there are already Attachment files in that "
                         "Creature/Gender/LifeStage/Variant slot. Are you sure you want to save them in this "
                         "slot?");
-    EXPECT_EQ(W->AttManager->SpeciesSex, 1); // the key was copied all the same
+    EXPECT_EQ(W->AttManager->SpeciesSex, 4); // a refused save leaves the manager on the set it had
     EXPECT_EQ(Bytes(AttDir + "a12c.att"), headBefore);
     EXPECT_FALSE(FileExists(AttDir + "b12c.att"));
 

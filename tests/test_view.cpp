@@ -1,5 +1,6 @@
 #include "view/CreaturePicture.h"
 #include "view/PartPicture.h"
+#include "view/SlotSheet.h"
 #include "view/Zoom.h"
 
 #include <gtest/gtest.h>
@@ -419,4 +420,34 @@ TEST(PartPicture, TheRingAboveTwoAndTheBodysInitialsFromEight)
         for (int x = 0; x < shin.Width(); ++x)
             cyan += shin.GetPixel(x, y) == 0xFFFF00u;
     EXPECT_EQ(cyan, 0);
+}
+
+TEST(SlotSheet, LabelsGiveALimbsLengthAgainstItsCounterpartsAndMarkWhatDiffers)
+{
+    // The left thigh 30 long in every slot; the right thigh 30 but 27 in slot
+    // 5 and 28 in slot 6 (at the tolerance, not past it).
+    TPartPoints points{};
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        points[LeftThigh][slot] = {TAttPoint{1, 1}, TAttPoint{1, 31}};
+        const int length = slot == 5 ? 27 : slot == 6 ? 28 : 30;
+        points[RightThigh][slot] = {TAttPoint{-4, 0}, TAttPoint{-4 + length, 0}};
+    }
+    const struct {
+        int Part;
+        int Slot;
+        std::string Text;
+        bool Marked;
+    } cases[] = {
+        {LeftThigh, 0, "0 RIGHT FAR DOWN\n30.0/30.0", false},
+        {LeftThigh, 5, "5 LEFT DOWN\n30.0/27.0", true},
+        {LeftThigh, 6, "6 LEFT STRAIGHT\n30.0/28.0", false},
+        {RightThigh, 5, "5 LEFT DOWN\n27.0/30.0", true},
+        {LeftFoot, 5, "5 LEFT DOWN", false},
+        {Body, 9, "9 AWAY", false},
+    };
+    for (const auto& c : cases) {
+        const TSheetLabel label = SlotSheetLabels(points, c.Part)[static_cast<std::size_t>(c.Slot)];
+        EXPECT_EQ(label.Text, c.Text) << PartNames[c.Part] << ", slot " << c.Slot;
+        EXPECT_EQ(label.Marked, c.Marked) << PartNames[c.Part] << ", slot " << c.Slot;
+    }
 }

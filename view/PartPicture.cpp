@@ -187,12 +187,6 @@ int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height)
     return best;
 }
 
-TAttPoint SpritePixelAt(int x, int y, int magnification)
-{
-    auto floorDiv = [magnification](int a) { return a / magnification - (a % magnification < 0 ? 1 : 0); };
-    return {floorDiv(x), floorDiv(y)};
-}
-
 bool MagnificationFits(int width, int height, int magnification)
 {
     return std::int64_t{width} * magnification * std::int64_t{height} * magnification <= MaxScaledPixels;

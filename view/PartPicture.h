@@ -1,5 +1,6 @@
 #pragma once
 
+#include "partset/SpritePixel.h"
 #include "partset/unitAttFiles.h"
 #include "platform/TBitmap.h"
 #include "resample/resample.h"
@@ -70,11 +71,6 @@ class TPartPicture {
     std::vector<std::uint8_t> FRow;
     std::vector<std::uint8_t> FGridRow;
 };
-
-// The sprite pixel under position (x, y) of the part picture at magnification:
-// the position divided by the magnification, rounding down (also left of and
-// above the picture, where a drag may go).
-TAttPoint SpritePixelAt(int x, int y, int magnification);
 
 // Whether a width x height sprite at magnification stays within the
 // scaled-picture budget.

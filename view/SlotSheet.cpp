@@ -1,5 +1,6 @@
 #include "view/SlotSheet.h"
 
+#include "partset/LimbLengths.h"
 #include "partset/Pose.h"
 #include "view/Zoom.h"
 
@@ -80,6 +81,28 @@ const std::array<TSheetCell, PoseSlotCount>& SlotSheetCells()
 {
     static const std::array<TSheetCell, PoseSlotCount> cells = MakeCells();
     return cells;
+}
+
+std::array<TSheetLabel, PoseSlotCount> SlotSheetLabels(const TPartPoints& points, int part)
+{
+    std::array<TSheetLabel, PoseSlotCount> labels;
+    const std::optional<int> counterpart = LimbCounterpart(part);
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        TSheetLabel& label = labels[static_cast<std::size_t>(slot)];
+        label.Text = SlotSheetCells()[static_cast<std::size_t>(slot)].Label;
+        if (!counterpart)
+            continue;
+        const double own = LimbLength(points[static_cast<std::size_t>(part)], slot);
+        const double other = LimbLength(points[static_cast<std::size_t>(*counterpart)], slot);
+        // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
+        // std::string once inlined.
+        label.Text += '\n';
+        label.Text += LengthText(own);
+        label.Text += '/';
+        label.Text += LengthText(other);
+        label.Marked = LimbLengthsDiffer(own, other);
+    }
+    return labels;
 }
 
 void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour)

@@ -38,6 +38,10 @@ struct TSheetLabel {
     std::string Text;
     bool Marked = false;
 };
+// The ten labels with part under edit: the slot ("5 LEFT DOWN"), and for a limb
+// a second line with its length in that slot against its counterpart's
+// ("30.0/21.0"), marked when the two differ by more than the tolerance.
+std::array<TSheetLabel, PoseSlotCount> SlotSheetLabels(const TPartPoints& points, int part);
 
 class TSlotSheet {
   public:
