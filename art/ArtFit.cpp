@@ -90,7 +90,8 @@ class TSearch {
         int hits = 0;
         for (const TSpriteArt::TPixel& p : FFrom.Pixels()) {
             const double dx = p.X - fit.From.X, dy = p.Y - fit.From.Y;
-            hits += FTo.Drawn(int(std::lround(fit.To.X + a * dx + b * dy)), int(std::lround(fit.To.Y + c * dx + d * dy)));
+            hits +=
+                FTo.Drawn(int(std::lround(fit.To.X + a * dx + b * dy)), int(std::lround(fit.To.Y + c * dx + d * dy)));
         }
         const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         for (const TSpriteArt::TPixel& p : FTo.Pixels()) {
@@ -119,7 +120,9 @@ class TSearch {
                         TParams q = p;
                         switch (value) {
                         case 0: q.Turn = std::clamp(q.Turn + sign * step * 4, turnLow, turnHigh); break;
-                        case 1: q.Stretch = std::clamp(q.Stretch * (1 + sign * step * 0.05), stretchLow, stretchHigh); break;
+                        case 1:
+                            q.Stretch = std::clamp(q.Stretch * (1 + sign * step * 0.05), stretchLow, stretchHigh);
+                            break;
                         case 2: q.Scale = std::clamp(q.Scale * (1 + sign * step * 0.05), 0.2, 5.0); break;
                         case 3: q.ShiftX += sign * step; break;
                         case 4: q.ShiftY += sign * step; break;
@@ -205,8 +208,8 @@ TArtFit FitArt(const TSpriteArt& from, const TSpriteArt& to, const TFitLimits& l
     if (limits.Resize)
         start.Scale = std::sqrt(double(to.DrawnCount()) / from.DrawnCount());
     if (from.SpreadAlong() > 0)
-        start.Stretch = std::clamp(to.SpreadAlong() / (from.SpreadAlong() * start.Scale), 1 / limits.MaxStretch,
-                                   limits.MaxStretch);
+        start.Stretch =
+            std::clamp(to.SpreadAlong() / (from.SpreadAlong() * start.Scale), 1 / limits.MaxStretch, limits.MaxStretch);
 
     // Every turn in the range, a few degrees apart, with the centres together.
     std::vector<bool> mirrors;

@@ -218,7 +218,7 @@ std::optional<TAttPoint> DrawingMoved(const TS16Sprite& before, const TS16Sprite
 }
 
 std::optional<std::array<TAttPoint, PoseSlotCount>> PartDrawingsMoved(const TS16File& before, const TS16File& after,
-                                                                       int part)
+                                                                      int part)
 {
     const int count = SpriteCount(part);
     if (before.Count() < count || after.Count() < count)

@@ -76,4 +76,4 @@ std::optional<TAttPoint> DrawingMoved(const TS16Sprite& before, const TS16Sprite
 // (each sprite a slot uses by the same amount, for the head every emotion and
 // eye state), and at least one moved; nothing otherwise.
 std::optional<std::array<TAttPoint, PoseSlotCount>> PartDrawingsMoved(const TS16File& before, const TS16File& after,
-                                                                       int part);
+                                                                      int part);

@@ -91,9 +91,8 @@ TSlotPoints TruePoints(const TDemoPartSet& set, int part, int slot)
     return SlotPoints(set.BodyPoints, set.PartPoints, part, slot);
 }
 
-const std::vector<int> LimbAndTailParts{LeftThigh,    LeftShin,    LeftFoot,     RightThigh, RightShin,
-                                        RightFoot,    LeftHumerus, LeftRadius,   RightHumerus,
-                                        RightRadius,  TailRoot,    TailTip};
+const std::vector<int> LimbAndTailParts{LeftThigh,   LeftShin,   LeftFoot,     RightThigh,  RightShin, RightFoot,
+                                        LeftHumerus, LeftRadius, RightHumerus, RightRadius, TailRoot,  TailTip};
 
 std::string Where(int part, int from, int to)
 {
@@ -166,10 +165,9 @@ TEST(ArtDemoAccuracy, OneLifeStageToAnother)
         for (int part : LimbAndTailParts)
             for (int slot = 0; slot < PoseSlotCount; ++slot) {
                 const int index = ArtSpriteIndex(part, slot);
-                const TSlotSuggestion s =
-                    CarryToSprite(TSpriteArt(from.Sprites[std::size_t(part)][std::size_t(index)]),
-                                  TSpriteArt(to.Sprites[std::size_t(part)][std::size_t(index)]), part,
-                                  TruePoints(from, part, slot), slot);
+                const TSlotSuggestion s = CarryToSprite(TSpriteArt(from.Sprites[std::size_t(part)][std::size_t(index)]),
+                                                        TSpriteArt(to.Sprites[std::size_t(part)][std::size_t(index)]),
+                                                        part, TruePoints(from, part, slot), slot);
                 (slot < 8 ? limbs : camera)
                     .Add(s.Points, TruePoints(to, part, slot),
                          std::string(PartNames[std::size_t(part)]) + " stage " + std::to_string(stage) + " slot " +
@@ -264,8 +262,8 @@ TEST(ArtMoves, PartMovesWhenEverySpriteMovedAlike)
     const TS16File head = file(Head, same);
     const TS16File headMoved = file(Head, [](const TS16Sprite& s, int) { return Moved(s, 4, 0, 0); });
     EXPECT_TRUE(PartDrawingsMoved(head, headMoved, Head));
-    const TS16File oneEmotionOther =
-        file(Head, [](const TS16Sprite& s, int i) { return Moved(s, i == HeadSpriteIndex(3, false, 2) ? 5 : 4, 0, 0); });
+    const TS16File oneEmotionOther = file(
+        Head, [](const TS16Sprite& s, int i) { return Moved(s, i == HeadSpriteIndex(3, false, 2) ? 5 : 4, 0, 0); });
     EXPECT_FALSE(PartDrawingsMoved(head, oneEmotionOther, Head));
 }
 
@@ -305,7 +303,8 @@ TTurned Turn(const TS16Sprite& sprite, double degrees, bool mirror, TArtPoint ce
                 continue;
             const std::int32_t colour = sprite.GetPixel(int(px), int(py));
             auto channel = [&](int shift) { return std::clamp(((colour >> shift) & 0xFF) + jitter(random), 0, 255); };
-            const std::uint16_t q = std::uint16_t(((channel(0) >> 3) << 11) | ((channel(8) >> 2) << 5) | (channel(16) >> 3));
+            const std::uint16_t q =
+                std::uint16_t(((channel(0) >> 3) << 11) | ((channel(8) >> 2) << 5) | (channel(16) >> 3));
             turned.Sprite.Pixels[std::size_t(y) * size + std::size_t(x)] = q ? q : 0x0841;
         }
     turned.Where = [=](TAttPoint p) { return forward({double(p.X), double(p.Y)}); };
@@ -322,7 +321,8 @@ TEST(ArtTurnedAccuracy, DemoSpritesTurnedByKnownAnglesWithNoisyColours)
             for (double degrees : {-70.0, -33.0, -8.0, 12.5, 47.0, 81.0})
                 for (bool mirror : {false, true})
                     for (int noise : {0, 24}) {
-                        const TS16Sprite& sprite = set.Sprites[std::size_t(part)][std::size_t(ArtSpriteIndex(part, slot))];
+                        const TS16Sprite& sprite =
+                            set.Sprites[std::size_t(part)][std::size_t(ArtSpriteIndex(part, slot))];
                         const TArtPoint centre{sprite.Width * 0.37, sprite.Height * 0.61};
                         const TTurned turned = Turn(sprite, degrees, mirror, centre, noise, random);
                         // As the neighbour in slot order, or the other facing's same pose.
@@ -386,6 +386,84 @@ TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
     const TPartSuggestion some = SuggestOtherSlots(holed, LeftRadius, TruePoints(set, LeftRadius, 2), 2);
     EXPECT_EQ(some.Doubtful, (std::vector<int>{6}));
     EXPECT_EQ(some.Slots[5].Confidence, 0.0);
+}
+
+std::array<const TPartArt*, PartCount> ArtPointers(const std::array<TPartArt, PartCount>& art)
+{
+    std::array<const TPartArt*, PartCount> pointers{};
+    for (int part = 0; part < PartCount; ++part)
+        pointers[std::size_t(part)] = &art[std::size_t(part)];
+    return pointers;
+}
+
+std::array<TPartArt, PartCount> AllArt(const TDemoPartSet& set)
+{
+    std::array<TPartArt, PartCount> art;
+    for (int part = 0; part < PartCount; ++part)
+        art[std::size_t(part)] = ArtOf(set, part);
+    return art;
+}
+
+TEST(ArtChecks, DemoLinksLieOnTheirDrawingsAndEveryJointCloses)
+{
+    for (const TDemoPartSet& set : DemoSets()) {
+        const std::array<TPartArt, PartCount> art = AllArt(set);
+        for (int part = 0; part < PartCount; ++part)
+            for (const TLinkOffDrawing& off :
+                 LinksOffDrawing(art[std::size_t(part)], part, set.BodyPoints, set.PartPoints))
+                ADD_FAILURE() << Describe(off);
+        for (const TJointGap& gap : JointGaps(ArtPointers(art), set.BodyPoints, set.PartPoints))
+            ADD_FAILURE() << Describe(gap);
+    }
+}
+
+TEST(ArtChecks, LinkOffItsDrawingAndGapAtTheJointAreNamed)
+{
+    TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
+    const std::array<TPartArt, PartCount> art = AllArt(set);
+    // The shin's root twelve pixels above its drawing: the shin hangs below the
+    // thigh's end with a gap, and its root lies off the shin.
+    TAttPoint& root = set.PartPoints[LeftShin][3][RootLink];
+    const TSpriteArt& shin = art[LeftShin][3];
+    TAttPoint moved = root;
+    while (shin.DistanceToDrawing(moved.X, moved.Y) < 12)
+        --moved.Y;
+    root = moved;
+    const std::vector<TLinkOffDrawing> off = LinksOffDrawing(art[LeftShin], LeftShin, set.BodyPoints, set.PartPoints);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(Describe(off[0]), "Left Shin root link (" + std::to_string(moved.X) + ", " + std::to_string(moved.Y) +
+                                    ") lies 12.0 pixels off its drawing in slot 3");
+    const std::vector<TJointGap> gaps = JointGaps(ArtPointers(art), set.BodyPoints, set.PartPoints);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_EQ(gaps[0].Part, LeftShin);
+    EXPECT_EQ(gaps[0].Slot, 3);
+    EXPECT_GE(gaps[0].Gap, JointGapTolerance);
+    EXPECT_EQ(Describe(gaps[0]).substr(0, 55), "Left Shin root link and Left Thigh next link leave the ");
+
+    // Two pixels off is close enough; the body's links are checked by their names.
+    set = DrawDemoPartSet(4, 3, 'j');
+    set.BodyPoints[5][TailLink].X = -1;
+    const std::vector<TLinkOffDrawing> body = LinksOffDrawing(art[Body], Body, set.BodyPoints, set.PartPoints);
+    ASSERT_EQ(body.size(), 1u);
+    EXPECT_EQ(Describe(body[0]).substr(0, 19), "Body tail link (-1,");
+}
+
+TEST(ArtChecks, ArtMovedOnItsCanvasUnderTheOldPointsIsSeen)
+{
+    // Thighs exported again with room above and left of the drawing, the points
+    // left as they were: every slot of both thighs is warned.
+    TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
+    for (int part : {LeftThigh, RightThigh})
+        for (TS16Sprite& sprite : set.Sprites[std::size_t(part)])
+            sprite = Moved(sprite, 9, 9, 0);
+    const std::array<TPartArt, PartCount> art = AllArt(set);
+    std::set<std::pair<int, int>> warned; // part, slot
+    for (int part : {LeftThigh, RightThigh})
+        for (const TLinkOffDrawing& off : LinksOffDrawing(art[std::size_t(part)], part, set.BodyPoints, set.PartPoints))
+            warned.insert({off.Part, off.Slot});
+    for (const TJointGap& gap : JointGaps(ArtPointers(art), set.BodyPoints, set.PartPoints))
+        warned.insert({gap.Part == LeftShin ? LeftThigh : gap.Part == RightShin ? RightThigh : gap.Part, gap.Slot});
+    EXPECT_EQ(warned.size(), 20u);
 }
 
 } // namespace
