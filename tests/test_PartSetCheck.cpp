@@ -2,6 +2,7 @@
 // runs on Windows: folders given the system's own way, with non-ASCII names.
 #include "tools/PartSetCheck.h"
 
+#include "art/SpriteArt.h"
 #include "partset/AttWriter.h"
 #include "partset/LimbLengths.h"
 #include "sprites/S16Writer.h"
@@ -121,9 +122,10 @@ TEST(CheckPartSetFolders, WarnsOfALimbLongerThanItsCounterpart)
     EXPECT_EQ(result.Count(TSeverity::Error), 0);
 }
 
-// The numbers agree with each other, but the thigh's next link lies off the
-// thigh's drawing, so the shin hangs apart from it: both are warned with their
-// file, slot line, part and link; the exit status counts errors only.
+// The numbers agree with each other, but the thigh's next link lies in a corner
+// of its sprite, off the thigh's drawing, so the shin hangs apart from it: both
+// are warned with their file, slot line, part and link; the exit status counts
+// errors only.
 TEST(CheckPartSetFolders, WarnsOfALinkOffItsDrawingAndAGapAtTheJoint)
 {
     TTempDir dir;
@@ -141,7 +143,11 @@ TEST(CheckPartSetFolders, WarnsOfALinkOffItsDrawingAndAGapAtTheJoint)
 
     TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
     TAttPoint& next = set.PartPoints[LeftThigh][2][NextLink];
-    next.Y += 30;
+    const TSpriteArt thigh(set.Sprites[LeftThigh][2]);
+    for (const TAttPoint corner : {TAttPoint{0, 0}, TAttPoint{thigh.Width() - 1, 0}, TAttPoint{0, thigh.Height() - 1},
+                                   TAttPoint{thigh.Width() - 1, thigh.Height() - 1}})
+        if (thigh.DistanceToDrawing(corner.X, corner.Y) > thigh.DistanceToDrawing(next.X, next.Y))
+            next = corner;
     WriteFileBytes(att + "c43j.att", BuildPartAtt(set.PartPoints[LeftThigh]));
     const std::vector<TProblem> found = drawingWarnings();
     ASSERT_EQ(found.size(), 2u);

@@ -441,6 +441,8 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
         {"att/f00a.att", 2, "warning", "5 numbers where the editor reads 4"},
         {"att/g00a.att", 11, "warning", "text after the tenth line"},
         {"att/h00a.att", 4, "warning", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
+        {"att/h00a.att", 4, "warning",
+         "Right Foot root link and Right Shin next link leave the drawings more than 10.0 pixels apart in slot 3"},
         // A sprite of width 0 holds no point.
         {"att/l00a.att", 3, "warning", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
         {"att/l00a.att", 3, "warning", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
@@ -461,7 +463,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     const QJsonObject document = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
     const QJsonArray problems = document["problems"].toArray();
     EXPECT_EQ(document["errors"].toInt(), 7);
-    EXPECT_EQ(document["warnings"].toInt(), 8);
+    EXPECT_EQ(document["warnings"].toInt(), 9);
     EXPECT_EQ(document["attFiles"].toInt(), 13);
     EXPECT_EQ(document["s16Files"].toInt(), 13);
     ASSERT_EQ(problems.size(), qsizetype(expected.size())) << QJsonDocument(problems).toJson().toStdString();
@@ -484,7 +486,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     const std::string text = Text(process.readAllStandardOutput());
     EXPECT_NE(text.find(Out.Path() + "att/c00a.att:3: error: 'x' is not a valid integer value"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("13 ATT files and 13 S16 files checked: 7 errors, 8 warnings\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("13 ATT files and 13 S16 files checked: 7 errors, 9 warnings\n"), std::string::npos) << text;
     for (const char* key : {"c00a", "d00a", "e00a"})
         WriteAttText(att + key + ".att", good);
     for (const char* key : {"a00a", "i00a", "k00a", "l00a"})

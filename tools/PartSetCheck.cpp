@@ -236,8 +236,13 @@ class TChecker {
         for (int part = 0; part < PartCount; ++part)
             if (art[std::size_t(part)])
                 for (const TLinkOffDrawing& off :
-                     LinksOffDrawing(*art[std::size_t(part)], part, set.BodyPoints, set.PartPoints))
-                    Report(fileOf(part), off.Slot + 1, TSeverity::Warning, Describe(off));
+                     LinksOffDrawing(*art[std::size_t(part)], part, set.BodyPoints, set.PartPoints)) {
+                    // A link outside its sprite is reported as that already.
+                    const TSpriteArt& drawing = (*art[std::size_t(part)])[std::size_t(off.Slot)];
+                    if (off.Point.X >= 0 && off.Point.Y >= 0 && off.Point.X < drawing.Width() &&
+                        off.Point.Y < drawing.Height())
+                        Report(fileOf(part), off.Slot + 1, TSeverity::Warning, Describe(off));
+                }
         for (const TJointGap& gap : JointGaps(art, set.BodyPoints, set.PartPoints))
             Report(fileOf(gap.Part), gap.Slot + 1, TSeverity::Warning, Describe(gap));
     }

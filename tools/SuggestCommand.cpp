@@ -32,8 +32,7 @@ void ParseFromKey(const QCommandLineParser& parser, int part, TAttManager& other
     QString key = parser.value("from");
     if (key.size() == 4 && key[0] == QChar(PartLetter(part)))
         key = key.mid(1);
-    if (key.size() != 3 || key[0] < '0' || key[0] > '7' || key[1] < '0' || key[1] > '6' || key[2] < 'a' ||
-        key[2] > 'z')
+    if (key.size() != 3 || key[0] < '0' || key[0] > '7' || key[1] < '0' || key[1] > '6' || key[2] < 'a' || key[2] > 'z')
         throw TUsageError{"--from must name a combination (\"43j\": species and sex 0-7, life stage 0-6, variant "
                           "a-z) or a key of the same part, not \"" +
                           parser.value("from") + "\""};
@@ -106,7 +105,7 @@ int Suggest(const QCommandLineParser& parser)
         const TPartArt before = PartArt(*other.SpriteFiles[std::size_t(part)], part);
         for (int slot = 0; slot < PoseSlotCount; ++slot)
             suggested.push_back(CarryToSprite(before[std::size_t(slot)], art[std::size_t(slot)], part,
-                                          SlotPoints(other, part, slot), slot));
+                                              SlotPoints(other, part, slot), slot));
         from = other.LoadedAtt[std::size_t(part)] + " (sprites " + other.LoadedS16[std::size_t(part)] + ")";
     } else {
         const TPartSuggestion all = SuggestOtherSlots(art, part, SlotPoints(manager, part, fromSlot), fromSlot);
@@ -123,7 +122,7 @@ int Suggest(const QCommandLineParser& parser)
     for (const TSlotSuggestion& s : suggested)
         PrintSlot(s);
     Write(manager, part, output);
-    std::printf("%s points from %s written to %s; %d slots below %.0f %%\n", PartNames[std::size_t(part)],
-                from.c_str(), qPrintable(output), low, 100 * LowConfidence);
+    std::printf("%s points from %s written to %s; %d slots below %.0f %%\n", PartNames[std::size_t(part)], from.c_str(),
+                qPrintable(output), low, 100 * LowConfidence);
     return 0;
 }
