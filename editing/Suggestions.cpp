@@ -8,8 +8,7 @@ std::int64_t NowMs(const TEditSession& session)
 {
     if (session.Clock)
         return session.Clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

@@ -70,8 +70,8 @@ TEST_F(SuggestionsTest, FromTheNearestPlacedSlotOrTheOneChosen)
 {
     Place(0);
     Place(6);
-    EXPECT_EQ(PlacedSlots(S, LeftThigh), (std::array<bool, PoseSlotCount>{true, false, false, false, false, false,
-                                                                           true, false, false, false}));
+    EXPECT_EQ(PlacedSlots(S, LeftThigh),
+              (std::array<bool, PoseSlotCount>{true, false, false, false, false, false, true, false, false, false}));
     std::optional<TSlotSuggestion> s = SuggestCurrentSlot(S);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Slot, 5);
