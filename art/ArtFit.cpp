@@ -12,7 +12,9 @@ constexpr double Degree = std::numbers::pi / 180;
 // How much a colour difference counts against a pixel landing on background (1).
 constexpr float ColourWeight = 1.0f;
 // Placements whose mismatch lies this close to the best are taken as equally good.
-constexpr double EqualMismatch = 0.012;
+constexpr double EqualMismatch = 0.03;
+// Turns further apart than this are different placements, not one placed better.
+constexpr double OtherTurn = 20;
 // The coarse search's step of turn, and how many pixels of each drawing it reads.
 constexpr double CoarseStep = 5;
 constexpr std::size_t CoarsePixels = 350;
@@ -145,8 +147,9 @@ class TSearch {
   private:
     static double PixelMismatch(const TSpriteArt::TPixel& p, const TSpriteArt::TSample& s)
     {
-        const float colour = std::abs(s.A * p.R - s.R) + std::abs(s.A * p.G - s.G) + std::abs(s.A * p.B - s.B);
-        return (1 - s.A) + ColourWeight * colour / 3;
+        const TSpriteArt::TSample& q = p.Soft;
+        const float colour = std::abs(q.R - s.R) + std::abs(q.G - s.G) + std::abs(q.B - s.B);
+        return std::abs(q.A - s.A) + ColourWeight * colour / 3;
     }
 
     const TSpriteArt& FFrom;
@@ -247,15 +250,18 @@ TArtFit FitArt(const TSpriteArt& from, const TSpriteArt& to, const TFitLimits& l
             c.Params = search.Refine(c.Mirror, c.Params, fromFine, toFine, 0.125, 0.01);
         c.Mismatch = search.Mismatch(search.Fit(c.Mirror, c.Params), fromFine, toFine);
     }
-    // Equally good placements: the turn nearest the one expected.
-    const double best = std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-                            return a.Mismatch < b.Mismatch;
-                        })->Mismatch;
-    const TCandidate* chosen = nullptr;
-    for (const TCandidate& c : candidates)
-        if (c.Mismatch <= best + EqualMismatch &&
-            (!chosen || TurnDistance(c.Params.Turn, limits.Turn) < TurnDistance(chosen->Params.Turn, limits.Turn)))
+    // Of placements that fit about equally well but differ (another mirror, or
+    // a turn far from the best's), the turn nearest the one expected wins;
+    // within one placement the better fit does.
+    const TCandidate* best = &*std::min_element(candidates.begin(), candidates.end(),
+                                                [](const auto& a, const auto& b) { return a.Mismatch < b.Mismatch; });
+    const TCandidate* chosen = best;
+    for (const TCandidate& c : candidates) {
+        const bool other = c.Mirror != best->Mirror || TurnDistance(c.Params.Turn, best->Params.Turn) > OtherTurn;
+        if (other && c.Mismatch <= best->Mismatch + EqualMismatch &&
+            TurnDistance(c.Params.Turn, limits.Turn) < TurnDistance(chosen->Params.Turn, limits.Turn))
             chosen = &c;
+    }
     TArtFit fit = search.Fit(chosen->Mirror, chosen->Params);
     fit.Mismatch = chosen->Mismatch;
     fit.Confidence = search.Confidence(fit);

@@ -1,5 +1,6 @@
 #include "art/SpriteArt.h"
 
+#include <algorithm>
 #include <limits>
 
 TSpriteArt::TSpriteArt(const TS16Sprite& sprite)
@@ -14,8 +15,8 @@ TSpriteArt::TSpriteArt(const TS16Sprite& sprite)
             if (p == 0)
                 continue;
             const std::int32_t c = sprite.GetPixel(x, y);
-            const TPixel pixel{x, y, float(c & 0xFF) / 255, float((c >> 8) & 0xFF) / 255,
-                               float((c >> 16) & 0xFF) / 255};
+            const TPixel pixel{x, y, float(c & 0xFF) / 255, float((c >> 8) & 0xFF) / 255, float((c >> 16) & 0xFF) / 255,
+                               {}};
             FDrawn[std::size_t(y) * FWidth + x] = 1;
             FPixels.push_back(pixel);
             FGrid[std::size_t(y + Pad) * FGridWidth + x + Pad] = {pixel.R, pixel.G, pixel.B, 1};
@@ -24,6 +25,31 @@ TSpriteArt::TSpriteArt(const TS16Sprite& sprite)
         }
     if (FPixels.empty())
         return;
+    // Softened by 1 2 1 across and down; the border leaves room for it.
+    std::vector<TSample> row(FGrid.size(), TSample{0, 0, 0, 0});
+    auto add = [](TSample& to, const TSample& from, float w) {
+        to.R += w * from.R;
+        to.G += w * from.G;
+        to.B += w * from.B;
+        to.A += w * from.A;
+    };
+    for (int y = 0; y < FGridHeight; ++y)
+        for (int x = 1; x + 1 < FGridWidth; ++x) {
+            const std::size_t at = std::size_t(y) * FGridWidth + x;
+            add(row[at], FGrid[at - 1], 0.25f);
+            add(row[at], FGrid[at], 0.5f);
+            add(row[at], FGrid[at + 1], 0.25f);
+        }
+    std::fill(FGrid.begin(), FGrid.end(), TSample{0, 0, 0, 0});
+    for (int y = 1; y + 1 < FGridHeight; ++y)
+        for (int x = 0; x < FGridWidth; ++x) {
+            const std::size_t at = std::size_t(y) * FGridWidth + x;
+            add(FGrid[at], row[at - FGridWidth], 0.25f);
+            add(FGrid[at], row[at], 0.5f);
+            add(FGrid[at], row[at + FGridWidth], 0.25f);
+        }
+    for (TPixel& p : FPixels)
+        p.Soft = FGrid[std::size_t(p.Y + Pad) * FGridWidth + p.X + Pad];
     const double n = double(FPixels.size());
     FCentre = {sx / n, sy / n};
     double xx = 0, xy = 0, yy = 0;

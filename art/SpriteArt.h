@@ -27,10 +27,17 @@ class TSpriteArt {
     {
         return x >= 0 && y >= 0 && x < FWidth && y < FHeight && FDrawn[std::size_t(y) * FWidth + x] != 0;
     }
-    // The drawn pixels in row order, and their colours as 0..1 channels.
+    // How much of a place is drawn (0..1) and the colour channels multiplied by
+    // that.
+    struct TSample {
+        float R, G, B, A;
+    };
+    // The drawn pixels in row order, their colours as 0..1 channels, and the
+    // drawing softened around them as Sample reads it.
     struct TPixel {
         std::int32_t X, Y;
         float R, G, B;
+        TSample Soft;
     };
     const std::vector<TPixel>& Pixels() const { return FPixels; }
     int DrawnCount() const { return int(FPixels.size()); }
@@ -44,11 +51,10 @@ class TSpriteArt {
     double SpreadAcross() const { return FSpreadAcross; }
 
     // The drawing at a position between pixel centres, bilinear over the four
-    // pixels around it: how much of it is drawn (0..1) and the colour channels
-    // multiplied by that. Outside the sprite nothing is drawn.
-    struct TSample {
-        float R, G, B, A;
-    };
+    // pixels around it. Outside the sprite nothing is drawn. The drawing is
+    // softened by a pixel first, so that a drawing turned by any angle and read
+    // between pixels compares as well as one turned by a quarter, whose pixels
+    // land on pixels.
     TSample Sample(double x, double y) const
     {
         const double gx = x + Pad, gy = y + Pad;
