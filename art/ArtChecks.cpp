@@ -71,6 +71,18 @@ std::vector<TLinkOffDrawing> LinksOffDrawing(const TPartArt& art, int part, cons
     return off;
 }
 
+double JointGap(const TSpriteArt& child, TAttPoint root, const TSpriteArt& parent, TAttPoint link)
+{
+    // The child's pixels in the parent's sprite: its root on the link.
+    const double dx = double(link.X) - root.X, dy = double(link.Y) - root.Y;
+    double gap = std::numeric_limits<double>::infinity();
+    const std::vector<TSpriteArt::TPixel> near = Near(parent, link);
+    for (const TSpriteArt::TPixel& c : Near(child, root))
+        for (const TSpriteArt::TPixel& p : near)
+            gap = std::min(gap, std::hypot(c.X + dx - p.X, c.Y + dy - p.Y));
+    return gap;
+}
+
 std::vector<TJointGap> JointGaps(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
                                  const TPartPoints& parts)
 {
@@ -86,13 +98,7 @@ std::vector<TJointGap> JointGaps(const std::array<const TPartArt*, PartCount>& a
                 continue;
             const TAttPoint root = parts[std::size_t(part)][std::size_t(slot)][RootLink];
             const TAttPoint link = SlotPoints(body, parts, joint->Parent, slot)[std::size_t(joint->Link)];
-            // The child's pixels in the parent's sprite: its root on the link.
-            const double dx = double(link.X) - root.X, dy = double(link.Y) - root.Y;
-            double gap = std::numeric_limits<double>::infinity();
-            const std::vector<TSpriteArt::TPixel> near = Near(parent, link);
-            for (const TSpriteArt::TPixel& c : Near(child, root))
-                for (const TSpriteArt::TPixel& p : near)
-                    gap = std::min(gap, std::hypot(c.X + dx - p.X, c.Y + dy - p.Y));
+            const double gap = JointGap(child, root, parent, link);
             if (gap >= JointGapTolerance)
                 gaps.push_back({part, slot, *joint, gap});
         }

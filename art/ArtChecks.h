@@ -38,6 +38,10 @@ struct TLinkOffDrawing {
 std::vector<TLinkOffDrawing> LinksOffDrawing(const TPartArt& art, int part, const TBodyPoints& body,
                                              const TPartPoints& parts);
 
+// How far apart two drawings are near a joint, the child's drawing placed with
+// its root on the parent's link; infinite when one has nothing drawn near it.
+double JointGap(const TSpriteArt& child, TAttPoint root, const TSpriteArt& parent, TAttPoint link);
+
 struct TJointGap {
     int Part = 0; // the child
     int Slot = 0;
