@@ -71,7 +71,7 @@ void AddSuggestOptions(QCommandLineParser& parser)
     AddSetOptions(parser);
     parser.addOptions({
         {"part", "The part: a letter a-n or a number 0-13.", "P"},
-        {"from-slot", "Carry the points of this slot 0-9 to the part's other nine suggested.", "N"},
+        {"from-slot", "Carry the points of this slot 0-9 to the part's other nine slots.", "N"},
         {"from",
          "Carry the points of the same part of another combination (\"43j\", or its key \"c43j\") to this "
          "combination's sprites, slot by slot. Its files are searched in the same folders, with the cascade.",
@@ -111,16 +111,20 @@ int Suggest(const QCommandLineParser& parser)
         const TPartSuggestion all = SuggestOtherSlots(art, part, SlotPoints(manager, part, fromSlot), fromSlot);
         suggested = all.Slots;
         from = "slot " + std::to_string(fromSlot);
-        std::printf("slot %d: the points given\n", fromSlot);
     }
     int low = 0;
     for (const TSlotSuggestion& s : suggested) {
         Store(manager, part, s);
         low += s.Confidence < LowConfidence;
     }
-    std::sort(suggested.begin(), suggested.end(), [](const auto& a, const auto& b) { return a.Slot < b.Slot; });
-    for (const TSlotSuggestion& s : suggested)
-        PrintSlot(s);
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const auto s = std::find_if(suggested.begin(), suggested.end(),
+                                    [&](const TSlotSuggestion& one) { return one.Slot == slot; });
+        if (s == suggested.end())
+            std::printf("slot %d: the points given\n", slot);
+        else
+            PrintSlot(*s);
+    }
     Write(manager, part, output);
     std::printf("%s points from %s written to %s; %d slots below %.0f %%\n", PartNames[std::size_t(part)], from.c_str(),
                 qPrintable(output), low, 100 * LowConfidence);
