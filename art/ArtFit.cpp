@@ -245,22 +245,25 @@ TArtFit FitArt(const TSpriteArt& from, const TSpriteArt& to, const TFitLimits& l
     const std::vector<TSpriteArt::TPixel> fromFine = Spread(from.Pixels(), RefinePixels);
     const std::vector<TSpriteArt::TPixel> toFine = Spread(to.Pixels(), RefinePixels);
     for (TCandidate& c : candidates) {
-        c.Params = search.Refine(c.Mirror, c.Params, fromCoarse, toCoarse, 1.0, limits.Rough ? 0.5 : 0.25);
-        if (!limits.Rough)
-            c.Params = search.Refine(c.Mirror, c.Params, fromFine, toFine, 0.125, 0.01);
+        c.Params = search.Refine(c.Mirror, c.Params, fromCoarse, toCoarse, 1.0, limits.Rough ? 1.0 : 0.25);
         c.Mismatch = search.Mismatch(search.Fit(c.Mirror, c.Params), fromFine, toFine);
     }
     // Of placements that fit about equally well but differ (another mirror, or
     // a turn far from the best's), the turn nearest the one expected wins;
     // within one placement the better fit does.
-    const TCandidate* best = &*std::min_element(candidates.begin(), candidates.end(),
-                                                [](const auto& a, const auto& b) { return a.Mismatch < b.Mismatch; });
-    const TCandidate* chosen = best;
-    for (const TCandidate& c : candidates) {
+    TCandidate* best = &*std::min_element(candidates.begin(), candidates.end(),
+                                          [](const auto& a, const auto& b) { return a.Mismatch < b.Mismatch; });
+    TCandidate* chosen = best;
+    for (TCandidate& c : candidates) {
         const bool other = c.Mirror != best->Mirror || TurnDistance(c.Params.Turn, best->Params.Turn) > OtherTurn;
         if (other && c.Mismatch <= best->Mismatch + EqualMismatch &&
             TurnDistance(c.Params.Turn, limits.Turn) < TurnDistance(chosen->Params.Turn, limits.Turn))
             chosen = &c;
+    }
+    // Only the placement chosen is worth the last fractions of a pixel.
+    if (!limits.Rough) {
+        chosen->Params = search.Refine(chosen->Mirror, chosen->Params, fromFine, toFine, 0.125, 0.01);
+        chosen->Mismatch = search.Mismatch(search.Fit(chosen->Mirror, chosen->Params), fromFine, toFine);
     }
     TArtFit fit = search.Fit(chosen->Mirror, chosen->Params);
     fit.Mismatch = chosen->Mismatch;
