@@ -2,10 +2,12 @@
 // runs on Windows: folders given the system's own way, with non-ASCII names.
 #include "tools/PartSetCheck.h"
 
+#include "art/SpriteArt.h"
 #include "partset/AttWriter.h"
 #include "partset/LimbLengths.h"
 #include "sprites/S16Writer.h"
 #include "tests/support/TempDir.h"
+#include "tools/DemoSet.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -118,4 +120,47 @@ TEST(CheckPartSetFolders, WarnsOfALimbLongerThanItsCounterpart)
     EXPECT_EQ(lengths[0].Severity, TSeverity::Warning);
     EXPECT_EQ(lengths[0].Message, "Left Thigh is 30.0 pixels long in slot 5, Right Thigh (f43j.att) 21.0");
     EXPECT_EQ(result.Count(TSeverity::Error), 0);
+}
+
+// The numbers agree with each other, but the thigh's next link lies in a corner
+// of its sprite, off the thigh's drawing, so the shin hangs apart from it: both
+// are warned with their file, slot line, part and link; the exit status counts
+// errors only.
+TEST(CheckPartSetFolders, WarnsOfALinkOffItsDrawingAndAGapAtTheJoint)
+{
+    TTempDir dir;
+    WriteDemoSet(dir.Path());
+    const std::string att = dir.Path() + "att/", s16 = dir.Path() + "s16/";
+    auto drawingWarnings = [&] {
+        std::vector<TProblem> found;
+        for (const TProblem& p : CheckPartSetFolders(att, s16).Problems)
+            if (p.Message.find("off its drawing") != std::string::npos ||
+                p.Message.find("apart in slot") != std::string::npos)
+                found.push_back(p);
+        return found;
+    };
+    EXPECT_TRUE(drawingWarnings().empty());
+
+    TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
+    TAttPoint& next = set.PartPoints[LeftThigh][2][NextLink];
+    const TSpriteArt thigh(set.Sprites[LeftThigh][2]);
+    for (const TAttPoint corner : {TAttPoint{0, 0}, TAttPoint{thigh.Width() - 1, 0}, TAttPoint{0, thigh.Height() - 1},
+                                   TAttPoint{thigh.Width() - 1, thigh.Height() - 1}})
+        if (thigh.DistanceToDrawing(corner.X, corner.Y) > thigh.DistanceToDrawing(next.X, next.Y))
+            next = corner;
+    WriteFileBytes(att + "c43j.att", BuildPartAtt(set.PartPoints[LeftThigh]));
+    const std::vector<TProblem> found = drawingWarnings();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].File, att + "c43j.att");
+    EXPECT_EQ(found[0].Line, 3);
+    EXPECT_EQ(found[0].Severity, TSeverity::Warning);
+    EXPECT_TRUE(found[0].Message.starts_with("Left Thigh next link (" + std::to_string(next.X) + ", " +
+                                             std::to_string(next.Y) + ") lies "))
+        << found[0].Message;
+    EXPECT_TRUE(found[0].Message.ends_with(" pixels off its drawing in slot 2")) << found[0].Message;
+    EXPECT_EQ(found[1].File, att + "d43j.att");
+    EXPECT_EQ(found[1].Line, 3);
+    EXPECT_TRUE(found[1].Message.starts_with("Left Shin root link and Left Thigh next link leave the drawings "))
+        << found[1].Message;
+    EXPECT_EQ(CheckPartSetFolders(att, s16).Count(TSeverity::Error), 0);
 }

@@ -441,6 +441,8 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
         {"att/f00a.att", 2, "warning", "5 numbers where the editor reads 4"},
         {"att/g00a.att", 11, "warning", "text after the tenth line"},
         {"att/h00a.att", 4, "warning", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
+        {"att/h00a.att", 4, "warning",
+         "Right Foot root link and Right Shin next link leave the drawings more than 10.0 pixels apart in slot 3"},
         // A sprite of width 0 holds no point.
         {"att/l00a.att", 3, "warning", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
         {"att/l00a.att", 3, "warning", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
@@ -461,7 +463,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     const QJsonObject document = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
     const QJsonArray problems = document["problems"].toArray();
     EXPECT_EQ(document["errors"].toInt(), 7);
-    EXPECT_EQ(document["warnings"].toInt(), 8);
+    EXPECT_EQ(document["warnings"].toInt(), 9);
     EXPECT_EQ(document["attFiles"].toInt(), 13);
     EXPECT_EQ(document["s16Files"].toInt(), 13);
     ASSERT_EQ(problems.size(), qsizetype(expected.size())) << QJsonDocument(problems).toJson().toStdString();
@@ -484,7 +486,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     const std::string text = Text(process.readAllStandardOutput());
     EXPECT_NE(text.find(Out.Path() + "att/c00a.att:3: error: 'x' is not a valid integer value"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("13 ATT files and 13 S16 files checked: 7 errors, 8 warnings\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("13 ATT files and 13 S16 files checked: 7 errors, 9 warnings\n"), std::string::npos) << text;
     for (const char* key : {"c00a", "d00a", "e00a"})
         WriteAttText(att + key + ".att", good);
     for (const char* key : {"a00a", "i00a", "k00a", "l00a"})
@@ -582,6 +584,57 @@ TEST_F(AttTool, SheetCellsAreTheSingleRenders)
 // Attachment points that spread a creature over 706 x 706 pixels: at "600%" the
 // picture would need 4236 x 4236, over the budget of a scaled picture, and is
 // refused before it is allocated; "400%" still renders.
+TEST_F(AttTool, SuggestCarriesPointsToOtherSlotsAndFromAnotherCombination)
+{
+    const TDemoPartSet truth = DrawDemoPartSet(4, 3, 'j');
+    auto suggest = [&](const QStringList& options, const std::string& file) {
+        QProcess process;
+        process.start(ATT_TOOL_PATH, QStringList{"suggest"} << DefaultSet().mid(1) << options << "-o"
+                                                            << QString::fromStdString(Out.Path() + file));
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << Text(process.readAllStandardError());
+        return Text(process.readAllStandardOutput());
+    };
+    // Within one pixel each way of the demo's own points, written as a save writes them.
+    auto expectNear = [&](int part, const std::string& file) {
+        TBodyPoints body{};
+        TPartSlots rows{};
+        ReadAttFileAt(Out.Path() + file, part, body, rows);
+        EXPECT_EQ(ReadFileBytes(Out.Path() + file), BuildPartAtt(rows));
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            for (int link = 0; link < 2; ++link) {
+                const TAttPoint got = rows[std::size_t(slot)][std::size_t(link)];
+                const TAttPoint want = truth.PartPoints[std::size_t(part)][std::size_t(slot)][std::size_t(link)];
+                EXPECT_LE(std::max(std::abs(got.X - want.X), std::abs(got.Y - want.Y)), 1)
+                    << file << " slot " << slot << " link " << link;
+            }
+    };
+
+    const std::string out = suggest({"--part", "c", "--from-slot", "2"}, "c-slots.att");
+    expectNear(LeftThigh, "c-slots.att");
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        EXPECT_NE(out.find("slot " + std::to_string(slot) + ": " + (slot == 2 ? "the points given" : "")),
+                  std::string::npos)
+            << out;
+    EXPECT_NE(out.find("Left Thigh points from slot 2 written to "), std::string::npos) << out;
+
+    // The radius by its number, from life stage 6 of species 0 (male, variant a).
+    const std::string from = suggest({"--part", "9", "--from", "06a"}, "j-from.att");
+    expectNear(LeftRadius, "j-from.att");
+    EXPECT_NE(from.find("Left Radius points from j06a (sprites j06a) written to "), std::string::npos) << from;
+
+    for (const QStringList& wrong :
+         {QStringList{"--part", "o", "--from-slot", "1"},
+          QStringList{"--part", "c", "--from-slot", "1", "--from", "06a"}, QStringList{"--part", "c"},
+          QStringList{"--part", "c", "--from", "d06a"}, QStringList{"--part", "c", "--from-slot", "10"}}) {
+        const std::string file = Out.Path() + "wrong.att";
+        const TRun run =
+            RunTool(QStringList{"suggest"} << DefaultSet().mid(1) << wrong << "-o" << QString::fromStdString(file));
+        EXPECT_EQ(run.Status, 2) << wrong.join(' ').toStdString();
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
 TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)
 {
     const std::string att = Out.File("att/"), s16 = Out.File("s16/");

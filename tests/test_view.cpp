@@ -3,6 +3,8 @@
 #include "view/SlotSheet.h"
 #include "view/Zoom.h"
 
+#include "tools/DemoCreature.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -450,4 +452,36 @@ TEST(SlotSheet, LabelsGiveALimbsLengthAgainstItsCounterpartsAndMarkWhatDiffers)
         EXPECT_EQ(label.Text, c.Text) << PartNames[c.Part] << ", slot " << c.Slot;
         EXPECT_EQ(label.Marked, c.Marked) << PartNames[c.Part] << ", slot " << c.Slot;
     }
+}
+
+// The slot sheet's word on a part whose points do not agree with its drawings:
+// every part of the demo agrees; a shin hung away from the thigh's end is off
+// its own drawing and leaves a gap, which the thigh's cell shows as its gap.
+TEST(SlotSheet, ArtWarningNamesLinksOffTheDrawingAndGapsAtTheJoints)
+{
+    const TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
+    TAttManager manager;
+    for (int part = 0; part < PartCount; ++part) {
+        manager.SpriteFiles[std::size_t(part)] = std::make_unique<TS16File>();
+        for (const TS16Sprite& s : set.Sprites[std::size_t(part)])
+            manager.SpriteFiles[std::size_t(part)]->Sprites.push_back(std::make_unique<TS16Sprite>(s));
+    }
+    manager.BodyPoints = set.BodyPoints;
+    manager.PartPoints = set.PartPoints;
+    for (int part = 0; part < PartCount; ++part)
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            EXPECT_EQ(SheetArtWarning(manager, part, slot), "") << PartNames[part] << " slot " << slot;
+
+    manager.PartPoints[LeftShin][3][RootLink].Y -= 14;
+    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 3), "OFF ART/GAP");
+    EXPECT_EQ(SheetArtWarning(manager, LeftThigh, 3), "GAP");
+    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 2), "");
+    EXPECT_EQ(SheetArtWarning(manager, LeftFoot, 3), "");
+    manager.PartPoints[LeftShin][3][RootLink].Y += 14;
+    manager.PartPoints[LeftShin][3][NextLink].X += 30;
+    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 3), "OFF ART/GAP") << "the foot hangs off it";
+    EXPECT_EQ(SheetArtWarning(manager, LeftThigh, 3), "");
+
+    manager.SpriteFiles[LeftShin]->Sprites.clear();
+    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 3), "") << "no sprite, nothing to see";
 }

@@ -18,3 +18,6 @@ int Check(const QCommandLineParser& parser);
 
 void AddResampleOptions(QCommandLineParser& parser);
 int Resample(const QCommandLineParser& parser);
+
+void AddSuggestOptions(QCommandLineParser& parser);
+int Suggest(const QCommandLineParser& parser);

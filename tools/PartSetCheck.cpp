@@ -1,5 +1,6 @@
 #include "tools/PartSetCheck.h"
 
+#include "art/ArtChecks.h"
 #include "partset/LimbLengths.h"
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
@@ -55,6 +56,14 @@ std::vector<std::string> KeyFiles(const std::string& folder, const std::string& 
     return keys;
 }
 
+// What one combination's files hold, for the checks that look at the drawings.
+struct TCombinationArt {
+    TBodyPoints BodyPoints{};
+    TPartPoints PartPoints{};
+    std::array<bool, PartCount> HavePoints{};
+    std::array<std::optional<TPartArt>, PartCount> Art;
+};
+
 class TChecker {
   public:
     explicit TChecker(TCheckResult& result) : FResult(result) {}
@@ -107,6 +116,7 @@ class TChecker {
     void CheckAtt(const std::string& path, char letter, const TS16File* sprites)
     {
         Read.reset();
+        ReadBody.reset();
         const bool body = letter == PartLetter(Body);
         const int perLine = body ? 2 * BodyPointCount : 4;
         std::string bytes;
@@ -180,7 +190,12 @@ class TChecker {
             }
         if (sprites)
             CheckPoints(path, letter, first, *sprites);
-        if (!body) {
+        if (body) {
+            ReadBody.emplace();
+            for (int slot = 0; slot < PoseSlotCount; ++slot)
+                for (int k = 0; k < BodyPointCount; ++k)
+                    (*ReadBody)[std::size_t(slot)][std::size_t(k)] = first[std::size_t(BodyPointCount * slot + k)];
+        } else {
             Read.emplace();
             for (int slot = 0; slot < PoseSlotCount; ++slot)
                 for (int k = 0; k < 2; ++k)
@@ -188,8 +203,9 @@ class TChecker {
         }
     }
 
-    // The points of the last part file CheckAtt read whole.
+    // The points of the last part file CheckAtt read whole, or of the body's.
     std::optional<TPartSlots> Read;
+    std::optional<TBodyPoints> ReadBody;
 
     // A limb longer or shorter than its counterpart of the same combination in
     // some slot: the author sees one side at a time and misses it.
@@ -205,6 +221,30 @@ class TChecker {
                        " pixels long in slot " + std::to_string(m.Slot) + ", " + PartNames[std::size_t(m.Counterpart)] +
                        " (" + other + ") " + LengthText(m.CounterpartLength));
         }
+    }
+
+    // Links away from their own drawing, and joints whose two drawings do not
+    // meet, in one combination: the numbers alone agree with each other when
+    // the art under them changed.
+    void CheckDrawings(const std::string& attFolder, const std::string& combination, const TCombinationArt& set)
+    {
+        std::array<const TPartArt*, PartCount> art{};
+        for (int part = 0; part < PartCount; ++part)
+            if (set.HavePoints[std::size_t(part)] && set.Art[std::size_t(part)])
+                art[std::size_t(part)] = &*set.Art[std::size_t(part)];
+        auto fileOf = [&](int part) { return attFolder + PartLetter(part) + combination + ".att"; };
+        for (int part = 0; part < PartCount; ++part)
+            if (art[std::size_t(part)])
+                for (const TLinkOffDrawing& off :
+                     LinksOffDrawing(*art[std::size_t(part)], part, set.BodyPoints, set.PartPoints)) {
+                    // A link outside its sprite is reported as that already.
+                    const TSpriteArt& drawing = (*art[std::size_t(part)])[std::size_t(off.Slot)];
+                    if (off.Point.X >= 0 && off.Point.Y >= 0 && off.Point.X < drawing.Width() &&
+                        off.Point.Y < drawing.Height())
+                        Report(fileOf(part), off.Slot + 1, TSeverity::Warning, Describe(off));
+                }
+        for (const TJointGap& gap : JointGaps(art, set.BodyPoints, set.PartPoints))
+            Report(fileOf(gap.Part), gap.Slot + 1, TSeverity::Warning, Describe(gap));
     }
 
   private:
@@ -314,11 +354,22 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
     }
     // The limbs read whole, by combination ("43j").
     std::map<std::string, std::pair<TPartPoints, std::vector<bool>>> limbs;
+    std::map<std::string, TCombinationArt> drawings;
     for (const std::string& key : attKeys) {
         const auto found = sprites.find(key);
         const TS16File* s16 = found != sprites.end() && found->second ? &*found->second : nullptr;
         checker.CheckAtt(attFolder + key + ".att", key[0], s16);
         const int part = key[0] - PartLetter(Head);
+        if (checker.Read || checker.ReadBody) {
+            TCombinationArt& set = drawings[key.substr(1)];
+            if (checker.ReadBody)
+                set.BodyPoints = *checker.ReadBody;
+            else
+                set.PartPoints[std::size_t(part)] = *checker.Read;
+            set.HavePoints[std::size_t(part)] = true;
+            if (s16)
+                set.Art[std::size_t(part)] = PartArt(*s16, part);
+        }
         if (checker.Read && LimbCounterpart(part)) {
             auto& [points, have] = limbs[key.substr(1)];
             have.resize(PartCount);
@@ -330,6 +381,8 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
     }
     for (const auto& [combination, limb] : limbs)
         checker.CheckLimbLengths(attFolder, combination, limb.first, limb.second);
+    for (const auto& [combination, set] : drawings)
+        checker.CheckDrawings(attFolder, combination, set);
     std::stable_sort(result.Problems.begin(), result.Problems.end(), [](const TProblem& a, const TProblem& b) {
         return a.File != b.File ? a.File < b.File : a.Line < b.Line;
     });

@@ -24,6 +24,7 @@ const char* const Overview = "att-tool renders part sets and scales pictures wit
                              "  sheet     Render a part set in every pose slot, in one labelled grid.\n"
                              "  resolve   Show which file the cascade search loads for each part.\n"
                              "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
+                             "  suggest   Write a part's ATT file with points carried from one slot or combination.\n"
                              "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
                              "\n"
                              "Run \"att-tool COMMAND --help\" for the options of a command.\n"
@@ -70,6 +71,13 @@ int main(int argc, char** argv)
         AddCheckOptions(parser);
         run = Check;
         usage = "Usage: att-tool check --att-folder DIR --s16-folder DIR [--json]";
+    } else if (command == "suggest") {
+        parser.setApplicationDescription("Carries a part's points to its other slots, or from another combination "
+                                         "to this one's sprites, by fitting the drawings, and prints each slot's "
+                                         "confidence: the share of the drawing that lands on drawing.");
+        AddSuggestOptions(parser);
+        run = Suggest;
+        usage = "Usage: att-tool suggest [set options] --part P (--from-slot N | --from KEY) -o FILE";
     } else if (command == "resample") {
         parser.setApplicationDescription("Scales a picture with ResampleBitmap and writes a 24-bit BMP.");
         AddResampleOptions(parser);

@@ -1,5 +1,6 @@
 #include "view/SlotSheet.h"
 
+#include "art/ArtChecks.h"
 #include "partset/LimbLengths.h"
 #include "partset/Pose.h"
 #include "view/Zoom.h"
@@ -280,4 +281,37 @@ std::optional<int> TSlotSheet::SlotAt(int x, int y, const std::array<TSheetLabel
     if (slot >= PoseSlotCount)
         return std::nullopt;
     return slot;
+}
+
+std::string SheetArtWarning(const TAttManager& manager, int part, int slot)
+{
+    // The drawing of a part in the slot, when it has one.
+    auto drawing = [&](int p) -> std::optional<TSpriteArt> {
+        const TS16File* file = manager.SpriteFiles[std::size_t(p)].get();
+        const int index = ArtSpriteIndex(p, slot);
+        if (!file || index >= file->Count())
+            return std::nullopt;
+        return TSpriteArt(file->GetSprite(index));
+    };
+    const std::optional<TSpriteArt> own = drawing(part);
+    if (!own || own->DrawnCount() == 0)
+        return {};
+    const TSlotPoints points = SlotPoints(manager, part, slot);
+    bool off = false, gap = false;
+    for (const TAttPoint& p : points)
+        off = off || own->DistanceToDrawing(p.X, p.Y) > LinkDrawingTolerance;
+    // Its own joint, then those of the parts joined to it.
+    for (int child = 0; child < PartCount; ++child) {
+        const std::optional<TPartJoint> joint = JointOf(child);
+        if (!joint || (child != part && joint->Parent != part))
+            continue;
+        const std::optional<TSpriteArt> childArt = child == part ? own : drawing(child);
+        const std::optional<TSpriteArt> parentArt = joint->Parent == part ? own : drawing(joint->Parent);
+        if (!childArt || !parentArt || childArt->DrawnCount() == 0 || parentArt->DrawnCount() == 0)
+            continue;
+        const TAttPoint root = manager.PartPoints[std::size_t(child)][std::size_t(slot)][RootLink];
+        const TAttPoint link = SlotPoints(manager, joint->Parent, slot)[std::size_t(joint->Link)];
+        gap = gap || JointGap(*childArt, root, *parentArt, link) >= JointGapTolerance;
+    }
+    return off && gap ? "OFF ART/GAP" : off ? "OFF ART" : gap ? "GAP" : "";
 }

@@ -99,6 +99,13 @@ class TSlotSheet {
     TCreaturePicture FScaler;
 };
 
+// What a cell's label adds when the drawings of part in slot do not agree with
+// its points: "OFF ART" where one of its links lies more than two pixels off its
+// own drawing, "GAP" where it and a part joined to it leave their drawings
+// apart, "OFF ART/GAP" for both; empty for neither, and for a part without
+// sprites.
+std::string SheetArtWarning(const TAttManager& manager, int part, int slot);
+
 // The label font's text at (x, y) of picture, in colour; characters it lacks
 // are left blank, a line break starts the next line below.
 void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour);

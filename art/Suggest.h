@@ -1,0 +1,79 @@
+#pragma once
+
+#include "art/ArtFit.h"
+#include "partset/unitAttFiles.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// Suggested attachment points: the points of one pose slot carried to another
+// slot of the same part, or to another sprite of the same slot, by the fit
+// between the two drawings.
+
+// The drawings of one part's ten pose slots (the head's: awake, first emotion).
+using TPartArt = std::array<TSpriteArt, PoseSlotCount>;
+TPartArt PartArt(const TS16File& file, int part);
+// The sprite a part draws in slot when its points are suggested.
+int ArtSpriteIndex(int part, int slot);
+
+// The points of a part in one slot: six for the body, root and next link for
+// any other part.
+using TSlotPoints = std::vector<TAttPoint>;
+TSlotPoints SlotPoints(const TAttManager& manager, int part, int slot);
+TSlotPoints SlotPoints(const TBodyPoints& body, const TPartPoints& parts, int part, int slot);
+
+// Slot order: far down, down, straight, far up facing right (0-3), the same
+// facing left (4-7), toward (8) and away from the camera (9). Neighbours in it
+// differ by a bounded turn; the same pose of the two facings by a mirror.
+// What is known of the fit from one slot to a neighbour.
+TFitLimits StepLimits(int from, int to);
+// The slots passed going from one slot to another, both included, by
+// neighbours.
+std::vector<int> SlotPath(int from, int to);
+// Of the slots marked, the one fewest neighbours away from slot (not slot
+// itself), the lower on a tie; nothing when none is marked.
+std::optional<int> NearestSlot(int slot, const std::array<bool, PoseSlotCount>& marked);
+
+// A confidence below this is worth a look before the points are kept.
+inline constexpr double LowConfidence = 0.85;
+
+struct TSlotSuggestion {
+    int Slot = 0;
+    int FromSlot = 0;
+    TSlotPoints Points;
+    double Confidence = 0;
+};
+
+// The points of part in slot to, carried from its points in slot from with the
+// fit between the two slots' drawings. The turn is taken no further than the
+// neighbours in slot order allow: between two slots that are not neighbours,
+// within a quarter turn of the turns found step by step. For the body, its left
+// and right links change places where the facing changes, since the side near
+// the viewer changes.
+TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to);
+
+// Every other slot of part from slot from, and the slots whose fit is doubtful.
+struct TPartSuggestion {
+    int FromSlot = 0;
+    std::vector<TSlotSuggestion> Slots; // slot order, from left out
+    std::vector<int> Doubtful;          // slots below LowConfidence
+};
+TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from);
+
+// The points of one slot carried from the drawing they were placed on to
+// another drawing of the same slot (another combination's or life stage's
+// sprite, a replaced file): a pure move exactly, otherwise a fit that may
+// change the size.
+TSlotSuggestion CarryToSprite(const TSpriteArt& before, const TSpriteArt& after, int part, const TSlotPoints& points,
+                              int slot);
+
+// How far a drawing moved when it is the same drawing, pixel for pixel, at
+// another place of its sprite (the canvas grew, the art was shifted): nothing
+// when anything else changed or neither has a drawn pixel.
+std::optional<TAttPoint> DrawingMoved(const TS16Sprite& before, const TS16Sprite& after);
+// The moves of a part's ten slots when every sprite of its file only moved
+// (each sprite a slot uses by the same amount, for the head every emotion and
+// eye state), and at least one moved; nothing otherwise.
+std::optional<std::array<TAttPoint, PoseSlotCount>> PartDrawingsMoved(const TS16File& before, const TS16File& after,
+                                                                      int part);

@@ -1,0 +1,79 @@
+// The suggestion of points must follow a key press: one slot's fit at the
+// largest demo sprite, a whole part's nine slots and a whole set.
+#include "art/Suggest.h"
+#include "tools/DemoCreature.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The largest life stage of the demo (species 0, male, stage 6, variant 'a').
+const TDemoPartSet& Set()
+{
+    static const TDemoPartSet set = DrawDemoPartSet(0, 6, 'a');
+    return set;
+}
+
+TPartArt ArtOf(int part)
+{
+    TPartArt art;
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        art[std::size_t(slot)] = TSpriteArt(Set().Sprites[std::size_t(part)][std::size_t(ArtSpriteIndex(part, slot))]);
+    return art;
+}
+
+// The part whose drawing has the most pixels.
+int LargestPart()
+{
+    int largest = 0, pixels = 0;
+    for (int part = 0; part < PartCount; ++part) {
+        const int n = TSpriteArt(Set().Sprites[std::size_t(part)][std::size_t(ArtSpriteIndex(part, 0))]).DrawnCount();
+        if (n > pixels) {
+            largest = part;
+            pixels = n;
+        }
+    }
+    return largest;
+}
+
+TSlotPoints PointsOf(int part, int slot)
+{
+    return SlotPoints(Set().BodyPoints, Set().PartPoints, part, slot);
+}
+
+// From slot 0 to a neighbour (one fit) and to slot 7 (the longest way through
+// slot order: four rough fits step by step, then the fit itself).
+void BM_SuggestOneSlot(benchmark::State& state)
+{
+    const int part = LargestPart(), to = int(state.range(0));
+    const TPartArt art = ArtOf(part);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SuggestSlot(art, part, PointsOf(part, 0), 0, to));
+    const TSpriteArt& sprite = art[0];
+    state.SetLabel(std::string(PartNames[std::size_t(part)]) + ", " + std::to_string(sprite.Width()) + " x " +
+                   std::to_string(sprite.Height()) + ", " + std::to_string(sprite.DrawnCount()) + " drawn pixels");
+}
+BENCHMARK(BM_SuggestOneSlot)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
+
+void BM_SuggestWholePart(benchmark::State& state)
+{
+    const int part = LargestPart();
+    for (auto _ : state) {
+        const TPartArt art = ArtOf(part);
+        benchmark::DoNotOptimize(SuggestOtherSlots(art, part, PointsOf(part, 0), 0));
+    }
+    state.SetLabel(PartNames[std::size_t(part)]);
+}
+BENCHMARK(BM_SuggestWholePart)->Unit(benchmark::kMillisecond);
+
+void BM_SuggestWholeSet(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int part = 0; part < PartCount; ++part) {
+            const TPartArt art = ArtOf(part);
+            benchmark::DoNotOptimize(SuggestOtherSlots(art, part, PointsOf(part, 0), 0));
+        }
+}
+BENCHMARK(BM_SuggestWholeSet)->Unit(benchmark::kMillisecond);
+
+} // namespace

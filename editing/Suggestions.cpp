@@ -1,0 +1,144 @@
+#include "editing/Suggestions.h"
+
+#include <chrono>
+
+namespace {
+
+std::int64_t NowMs(const TEditSession& session)
+{
+    if (session.Clock)
+        return session.Clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+const TS16File* SpritesOf(const TEditSession& session, int part)
+{
+    return session.Manager.SpriteFiles[std::size_t(part)].get();
+}
+
+// Writes points into one slot of part, collecting the changes.
+void Put(TEditSession& session, int part, int slot, const TSlotPoints& points, std::vector<TPointChange>& changes)
+{
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const TPointRef ref{part, slot, int(i)};
+        TAttPoint& at = PointAt(session.Manager.BodyPoints, session.Manager.PartPoints, ref);
+        changes.push_back({ref, at, points[i]});
+        at = points[i];
+    }
+}
+
+std::optional<std::string> Record(TEditSession& session, const std::vector<TPointChange>& changes,
+                                  const std::string& name)
+{
+    session.EndDrag();
+    const std::size_t before = session.History.UndoCount();
+    session.History.RecordTogether(changes, name, NowMs(session));
+    if (session.History.UndoCount() == before)
+        return std::nullopt;
+    return name;
+}
+
+std::string MoveText(TAttPoint move)
+{
+    return std::to_string(move.X) + ", " + std::to_string(move.Y);
+}
+
+} // namespace
+
+std::array<bool, PoseSlotCount> PlacedSlots(const TEditSession& session, int part)
+{
+    std::array<bool, PoseSlotCount> placed{};
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        placed[std::size_t(slot)] = SlotPoints(session.Manager, part, slot) !=
+                                    SlotPoints(session.History.CleanBody(), session.History.CleanParts(), part, slot);
+    return placed;
+}
+
+std::optional<TSlotSuggestion> SuggestCurrentSlot(const TEditSession& session, std::optional<int> fromSlot)
+{
+    const int part = session.Manager.CurrentPart;
+    const int slot = session.CurrentSlot();
+    const TS16File* sprites = SpritesOf(session, part);
+    if (!sprites)
+        return std::nullopt;
+    if (!fromSlot) {
+        fromSlot = NearestSlot(slot, PlacedSlots(session, part));
+        if (!fromSlot) {
+            std::array<bool, PoseSlotCount> any;
+            any.fill(true);
+            fromSlot = NearestSlot(slot, any);
+        }
+    }
+    return SuggestSlot(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, *fromSlot), *fromSlot, slot);
+}
+
+std::string SuggestionStepName(int part, int slot)
+{
+    return "Suggested " + std::string(PartNames[std::size_t(part)]) + " points for slot " + std::to_string(slot);
+}
+
+std::optional<std::string> AcceptSuggestion(TEditSession& session, const TSlotSuggestion& suggestion)
+{
+    const int part = session.Manager.CurrentPart;
+    std::vector<TPointChange> changes;
+    Put(session, part, suggestion.Slot, suggestion.Points, changes);
+    return Record(session, changes, SuggestionStepName(part, suggestion.Slot));
+}
+
+std::optional<TFillResult> FillOtherSlots(TEditSession& session)
+{
+    const int part = session.Manager.CurrentPart;
+    const int from = session.CurrentSlot();
+    const TS16File* sprites = SpritesOf(session, part);
+    if (!sprites)
+        return std::nullopt;
+    const TPartSuggestion all =
+        SuggestOtherSlots(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, from), from);
+    std::vector<TPointChange> changes;
+    for (const TSlotSuggestion& s : all.Slots)
+        Put(session, part, s.Slot, s.Points, changes);
+    TFillResult result;
+    result.Name = "Suggested " + std::string(PartNames[std::size_t(part)]) + " points for " +
+                  std::to_string(all.Slots.size()) + " slots from slot " + std::to_string(from);
+    result.Doubtful = all.Doubtful;
+    result.Message = result.Name;
+    if (!result.Doubtful.empty()) {
+        result.Message += "; look at slot" + std::string(result.Doubtful.size() > 1 ? "s" : "");
+        for (std::size_t i = 0; i < result.Doubtful.size(); ++i)
+            result.Message += (i ? ", " : " ") + std::to_string(result.Doubtful[i]);
+        result.Message += ": the drawings fit less well there";
+    }
+    if (!Record(session, changes, result.Name))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<TDrawingsMoved> DrawingsMoved(const TS16File& before, const TS16File& after, int part)
+{
+    const std::optional<std::array<TAttPoint, PoseSlotCount>> moves = PartDrawingsMoved(before, after, part);
+    if (!moves)
+        return std::nullopt;
+    TDrawingsMoved moved{part, *moves, {}};
+    bool alike = true;
+    for (const TAttPoint& m : *moves)
+        alike = alike && m == (*moves)[0];
+    moved.Question = "The " + std::string(PartNames[std::size_t(part)]) + " drawings moved" +
+                     (alike ? " by " + MoveText((*moves)[0]) : ", each slot its own way") +
+                     ". Move its points with them?";
+    return moved;
+}
+
+std::optional<std::string> FollowMovedDrawings(TEditSession& session, const TDrawingsMoved& moved)
+{
+    std::vector<TPointChange> changes;
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        TSlotPoints points = SlotPoints(session.Manager, moved.Part, slot);
+        const TAttPoint move = moved.Moves[std::size_t(slot)];
+        for (TAttPoint& p : points)
+            p = {p.X + move.X, p.Y + move.Y};
+        Put(session, moved.Part, slot, points, changes);
+    }
+    return Record(session, changes,
+                  "Moved " + std::string(PartNames[std::size_t(moved.Part)]) + " points with their drawings");
+}

@@ -1,0 +1,155 @@
+// Suggested points taken into an edit session: from which slot, as one undo
+// step, every other slot at once with the doubtful ones named, and points that
+// follow drawings that only moved.
+#include "editing/Suggestions.h"
+
+#include "tools/DemoCreature.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A sprite's drawing moved right and down on a canvas grown to fit.
+TS16Sprite Moved(const TS16Sprite& sprite, int dx, int dy)
+{
+    TS16Sprite moved;
+    moved.SetWidth(std::uint16_t(sprite.Width + dx));
+    moved.SetHeight(std::uint16_t(sprite.Height + dy));
+    for (int y = 0; y < sprite.Height; ++y)
+        for (int x = 0; x < sprite.Width; ++x)
+            moved.Pixels[std::size_t(y + dy) * moved.Width + x + dx] = sprite.Pixels[std::size_t(y) * sprite.Width + x];
+    return moved;
+}
+
+std::unique_ptr<TS16File> FileOf(const std::vector<TS16Sprite>& sprites)
+{
+    auto file = std::make_unique<TS16File>();
+    for (const TS16Sprite& s : sprites)
+        file->Sprites.push_back(std::make_unique<TS16Sprite>(s));
+    return file;
+}
+
+// The demo's default combination in memory, the left thigh under edit in slot
+// 5. Its points as loaded are wrong in every slot (another life stage's), so
+// that a slot the test puts right counts as placed.
+class SuggestionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        TAttManager& m = S.Manager;
+        for (int part = 0; part < PartCount; ++part)
+            m.SpriteFiles[std::size_t(part)] = FileOf(Truth.Sprites[std::size_t(part)]);
+        m.BodyPoints = Truth.BodyPoints;
+        m.PartPoints = Truth.PartPoints;
+        m.PartPoints[LeftThigh] = DrawDemoPartSet(4, 6, 'j').PartPoints[LeftThigh];
+        S.History.Reset(m.BodyPoints, m.PartPoints);
+        S.Clock = [] { return std::int64_t{0}; };
+        m.CurrentPart = LeftThigh;
+        S.ChosenPart = LeftThigh;
+        m.PartPose[LeftThigh] = 5;
+    }
+    void Place(int slot) { S.Manager.PartPoints[LeftThigh][slot] = Truth.PartPoints[LeftThigh][slot]; }
+    static void ExpectNearTruth(const TSlotPoints& got, int slot)
+    {
+        for (int link = 0; link < 2; ++link) {
+            const TAttPoint want = Truth.PartPoints[LeftThigh][slot][link];
+            EXPECT_LE(std::max(std::abs(got[link].X - want.X), std::abs(got[link].Y - want.Y)), 1)
+                << "slot " << slot << " link " << link;
+        }
+    }
+
+    inline static const TDemoPartSet Truth = DrawDemoPartSet(4, 3, 'j');
+    TEditSession S;
+};
+
+} // namespace
+
+TEST_F(SuggestionsTest, FromTheNearestPlacedSlotOrTheOneChosen)
+{
+    Place(0);
+    Place(6);
+    EXPECT_EQ(PlacedSlots(S, LeftThigh),
+              (std::array<bool, PoseSlotCount>{true, false, false, false, false, false, true, false, false, false}));
+    std::optional<TSlotSuggestion> s = SuggestCurrentSlot(S);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Slot, 5);
+    EXPECT_EQ(s->FromSlot, 6) << "6 is a neighbour of 5, 0 two steps away";
+    ExpectNearTruth(s->Points, 5);
+    EXPECT_GT(s->Confidence, LowConfidence);
+
+    s = SuggestCurrentSlot(S, 0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->FromSlot, 0);
+    ExpectNearTruth(s->Points, 5);
+    // Nothing placed: the nearest slot whatever it holds.
+    S.Manager.PartPoints = S.History.CleanParts();
+    EXPECT_EQ(SuggestCurrentSlot(S)->FromSlot, 1);
+    // Suggesting changes nothing.
+    EXPECT_EQ(S.History.UndoCount(), 0u);
+    EXPECT_EQ(S.Manager.PartPoints, S.History.CleanParts());
+}
+
+TEST_F(SuggestionsTest, AcceptingIsOneUndoStep)
+{
+    Place(1);
+    const TSlotSuggestion s = *SuggestCurrentSlot(S);
+    const auto before = S.Manager.PartPoints[LeftThigh][5];
+    EXPECT_EQ(AcceptSuggestion(S, s), "Suggested Left Thigh points for slot 5");
+    EXPECT_EQ(S.History.UndoCount(), 1u);
+    ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, 5), 5);
+    EXPECT_FALSE(AcceptSuggestion(S, s)) << "nothing changes the second time";
+    ASSERT_TRUE(S.Undo());
+    EXPECT_EQ(S.Manager.PartPoints[LeftThigh][5], before);
+}
+
+TEST_F(SuggestionsTest, FillingEveryOtherSlotIsOneStepThatNamesTheDoubtfulSlots)
+{
+    S.Manager.PartPose[LeftThigh] = 2;
+    Place(2);
+    const TPartPoints placed = S.Manager.PartPoints;
+    const std::optional<TFillResult> fill = FillOtherSlots(S);
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->Name, "Suggested Left Thigh points for 9 slots from slot 2");
+    EXPECT_EQ(fill->Message, fill->Name);
+    EXPECT_TRUE(fill->Doubtful.empty());
+    EXPECT_EQ(S.History.UndoCount(), 1u);
+    for (int slot = 0; slot < 8; ++slot)
+        ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, slot), slot);
+    ASSERT_TRUE(S.Undo());
+    EXPECT_EQ(S.Manager.PartPoints, placed);
+
+    // A slot without a drawing cannot be fitted: it is named.
+    S.Manager.SpriteFiles[LeftThigh]->GetSprite(7) = TS16Sprite();
+    const std::optional<TFillResult> holed = FillOtherSlots(S);
+    ASSERT_TRUE(holed);
+    EXPECT_EQ(holed->Doubtful, (std::vector<int>{7}));
+    EXPECT_EQ(holed->Message, holed->Name + "; look at slot 7: the drawings fit less well there");
+}
+
+TEST_F(SuggestionsTest, PointsFollowDrawingsThatOnlyMoved)
+{
+    const TS16File& before = *S.Manager.SpriteFiles[LeftThigh];
+    std::vector<TS16Sprite> moved;
+    for (const TS16Sprite& s : Truth.Sprites[LeftThigh])
+        moved.push_back(Moved(s, 2, 5));
+    const std::unique_ptr<TS16File> after = FileOf(moved);
+    EXPECT_FALSE(DrawingsMoved(before, before, LeftThigh));
+    const std::optional<TDrawingsMoved> m = DrawingsMoved(before, *after, LeftThigh);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Question, "The Left Thigh drawings moved by 2, 5. Move its points with them?");
+    const TPartSlots old = S.Manager.PartPoints[LeftThigh];
+    EXPECT_EQ(FollowMovedDrawings(S, *m), "Moved Left Thigh points with their drawings");
+    EXPECT_EQ(S.History.UndoCount(), 1u);
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        for (int link = 0; link < 2; ++link)
+            EXPECT_EQ(S.Manager.PartPoints[LeftThigh][slot][link],
+                      (TAttPoint{old[slot][link].X + 2, old[slot][link].Y + 5}));
+
+    moved[4] = Moved(Truth.Sprites[LeftThigh][4], 1, 5);
+    const std::optional<TDrawingsMoved> uneven = DrawingsMoved(before, *FileOf(moved), LeftThigh);
+    ASSERT_TRUE(uneven);
+    EXPECT_EQ(uneven->Moves[4], (TAttPoint{1, 5}));
+    EXPECT_EQ(uneven->Question, "The Left Thigh drawings moved, each slot its own way. Move its points with them?");
+}
