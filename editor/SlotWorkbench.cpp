@@ -242,8 +242,8 @@ bool TAttEditWindow::BoxWheel(QObject* Box, QWheelEvent* Event)
 
 void TAttEditWindow::RedrawRing()
 {
-    // The ring follows the choice of point; at 2x there is none to move.
-    if (PlotLock || PartMagnification == FilteredMagnification || PartImage->Picture().Width() == 0)
+    // The marks follow the choice of point.
+    if (PlotLock || PartImage->Picture().Width() == 0)
         return;
     DrawPartPicture();
 }

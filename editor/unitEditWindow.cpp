@@ -434,10 +434,13 @@ void TAttEditWindow::DrawPartPicture()
     const TAttManager& m = *AttManager;
     const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
     PartMagnification = FittingMagnification(PartMagnification, sprite.Width, sprite.Height);
-    std::optional<TAttPoint> ring;
-    if (const std::optional<TPointRef> point = Editing().RingPoint())
-        ring = PointAt(m.BodyPoints, m.PartPoints, *point);
-    FPartPicture.Draw(m, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture(), ring);
+    const TEditSession::TMarks points = Editing().Marks();
+    TPartMarks marks;
+    if (points.Place)
+        marks.Place = PointAt(m.BodyPoints, m.PartPoints, *points.Place);
+    if (points.Keys)
+        marks.Keys = PointAt(m.BodyPoints, m.PartPoints, *points.Keys);
+    FPartPicture.Draw(m, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture(), marks);
     PartImage->Changed();
     FitPartHolder();
 }

@@ -235,7 +235,7 @@ class TAttEditWindow : public QWidget {
     void SheetMouseDown(int X, int Y);
     // Ctrl + wheel over a picture box beside its picture: as over the picture.
     bool BoxWheel(QObject* Box, QWheelEvent* Event);
-    // Draws the part picture again for a new ring point, above 2x.
+    // Draws the part picture again for new marks.
     void RedrawRing();
     // F4: shows the sheet when hidden, hides it when shown.
     void ToggleSheet();

@@ -67,7 +67,7 @@ std::vector<TCross> PartCrosses(const TAttManager& m)
 }
 
 void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture,
-                        std::optional<TAttPoint> ring)
+                        const TPartMarks& marks)
 {
     if (std::find(PartMagnifications.begin(), PartMagnifications.end(), magnification) == PartMagnifications.end())
         throw Exception("The part picture is not drawn at " + std::to_string(magnification) + " times its size");
@@ -80,13 +80,14 @@ void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFi
     for (const TCross& cross : PartCrosses(manager))
         DrawPointCross(FSprite, cross.At.X, cross.At.Y, cross.Colour);
     SizeForResampler(picture, width, height);
-    if (magnification == FilteredMagnification) {
+    if (magnification == FilteredMagnification)
         FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
-        return;
-    }
-    Replicate(magnification, picture);
-    if (ring)
-        DrawRing(picture, *ring, magnification);
+    else
+        Replicate(magnification, picture);
+    if (marks.Keys)
+        DrawSquare(picture, *marks.Keys, magnification);
+    if (marks.Place)
+        DrawRing(picture, *marks.Place, magnification);
     if (magnification >= InitialsMagnification && manager.CurrentPart == Body)
         DrawInitials(manager, picture, magnification);
 }
@@ -105,6 +106,24 @@ void TPartPicture::DrawRing(TBitmap& picture, TAttPoint at, int magnification)
             const double distance = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
             if (distance >= radius - 1 && distance < radius + 1)
                 picture.SetPixel(x, y, RingColour);
+        }
+}
+
+void TPartPicture::DrawSquare(TBitmap& picture, TAttPoint at, int magnification)
+{
+    // A square outline as far out as the ring, two pixels thick: a ring and a
+    // square on one cross stay apart at their corners.
+    const std::int64_t m = magnification;
+    const std::int64_t half = (5 * m) / 2 + 2;
+    const std::int64_t cx = at.X * m + m / 2, cy = at.Y * m + m / 2;
+    const std::int64_t left = cx - half, right = cx + half, top = cy - half, bottom = cy + half;
+    for (std::int64_t y = std::max<std::int64_t>(0, top); y <= std::min<std::int64_t>(picture.Height() - 1, bottom);
+         ++y)
+        for (std::int64_t x = std::max<std::int64_t>(0, left); x <= std::min<std::int64_t>(picture.Width() - 1, right);
+             ++x) {
+            const bool edge = x <= left + 1 || x >= right - 1 || y <= top + 1 || y >= bottom - 1;
+            if (edge)
+                picture.SetPixel(static_cast<int>(x), static_cast<int>(y), KeysMarkColour);
         }
 }
 

@@ -41,6 +41,15 @@ inline constexpr int InitialsMagnification = 8;
 // arm, right arm, tail).
 inline constexpr std::array<const char*, BodyPointCount> BodyPointInitials{"H", "LL", "RL", "LA", "RA", "T"};
 inline constexpr std::uint32_t RingColour = 0xFFFFFF;
+inline constexpr std::uint32_t KeysMarkColour = 0x00FF00;
+
+// The points the part picture marks, in sprite pixels: the one the next double
+// click places (a white ring) and, where it is another, the one the arrow keys
+// move (a green square).
+struct TPartMarks {
+    std::optional<TAttPoint> Place;
+    std::optional<TAttPoint> Keys;
+};
 
 // The part under edit alone, as the attachment page shows it: the sprite Compose
 // last used for it, every pixel opaque, with its crosses, magnified.
@@ -51,15 +60,15 @@ class TPartPicture {
     // (filter unused) with the crosses as blocks and, from GridMagnification up,
     // the grid. A size over the scaled-picture budget raises Exception before
     // picture changes; so does a magnification this picture does not draw.
-    // Above FilteredMagnification, ring (a point of the part, in sprite
-    // pixels) gets a ring around its cross: the point the next move acts on.
-    // From InitialsMagnification the body's crosses get their initials.
+    // At every magnification the marks are drawn around their crosses. From
+    // InitialsMagnification the body's crosses get their initials.
     void Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture,
-              std::optional<TAttPoint> ring = std::nullopt);
+              const TPartMarks& marks = {});
 
   private:
     void Replicate(int magnification, TBitmap& picture);
     static void DrawRing(TBitmap& picture, TAttPoint at, int magnification);
+    static void DrawSquare(TBitmap& picture, TAttPoint at, int magnification);
     static void DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification);
 
     // The sprite with its crosses at its own size, and the resampler's lists;
