@@ -357,6 +357,40 @@ std::string TEditSession::SavedText() const
            ChosenInManager().Key();
 }
 
+namespace {
+
+std::string FilesText(int count, const char* kind)
+{
+    return std::to_string(count) + " " + kind + (count == 1 ? " file" : " files");
+}
+
+} // namespace
+
+std::string TEditSession::LoadedText() const
+{
+    // Files counted against the combination the load asked for.
+    int ownAtt = 0, ownS16 = 0;
+    for (int part = 0; part < PartCount; ++part) {
+        const std::string key = Manager.SelectedKey(part);
+        ownAtt += Manager.LoadedAtt[static_cast<std::size_t>(part)] == key;
+        ownS16 += Manager.LoadedS16[static_cast<std::size_t>(part)] == key;
+    }
+    const std::string key = FOrigin ? FOrigin->Key() : ChosenInManager().Key();
+    std::string text = "Loaded " + key + " from " + FolderForMessage(Manager.AttFolder) + ": " +
+                       FilesText(ownAtt, "attachment") + ", " + FilesText(ownS16, "sprite");
+    const int otherAtt = PartCount - ownAtt, otherS16 = PartCount - ownS16;
+    if (otherAtt == 0 && otherS16 == 0)
+        return text;
+    text += "; ";
+    if (otherAtt > 0)
+        text += FilesText(otherAtt, "attachment");
+    if (otherAtt > 0 && otherS16 > 0)
+        text += " and ";
+    if (otherS16 > 0)
+        text += FilesText(otherS16, "sprite");
+    return text + " from other combinations";
+}
+
 TSetChoice TEditSession::ChosenInManager() const
 {
     return {Manager.AttFolder, Manager.S16Folder, Manager.SpeciesSex, Manager.LifeStage, Manager.Variant};

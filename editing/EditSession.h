@@ -194,6 +194,10 @@ class TEditSession {
     void Save();
     // What a save that went through wrote, for the status line.
     std::string SavedText() const;
+    // What the last load read, for the status line: "Loaded 43j from
+    // <folder>: 14 attachment files, 14 sprite files", with how many came from
+    // other combinations when the fallback search found some.
+    std::string LoadedText() const;
     // The files the tables and sprites in memory came from: each part's ATT
     // file as loaded or last saved, and its S16 file as loaded. Empty before
     // the first load.

@@ -151,9 +151,9 @@ void TAttEditWindow::LoadClick(QObject*)
         throw;
     }
     SetScreenCursor(crDefault);
-    // Where an earlier load failed is no news any more.
-    if (!FStatusNoteTimer->isActive())
-        FStatusNote.clear();
+    // What was read takes the place of any earlier note, a failure's too.
+    FStatusNote = QString::fromStdString(Session->LoadedText());
+    FStatusNoteTimer->start();
     // New sprites: every cell of the slot sheet composes again.
     FSlotSheet.Invalidate();
     PlotLock = false;

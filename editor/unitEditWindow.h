@@ -319,6 +319,9 @@ class TAttEditWindow : public QWidget {
     QTimer* FStatusNoteTimer = nullptr;
     TSetWatcher* FSetWatcher = nullptr;
     bool FAskingAboutFile = false;
+    // Set by a mouse release on a radio button of the attachment page, cleared
+    // by a key press there: whether its click gives the part picture the keys.
+    bool FRadioMouseRelease = false;
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
 };

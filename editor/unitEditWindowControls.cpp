@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 // Control creation and placing of the main window; its handlers are in
 // unitEditWindow.cpp.
 
@@ -164,6 +166,11 @@ void TAttEditWindow::LayOut()
             r.translate(0, dh);
         control->setGeometry(r);
     }
+    // In a grown window the creature sits in the middle of its box, as the
+    // part does; at the start size in its top left corner, as designed.
+    const bool grown = dw > 0 || dh > 0;
+    for (QScrollArea* box : {ScrollBox1, ScrollBox2})
+        box->setAlignment(grown ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     FitPartHolder();
     LayOutSheet();
 }
@@ -365,6 +372,12 @@ void TAttEditWindow::BuildEditorPage()
     PartImage->setFocusPolicy(Qt::ClickFocus);
     PartImage->setMouseTracking(true);
     PartImage->raise();
+    // A click anywhere in the box, the hatched shape too, gives the part
+    // picture the keys.
+    for (QWidget* around : {FPartHolder, Shape1}) {
+        around->setFocusPolicy(Qt::ClickFocus);
+        around->setFocusProxy(PartImage);
+    }
     ScrollBox3->setWidget(FPartHolder);
     FitPartHolder();
 
@@ -469,13 +482,25 @@ void TAttEditWindow::WireEvents()
     shortcut(Qt::CTRL | Qt::Key_Z, [this] { UndoStep(this); });
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, [this] { RedoStep(this); });
     shortcut(Qt::CTRL | Qt::Key_Y, [this] { RedoStep(this); });
+    // "Save" from any page, while the button could be clicked.
+    shortcut(Qt::CTRL | Qt::Key_S, [this] {
+        if (Save->isEnabled())
+            SaveClick(Save);
+    });
 
     // The slot sheet's key, and the arrow keys back to the part picture once a
     // radio button of the attachment page or the pad was used with the mouse.
     shortcut(QKeyCombination(Qt::Key_F4), [this] { ToggleSheet(); });
+    // Only a click with the mouse: chosen by keyboard, a button keeps the
+    // keys, so that the next arrow key chooses on in its group.
     for (TRadioGroup* group : {ActsOn, PointSelector})
-        for (int i = 0; i < group->Count(); ++i)
-            connect(group->Button(i), &QAbstractButton::clicked, this, [this] { PartImage->setFocus(); });
+        for (int i = 0; i < group->Count(); ++i) {
+            group->Button(i)->installEventFilter(this);
+            connect(group->Button(i), &QAbstractButton::clicked, this, [this] {
+                if (std::exchange(FRadioMouseRelease, false))
+                    PartImage->setFocus();
+            });
+        }
     for (QToolButton* button : {UpButton, DownButton, LeftButton, RightButton})
         connect(button, &QAbstractButton::released, this, [this] { PartImage->setFocus(); });
 }
@@ -490,6 +515,12 @@ bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Wheel && (watched == ScrollBox2->viewport() || watched == ScrollBox3->viewport()))
         return BoxWheel(watched, static_cast<QWheelEvent*>(event));
+    if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) &&
+        (watched->parent() == ActsOn || watched->parent() == PointSelector)) {
+        // A click that this release makes came from the mouse.
+        FRadioMouseRelease = event->type() == QEvent::MouseButtonRelease;
+        return false;
+    }
     if (watched == PoseString && event->type() == QEvent::KeyPress) {
         // A typed character, the null character (Ctrl+@) included, is offered to
         // PoseStringKeyPress, which may swallow it by turning it into the null

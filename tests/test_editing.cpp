@@ -723,6 +723,45 @@ TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
     EXPECT_TRUE(again.Manager.PartPoints == parts);
 }
 
+TEST(EditSessionFiles, TheLoadedTextCountsTheFilesAndThoseFromOtherCombinations)
+{
+    TTempDir dir;
+    const TSetChoice own{dir.Path() + "att/", dir.Path() + "s16/", 1, 2, 'd'};
+    const TSetChoice related{dir.Path() + "att/", dir.Path() + "s16/", 1, 2, 'c'};
+    WriteSet(dir.Path(), related, 0);
+    WriteSet(dir.Path(), own, 1);
+    TEditSession s;
+    s.Choose(own);
+    s.Load();
+    EXPECT_EQ(s.LoadedText(), "Loaded 12d from " + dir.Path() + "att/: 14 attachment files, 14 sprite files");
+
+    // Two tables and one sprite file only under the related key.
+    std::filesystem::remove(dir.Path() + "att/" + PartKey(PartLetter(Head), 1, 2, 'd') + ".att");
+    std::filesystem::remove(dir.Path() + "att/" + PartKey(PartLetter(TailTip), 1, 2, 'd') + ".att");
+    std::filesystem::remove(dir.Path() + "s16/" + PartKey(PartLetter(Body), 1, 2, 'd') + ".s16");
+    s.Load();
+    EXPECT_EQ(s.LoadedText(), "Loaded 12d from " + dir.Path() +
+                                  "att/: 12 attachment files, 13 sprite files; 2 attachment files and 1 sprite file "
+                                  "from other combinations");
+    // Sprites alone from elsewhere; the working folder by name.
+    WriteSet(dir.Path(), own, 1);
+    std::filesystem::remove(dir.Path() + "s16/" + PartKey(PartLetter(Body), 1, 2, 'd') + ".s16");
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path() + "att/");
+    const auto back = [&] { std::filesystem::current_path(here); };
+    TEditSession local;
+    local.Choose({"", dir.Path() + "s16/", 1, 2, 'd'});
+    try {
+        local.Load();
+    } catch (...) {
+        back();
+        throw;
+    }
+    back();
+    EXPECT_EQ(local.LoadedText(), "Loaded 12d from the working folder: 14 attachment files, 13 sprite files; 1 sprite "
+                                  "file from other combinations");
+}
+
 // Regression: a move past either end of the 32-bit range overflowed a signed
 // integer; it wraps as 32-bit arithmetic does.
 TEST_F(EditSessionTest, MovesWrapAtBothEndsOfTheCoordinateRange)
