@@ -123,8 +123,17 @@ class TAttEditWindow : public QWidget {
     std::int32_t MouseDownX = 0;
     std::int32_t MouseDownY = 0;
     std::int32_t EggClicks = 0;
-    // Screen pixels per sprite pixel of the part picture.
+    // Logical screen pixels per sprite pixel of the part picture.
     int PartMagnification = FilteredMagnification;
+    // Device pixels to a logical pixel on the window's screen: the pictures
+    // are drawn at device pixels, so that they show at their size, crisp.
+    double PixelRatio() const;
+    // Picture pixels per sprite pixel of the part picture as drawn.
+    int PartPixels() const;
+    // A zoom in percent as the pictures are drawn: in device pixels.
+    int DevicePercent(int percent) const;
+    // A position on a picture (device pixels) in the widget's logical pixels.
+    QPoint LogicalPoint(int X, int Y) const;
 
     QTabWidget* Pages;
     QPushButton* CloseButton;

@@ -188,7 +188,7 @@ void TAttEditWindow::BuildSpeciesPage()
     Image1 = new TImage(OpenSheet);
     Image1->setObjectName("Image1");
     Image1->move(8, 8);
-    Image1->SetImage(SpeciesPicture());
+    Image1->SetImage(SpeciesPicture(devicePixelRatioF()));
     Label1 = Named(new QLabel("Glimmora2 Attachment File Editor.", OpenSheet), "Label1", 128, 8, 333, 27);
     QFont title("Comic Sans MS");
     title.setPixelSize(19);

@@ -331,7 +331,8 @@ class EditorMarks : public EditorSlots {
                     marks.Place = points[static_cast<std::size_t>(place)];
                 if (keys >= 0)
                     marks.Keys = points[static_cast<std::size_t>(keys)];
-                drawer.Draw(m, W->PartMagnification, FilterTable[W->ResizeMethod->ItemIndex()], picture, marks);
+                drawer.Draw(m, W->PartMagnification, FilterTable[W->ResizeMethod->ItemIndex()], picture, marks,
+                            W->PixelRatio());
                 if (picture.ToBmp() == shown)
                     return {place, keys};
             }

@@ -62,14 +62,17 @@ class TPartPicture {
     // picture changes; so does a magnification this picture does not draw.
     // At every magnification the marks are drawn around their crosses. From
     // InitialsMagnification the body's crosses get their initials.
+    // On a screen of ratio device pixels to a logical one, each sprite pixel
+    // takes PartPixels(magnification, ratio) picture pixels, the initials grow
+    // with it, and the grid and marks are drawn at those pixels.
     void Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture,
-              const TPartMarks& marks = {});
+              const TPartMarks& marks = {}, double ratio = 1);
 
   private:
-    void Replicate(int magnification, TBitmap& picture);
+    void Replicate(int pixels, bool grid, TBitmap& picture);
     static void DrawRing(TBitmap& picture, TAttPoint at, int magnification);
     static void DrawSquare(TBitmap& picture, TAttPoint at, int magnification);
-    static void DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification);
+    static void DrawInitials(const TAttManager& manager, TBitmap& picture, int pixels, int textScale);
 
     // The sprite with its crosses at its own size, and the resampler's lists;
     // kept between redraws.
@@ -85,18 +88,23 @@ class TPartPicture {
 // above the picture, where a drag may go).
 TAttPoint SpritePixelAt(int x, int y, int magnification);
 
+// The picture pixels a sprite pixel takes at magnification on a screen of
+// ratio device pixels to a logical one: the magnification in device pixels,
+// rounded, one at least.
+int PartPixels(int magnification, double ratio = 1);
+
 // Whether a width x height sprite at magnification stays within the
-// scaled-picture budget.
-bool MagnificationFits(int width, int height, int magnification);
+// scaled-picture budget; the functions below count in device pixels by ratio.
+bool MagnificationFits(int width, int height, int magnification, double ratio = 1);
 // The magnification steps (positive: larger) away from current in
 // PartMagnifications, skipping those over the budget for a width x height sprite;
 // current itself when there is none that far.
-int SteppedMagnification(int current, int steps, int width, int height);
+int SteppedMagnification(int current, int steps, int width, int height, double ratio = 1);
 // The largest magnification of PartMagnifications up to current that keeps a
 // width x height sprite within the budget (FilteredMagnification at least):
 // what a part keeps when the part under edit changes to a larger sprite.
-int FittingMagnification(int current, int width, int height);
+int FittingMagnification(int current, int width, int height, double ratio = 1);
 // The largest magnification of PartMagnifications at which a width x height
-// sprite fits a box of boxWidth x boxHeight and the budget;
+// sprite fits a box of boxWidth x boxHeight logical pixels and the budget;
 // FilteredMagnification when none does.
-int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height);
+int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height, double ratio = 1);
