@@ -268,6 +268,7 @@ class TAttEditWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildSpeciesPage();
@@ -302,6 +303,9 @@ class TAttEditWindow : public QWidget {
     void DrawPartPicture();
     // Places the controls for the window's size: the pictures take the room.
     void LayOut();
+    // On a screen of another pixel ratio the pictures are drawn again.
+    void ScreenChanged();
+    bool FFollowsScreen = false;
 
     // The slot workbench's own parts (SlotWorkbench.cpp).
     void BuildSheet();

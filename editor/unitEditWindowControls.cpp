@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <utility>
 
@@ -173,6 +174,25 @@ void TAttEditWindow::LayOut()
         box->setAlignment(grown ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     FitPartHolder();
     LayOutSheet();
+}
+
+void TAttEditWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The native window exists from the first show on.
+    if (FFollowsScreen || !windowHandle())
+        return;
+    FFollowsScreen = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { ScreenChanged(); });
+}
+
+void TAttEditWindow::ScreenChanged()
+{
+    Image1->SetImage(SpeciesPicture(devicePixelRatioF()));
+    LayOut();
+    // Nothing is drawn before the first load.
+    if (PartImage->Picture().Width() > 0)
+        RunGuarded([this] { PlotWibbet(this); });
 }
 
 TAttEditWindow::~TAttEditWindow() = default;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 
@@ -136,4 +137,17 @@ TEST_F(EditorDpi, SaveImageWritesThePictureAtItsZoomWhateverTheScreen)
         EXPECT_EQ(ReadFileBytes(file), std::string(bytes.begin(), bytes.end())) << zoom;
     }
     EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(EditorDpi, AnotherScreenDrawsThePicturesAgain)
+{
+    // The offscreen platform has one screen: its signal stands in for a move
+    // to a screen of another ratio, which redraws from the ratio then in force.
+    Cursors.clear();
+    ASSERT_NE(W->windowHandle(), nullptr);
+    emit W->windowHandle()->screenChanged(W->windowHandle()->screen());
+    EXPECT_EQ(static_cast<int>(std::count(Cursors.begin(), Cursors.end(), crHourGlass)), 1);
+    EXPECT_EQ(W->PoseThumb->Picture().Width(),
+              ZoomedSize(W->AttManager->Composite->Width(), static_cast<int>(std::lround(100 * Ratio))));
+    EXPECT_EQ(W->Image1->ShownImage().width(), static_cast<int>(115 * Ratio));
 }
