@@ -124,23 +124,17 @@ std::optional<TPointRef> TEditSession::PointNear(TAttPoint pixel) const
 
 bool TEditSession::Place(TAttPoint pixel)
 {
-    TPointRef ref;
+    const std::optional<TPointRef> ref = PlacePoint();
+    if (!ref)
+        return false;
     int next = 0;
-    if (ChosenPart == Body) {
-        // Only the six body links belong to the body; any other item places nothing.
-        if (!IsBodyLinkItem(Selector))
-            return false;
-        ref = {Body, SlotOf(Body), BodyLinkOf(Selector)};
+    if (ChosenPart == Body)
         next = Selector == SelectTailLink ? SelectHeadLink : Selector + 1;
-    } else {
-        if (!IsPartLinkItem(Selector))
-            return false;
-        ref = {Manager.CurrentPart, SlotOf(Manager.CurrentPart), Selector};
+    else
         next = Selector == SelectRootLink ? SelectNextLink : SelectRootLink;
-    }
-    const TAttPoint before = At(ref);
-    At(ref) = pixel;
-    Record(ref, before, TEditKind::Place);
+    const TAttPoint before = At(*ref);
+    At(*ref) = pixel;
+    Record(*ref, before, TEditKind::Place);
     Selector = next;
     return true;
 }
@@ -284,12 +278,22 @@ std::string TEditSession::StatusText(std::optional<TAttPoint> mousePixel, int ma
     std::string text = std::string(PartNames[static_cast<std::size_t>(part)]) + ", " + SlotName(SlotOf(part));
     const std::string gap = "    ";
     // The point the next key or pad move acts on, with the body's name where
-    // it is a body point of another part.
+    // it is a body point of another part; led by the point the next double
+    // click places where that is another one.
+    auto nameOf = [part](const TPointRef& ref) {
+        return (ref.Part == part ? "" : "Body ") +
+               std::string(SelectorItemNames[static_cast<std::size_t>(SelectorItemOf(ref))]);
+    };
+    const std::optional<TPointRef> placed = PlacePoint();
     if (const std::optional<TPointRef> moved = KeyPoint()) {
         const TAttPoint p = At(*moved);
-        const std::string name = SelectorItemNames[static_cast<std::size_t>(SelectorItemOf(*moved))];
-        text +=
-            gap + (moved->Part == part ? "" : "Body ") + name + ": " + std::to_string(p.X) + ", " + std::to_string(p.Y);
+        const std::string where = std::to_string(p.X) + ", " + std::to_string(p.Y);
+        if (placed && !(*placed == *moved))
+            text += gap + "Double click: " + nameOf(*placed) + " - Arrows: " + nameOf(*moved) + " " + where;
+        else
+            text += gap + nameOf(*moved) + ": " + where;
+    } else if (placed) {
+        text += gap + "Double click: " + nameOf(*placed);
     }
     if (mousePixel)
         text += gap + "Pixel " + std::to_string(mousePixel->X) + ", " + std::to_string(mousePixel->Y);
@@ -404,6 +408,40 @@ std::string TEditSession::SavedText() const
 {
     return "Saved " + std::to_string(PartCount) + " files to " + FolderForMessage(Manager.AttFolder) + " as " +
            ChosenInManager().Key();
+}
+
+namespace {
+
+std::string FilesText(int count, const char* kind)
+{
+    return std::to_string(count) + " " + kind + (count == 1 ? " file" : " files");
+}
+
+} // namespace
+
+std::string TEditSession::LoadedText() const
+{
+    // Files counted against the combination the load asked for.
+    int ownAtt = 0, ownS16 = 0;
+    for (int part = 0; part < PartCount; ++part) {
+        const std::string key = Manager.SelectedKey(part);
+        ownAtt += Manager.LoadedAtt[static_cast<std::size_t>(part)] == key;
+        ownS16 += Manager.LoadedS16[static_cast<std::size_t>(part)] == key;
+    }
+    const std::string key = FOrigin ? FOrigin->Key() : ChosenInManager().Key();
+    std::string text = "Loaded " + key + " from " + FolderForMessage(Manager.AttFolder) + ": " +
+                       FilesText(ownAtt, "attachment") + ", " + FilesText(ownS16, "sprite");
+    const int otherAtt = PartCount - ownAtt, otherS16 = PartCount - ownS16;
+    if (otherAtt == 0 && otherS16 == 0)
+        return text;
+    text += "; ";
+    if (otherAtt > 0)
+        text += FilesText(otherAtt, "attachment");
+    if (otherAtt > 0 && otherS16 > 0)
+        text += " and ";
+    if (otherS16 > 0)
+        text += FilesText(otherS16, "sprite");
+    return text + " from other combinations";
 }
 
 TSetChoice TEditSession::ChosenInManager() const

@@ -173,7 +173,8 @@ class TEditSession {
 
     // What the status line tells once a part set is shown, fields four spaces
     // apart: the part under edit and its pose slot by name, the point the next
-    // arrow key or pad click moves and where it is, the sprite pixel under the
+    // arrow key or pad click moves and where it is (led by the point the next
+    // double click places, where that is another), the sprite pixel under the
     // mouse (if over the part picture), the part picture's magnification, and
     // "Modified" while there are unsaved changes.
     std::string StatusText(std::optional<TAttPoint> mousePixel, int magnification) const;
@@ -213,6 +214,10 @@ class TEditSession {
     void SaveTo(const TSetChoice& target);
     // What a save that went through wrote, for the status line.
     std::string SavedText() const;
+    // What the last load read, for the status line: "Loaded 43j from
+    // <folder>: 14 attachment files, 14 sprite files", with how many came from
+    // other combinations when the fallback search found some.
+    std::string LoadedText() const;
     // The files the tables and sprites in memory came from: each part's ATT
     // file as loaded or last saved, and its S16 file as loaded. Empty before
     // the first load.
@@ -241,10 +246,18 @@ class TEditSession {
     // The point the next arrow key moves: for the body the selected body link,
     // for any other part the pad's point.
     std::optional<TPointRef> KeyPoint() const;
-    // The point of the part picture that the next double click, arrow key or
-    // drag from it moves: the keys' point where it lies on the part under
-    // edit, otherwise the selected one.
-    std::optional<TPointRef> RingPoint() const;
+    // The point the next double click places: the selected point, a body link
+    // when the part list chooses the body. Nothing when the selector names a
+    // point that part does not have.
+    std::optional<TPointRef> PlacePoint() const;
+    // What the part picture marks: the point the next double click places and,
+    // where it differs, the point the arrow keys move; each only when it lies
+    // on the part under edit.
+    struct TMarks {
+        std::optional<TPointRef> Place;
+        std::optional<TPointRef> Keys;
+    };
+    TMarks Marks() const;
 
   private:
     std::vector<TAttPoint> FCopied;

@@ -66,10 +66,26 @@ std::optional<TPointRef> TEditSession::KeyPoint() const
     return std::nullopt;
 }
 
-std::optional<TPointRef> TEditSession::RingPoint() const
+std::optional<TPointRef> TEditSession::PlacePoint() const
 {
-    const std::optional<TPointRef> keys = KeyPoint();
-    if (keys && keys->Part == Manager.CurrentPart)
-        return keys;
-    return SelectedPoint();
+    // As Place goes: by the part list's choice, on the part of the last compose.
+    if (ChosenPart == Body) {
+        if (Selector >= SelectHeadLink && Selector <= SelectTailLink)
+            return TPointRef{Body, SlotOf(Body), Selector - SelectHeadLink};
+        return std::nullopt;
+    }
+    if (Selector == SelectRootLink || Selector == SelectNextLink)
+        return TPointRef{Manager.CurrentPart, SlotOf(Manager.CurrentPart), Selector};
+    return std::nullopt;
+}
+
+TEditSession::TMarks TEditSession::Marks() const
+{
+    TMarks marks;
+    const std::optional<TPointRef> place = PlacePoint(), keys = KeyPoint();
+    if (place && place->Part == Manager.CurrentPart)
+        marks.Place = place;
+    if (keys && keys->Part == Manager.CurrentPart && !(place && *place == *keys))
+        marks.Keys = keys;
+    return marks;
 }

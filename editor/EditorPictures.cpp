@@ -66,9 +66,11 @@ void PaintCreature(QPainter& p, QPointF origin, qreal scale, QColor fur, bool gr
 
 } // namespace
 
-QImage SpeciesPicture()
+QImage SpeciesPicture(qreal ratio)
 {
-    QImage image(115, 106, QImage::Format_RGB32);
+    // Whole device pixels within the logical size.
+    QImage image(static_cast<int>(115 * ratio), static_cast<int>(106 * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter p(&image);
     QLinearGradient sky(0, 0, 0, 106);
     sky.setColorAt(0, QColor(120, 170, 230));

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
+
 // The slot workbench of the attachment page: the pose slot of the part under
 // edit chosen by key or by a click on the slot sheet, the sheet itself, and
 // copying a slot's points to another.
@@ -38,7 +40,8 @@ void TAttEditWindow::BuildSheet()
 
 bool TAttEditWindow::SheetShown() const
 {
-    return FSheetWanted.value_or(width() - DesignWidth >= SheetAutoRoom);
+    // The room counted in device pixels, which the sheet is drawn in.
+    return FSheetWanted.value_or((width() - DesignWidth) * PixelRatio() >= SheetAutoRoom);
 }
 
 void TAttEditWindow::ToggleSheet()
@@ -94,11 +97,13 @@ void TAttEditWindow::DrawSheet()
     if (!SheetBox || !SheetShown() || PartImage->Picture().Width() == 0)
         return;
     const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
+    // The labels keep their size on a screen of more device pixels.
+    FSlotSheet.TextScale = std::max(1, static_cast<int>(std::lround(PixelRatio())));
     SheetCellsComposed = FSlotSheet.Update(*AttManager, SheetPercent, filter);
     const std::array<TSheetLabel, PoseSlotCount> labels = SheetLabels();
     // The largest scale of the zoom table at which the whole sheet fits its
     // box, judged from the cells at full size; a change only scales again.
-    const QSize room = SheetBox->maximumViewportSize();
+    const QSize room = SheetBox->maximumViewportSize() * PixelRatio();
     const int rows = (PoseSlotCount + SheetColumns - 1) / SheetColumns;
     int best = ZoomPercent.front();
     for (int percent : ZoomPercent) {
@@ -109,9 +114,10 @@ void TAttEditWindow::DrawSheet()
             height = std::max(height, ZoomedSize(full.Height(), percent));
         }
         for (const TSheetLabel& label : labels)
-            width = std::max(width, TSlotSheet::LabelWidth(label.Text));
+            width = std::max(width, TSlotSheet::LabelWidth(label.Text, FSlotSheet.TextScale));
         if (SheetGap + SheetColumns * (width + SheetGap) <= room.width() &&
-            SheetGap + rows * (TSlotSheet::LabelHeight(labels) + height + SheetGap) <= room.height())
+            SheetGap + rows * (TSlotSheet::LabelHeight(labels, FSlotSheet.TextScale) + height + SheetGap) <=
+                room.height())
             best = percent;
     }
     if (best != SheetPercent) {
@@ -222,8 +228,8 @@ bool TAttEditWindow::BoxWheel(QObject* Box, QWheelEvent* Event)
 
 void TAttEditWindow::RedrawRing()
 {
-    // The ring follows the choice of point; at 2x there is none to move.
-    if (PlotLock || PartMagnification == FilteredMagnification || PartImage->Picture().Width() == 0)
+    // The marks follow the choice of point.
+    if (PlotLock || PartImage->Picture().Width() == 0)
         return;
     DrawPartPicture();
 }

@@ -151,9 +151,9 @@ void TAttEditWindow::LoadClick(QObject*)
         throw;
     }
     SetScreenCursor(crDefault);
-    // Where an earlier load failed is no news any more.
-    if (!FStatusNoteTimer->isActive())
-        FStatusNote.clear();
+    // What was read takes the place of any earlier note, a failure's too.
+    FStatusNote = QString::fromStdString(Session->LoadedText());
+    FStatusNoteTimer->start();
     // New sprites: every cell of the slot sheet composes again.
     FSlotSheet.Invalidate();
     PlotLock = false;
@@ -237,8 +237,9 @@ void TAttEditWindow::PlotWibbet(QObject*)
         // Each picture refuses an oversized scale before it changes, so the
         // last one stays on show.
         const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
-        FCreaturePicture.Draw(*m.Composite, ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())], filter,
-                              PoseThumb->Picture());
+        // At the screen's device pixels: the zoom is what a user sees.
+        FCreaturePicture.Draw(*m.Composite, DevicePercent(ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())]),
+                              filter, PoseThumb->Picture());
         PoseThumb->Changed();
         AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
@@ -296,7 +297,17 @@ void TAttEditWindow::SaveButtonClick(QObject*)
     const std::optional<std::string> file = ExecuteSaveDialog(SaveBMP);
     if (!file)
         return;
-    PoseThumb->Picture().SaveToFile(*file);
+    // The picture at its zoom, whatever the screen's pixels: on a screen of
+    // more device pixels the one shown is larger, so it is composed again.
+    const int percent = ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())];
+    if (DevicePercent(percent) == percent) {
+        PoseThumb->Picture().SaveToFile(*file);
+        return;
+    }
+    AttManager->Compose();
+    TBitmap picture;
+    FCreaturePicture.Draw(*AttManager->Composite, percent, FilterTable[ResizeMethod->ItemIndex()], picture);
+    picture.SaveToFile(*file);
 }
 
 void TAttEditWindow::ChangePart(QObject*)
@@ -341,7 +352,7 @@ void TAttEditWindow::PartImageMouseDown(QObject*, Qt::MouseButton Button, Qt::Ke
     EndDrag();
     if (Button != Qt::LeftButton || PlotLock)
         return;
-    Editing().PressAt({X, Y}, PartMagnification);
+    Editing().PressAt({X, Y}, PartPixels());
 }
 
 void TAttEditWindow::PartImageDblClick(QObject* Sender)
@@ -352,7 +363,7 @@ void TAttEditWindow::PartImageDblClick(QObject* Sender)
 void TAttEditWindow::PartImageClick(QObject*)
 {
     TEditSession& session = Editing();
-    if (!session.Place(SpritePixelAt(MouseDownX, MouseDownY, PartMagnification)))
+    if (!session.Place(SpritePixelAt(MouseDownX, MouseDownY, PartPixels())))
         return;
     // The selector moves on to the part's next point.
     PointSelector->SetItemIndex(session.Selector);
@@ -369,15 +380,16 @@ void TAttEditWindow::Image1DblClick(QObject*)
 
 void TAttEditWindow::PartImageMouseMove(QObject*, Qt::MouseButtons Buttons, int X, int Y)
 {
-    const TAttPoint pixel = SpritePixelAt(X, Y, PartMagnification);
+    const TAttPoint pixel = SpritePixelAt(X, Y, PartPixels());
     FMousePixel = pixel;
-    FMouseOnScreen = PartImage->mapTo(ScrollBox3->viewport(), QPoint(X, Y));
+    FMouseOnScreen = PartImage->mapTo(ScrollBox3->viewport(), LogicalPoint(X, Y));
     UpdateStatusLine();
     if (!Session->Holding() || !(Buttons & Qt::LeftButton))
         return;
     TEditSession& session = Editing();
     // The platform's distance keeps a shaky double click from dragging.
-    const TDragMove move = session.DragAt({X, Y}, PartMagnification, QApplication::startDragDistance());
+    const TDragMove move = session.DragAt(
+        {X, Y}, PartPixels(), static_cast<int>(std::lround(QApplication::startDragDistance() * PixelRatio())));
     // The selector shows the point dragged.
     if (move.Started)
         PointSelector->SetItemIndex(session.Selector);
@@ -436,11 +448,15 @@ void TAttEditWindow::DrawPartPicture()
     // A magnification a larger sprite cannot take steps down to one it can.
     const TAttManager& m = *AttManager;
     const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
-    PartMagnification = FittingMagnification(PartMagnification, sprite.Width, sprite.Height);
-    std::optional<TAttPoint> ring;
-    if (const std::optional<TPointRef> point = Editing().RingPoint())
-        ring = PointAt(m.BodyPoints, m.PartPoints, *point);
-    FPartPicture.Draw(m, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture(), ring);
+    PartMagnification = FittingMagnification(PartMagnification, sprite.Width, sprite.Height, PixelRatio());
+    const TEditSession::TMarks points = Editing().Marks();
+    TPartMarks marks;
+    if (points.Place)
+        marks.Place = PointAt(m.BodyPoints, m.PartPoints, *points.Place);
+    if (points.Keys)
+        marks.Keys = PointAt(m.BodyPoints, m.PartPoints, *points.Keys);
+    FPartPicture.Draw(m, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture(), marks,
+                      PixelRatio());
     PartImage->Changed();
     FitPartHolder();
 }
@@ -449,8 +465,9 @@ bool TAttEditWindow::PartImageWheel(QObject*, QPoint AngleDelta, Qt::KeyboardMod
 {
     if (!(Shift & Qt::ControlModifier))
         return false;
+    const QPoint at = LogicalPoint(X, Y);
     if (AngleDelta.y() != 0)
-        StepPartMagnification(AngleDelta.y() > 0 ? 1 : -1, X, Y);
+        StepPartMagnification(AngleDelta.y() > 0 ? 1 : -1, at.x(), at.y());
     return true;
 }
 
@@ -461,7 +478,8 @@ void TAttEditWindow::StepPartMagnification(int Steps, int X, int Y)
         return;
     const TAttManager& m = *AttManager;
     const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
-    SetPartMagnification(SteppedMagnification(PartMagnification, Steps, sprite.Width, sprite.Height), X, Y);
+    SetPartMagnification(SteppedMagnification(PartMagnification, Steps, sprite.Width, sprite.Height, PixelRatio()), X,
+                         Y);
 }
 
 void TAttEditWindow::SetPartMagnification(int Magnification, int X, int Y)
@@ -472,7 +490,9 @@ void TAttEditWindow::SetPartMagnification(int Magnification, int X, int Y)
     QScrollBar* across = ScrollBox3->horizontalScrollBar();
     QScrollBar* down = ScrollBox3->verticalScrollBar();
     const QPoint onScreen = PartImage->mapTo(ScrollBox3->viewport(), QPoint(X, Y));
-    const double spriteX = (X + 0.5) / PartMagnification, spriteY = (Y + 0.5) / PartMagnification;
+    // Logical positions, device pixels on the picture.
+    const double ratio = PixelRatio();
+    const double spriteX = (X * ratio + 0.5) / PartPixels(), spriteY = (Y * ratio + 0.5) / PartPixels();
     const int old = PartMagnification;
     PartMagnification = Magnification;
     try {
@@ -483,12 +503,13 @@ void TAttEditWindow::SetPartMagnification(int Magnification, int X, int Y)
     }
     // The picture may sit centred in its box: its place in the holder counts.
     const QPoint at = PartImage->pos();
-    across->setValue(at.x() + static_cast<int>(std::floor(spriteX * Magnification)) - onScreen.x());
-    down->setValue(at.y() + static_cast<int>(std::floor(spriteY * Magnification)) - onScreen.y());
+    across->setValue(at.x() + static_cast<int>(std::floor(spriteX * PartPixels() / ratio)) - onScreen.x());
+    down->setValue(at.y() + static_cast<int>(std::floor(spriteY * PartPixels() / ratio)) - onScreen.y());
     // The mouse stays where it was: the pixel under it is read again.
     if (FMouseOnScreen) {
         const QPoint picture = PartImage->mapFrom(ScrollBox3->viewport(), *FMouseOnScreen);
-        FMousePixel = SpritePixelAt(picture.x(), picture.y(), PartMagnification);
+        FMousePixel = SpritePixelAt(static_cast<int>(std::floor(picture.x() * ratio)),
+                                    static_cast<int>(std::floor(picture.y() * ratio)), PartPixels());
     }
     UpdateStatusLine();
 }
@@ -500,7 +521,7 @@ void TAttEditWindow::FitPartToBox()
     const TAttManager& m = *AttManager;
     const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
     const QSize box = ScrollBox3->maximumViewportSize();
-    const int best = LargestMagnificationIn(box.width(), box.height(), sprite.Width, sprite.Height);
+    const int best = LargestMagnificationIn(box.width(), box.height(), sprite.Width, sprite.Height, PixelRatio());
     SetPartMagnification(best, PartImage->width() / 2, PartImage->height() / 2);
 }
 
@@ -513,6 +534,27 @@ bool TAttEditWindow::CreatureWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModi
     if (index >= 0 && index < Zoom->Count())
         Zoom->SetItemIndex(index);
     return true;
+}
+
+double TAttEditWindow::PixelRatio() const
+{
+    return PartImage->devicePixelRatioF();
+}
+
+int TAttEditWindow::PartPixels() const
+{
+    return ::PartPixels(PartMagnification, PixelRatio());
+}
+
+int TAttEditWindow::DevicePercent(int percent) const
+{
+    return static_cast<int>(std::lround(percent * PixelRatio()));
+}
+
+QPoint TAttEditWindow::LogicalPoint(int X, int Y) const
+{
+    const double ratio = PixelRatio();
+    return {static_cast<int>(std::floor(X / ratio)), static_cast<int>(std::floor(Y / ratio))};
 }
 
 void TAttEditWindow::UndoStep(QObject*)

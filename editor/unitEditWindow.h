@@ -123,8 +123,17 @@ class TAttEditWindow : public QWidget {
     std::int32_t MouseDownX = 0;
     std::int32_t MouseDownY = 0;
     std::int32_t EggClicks = 0;
-    // Screen pixels per sprite pixel of the part picture.
+    // Logical screen pixels per sprite pixel of the part picture.
     int PartMagnification = FilteredMagnification;
+    // Device pixels to a logical pixel on the window's screen: the pictures
+    // are drawn at device pixels, so that they show at their size, crisp.
+    double PixelRatio() const;
+    // Picture pixels per sprite pixel of the part picture as drawn.
+    int PartPixels() const;
+    // A zoom in percent as the pictures are drawn: in device pixels.
+    int DevicePercent(int percent) const;
+    // A position on a picture (device pixels) in the widget's logical pixels.
+    QPoint LogicalPoint(int X, int Y) const;
 
     QTabWidget* Pages;
     QPushButton* CloseButton;
@@ -235,7 +244,7 @@ class TAttEditWindow : public QWidget {
     void SheetMouseDown(int X, int Y);
     // Ctrl + wheel over a picture box beside its picture: as over the picture.
     bool BoxWheel(QObject* Box, QWheelEvent* Event);
-    // Draws the part picture again for a new ring point, above 2x.
+    // Draws the part picture again for new marks.
     void RedrawRing();
     // F4: shows the sheet when hidden, hides it when shown.
     void ToggleSheet();
@@ -259,6 +268,7 @@ class TAttEditWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildSpeciesPage();
@@ -296,6 +306,9 @@ class TAttEditWindow : public QWidget {
     void DrawPartPicture();
     // Places the controls for the window's size: the pictures take the room.
     void LayOut();
+    // On a screen of another pixel ratio the pictures are drawn again.
+    void ScreenChanged();
+    bool FFollowsScreen = false;
 
     // The slot workbench's own parts (SlotWorkbench.cpp).
     void BuildSheet();
@@ -321,6 +334,9 @@ class TAttEditWindow : public QWidget {
     QString FStatusNote;
     QTimer* FStatusNoteTimer = nullptr;
     TSetWatcher* FSetWatcher = nullptr;
+    // Set by a mouse release on a radio button of the attachment page, cleared
+    // by a key press there: whether its click gives the part picture the keys.
+    bool FRadioMouseRelease = false;
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
 };

@@ -18,6 +18,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <utility>
 
 // Control creation and placing of the main window; its handlers are in
 // unitEditWindow.cpp.
@@ -164,8 +167,32 @@ void TAttEditWindow::LayOut()
             r.translate(0, dh);
         control->setGeometry(r);
     }
+    // In a grown window the creature sits in the middle of its box, as the
+    // part does; at the start size in its top left corner, as designed.
+    const bool grown = dw > 0 || dh > 0;
+    for (QScrollArea* box : {ScrollBox1, ScrollBox2})
+        box->setAlignment(grown ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     FitPartHolder();
     LayOutSheet();
+}
+
+void TAttEditWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The native window exists from the first show on.
+    if (FFollowsScreen || !windowHandle())
+        return;
+    FFollowsScreen = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { ScreenChanged(); });
+}
+
+void TAttEditWindow::ScreenChanged()
+{
+    Image1->SetImage(SpeciesPicture(devicePixelRatioF()));
+    LayOut();
+    // Nothing is drawn before the first load.
+    if (PartImage->Picture().Width() > 0)
+        RunGuarded([this] { PlotWibbet(this); });
 }
 
 TAttEditWindow::~TAttEditWindow() = default;
@@ -181,7 +208,7 @@ void TAttEditWindow::BuildSpeciesPage()
     Image1 = new TImage(OpenSheet);
     Image1->setObjectName("Image1");
     Image1->move(8, 8);
-    Image1->SetImage(SpeciesPicture());
+    Image1->SetImage(SpeciesPicture(devicePixelRatioF()));
     Label1 = Named(new QLabel("Glimmora2 Attachment File Editor.", OpenSheet), "Label1", 128, 8, 333, 27);
     QFont title("Comic Sans MS");
     title.setPixelSize(19);
@@ -365,6 +392,12 @@ void TAttEditWindow::BuildEditorPage()
     PartImage->setFocusPolicy(Qt::ClickFocus);
     PartImage->setMouseTracking(true);
     PartImage->raise();
+    // A click anywhere in the box, the hatched shape too, gives the part
+    // picture the keys.
+    for (QWidget* around : {FPartHolder, Shape1}) {
+        around->setFocusPolicy(Qt::ClickFocus);
+        around->setFocusProxy(PartImage);
+    }
     ScrollBox3->setWidget(FPartHolder);
     FitPartHolder();
 
@@ -469,13 +502,25 @@ void TAttEditWindow::WireEvents()
     shortcut(Qt::CTRL | Qt::Key_Z, [this] { UndoStep(this); });
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, [this] { RedoStep(this); });
     shortcut(Qt::CTRL | Qt::Key_Y, [this] { RedoStep(this); });
+    // "Save" from any page, while the button could be clicked.
+    shortcut(Qt::CTRL | Qt::Key_S, [this] {
+        if (Save->isEnabled())
+            SaveClick(Save);
+    });
 
     // The slot sheet's key, and the arrow keys back to the part picture once a
     // radio button of the attachment page or the pad was used with the mouse.
     shortcut(QKeyCombination(Qt::Key_F4), [this] { ToggleSheet(); });
+    // Only a click with the mouse: chosen by keyboard, a button keeps the
+    // keys, so that the next arrow key chooses on in its group.
     for (TRadioGroup* group : {ActsOn, PointSelector})
-        for (int i = 0; i < group->Count(); ++i)
-            connect(group->Button(i), &QAbstractButton::clicked, this, [this] { PartImage->setFocus(); });
+        for (int i = 0; i < group->Count(); ++i) {
+            group->Button(i)->installEventFilter(this);
+            connect(group->Button(i), &QAbstractButton::clicked, this, [this] {
+                if (std::exchange(FRadioMouseRelease, false))
+                    PartImage->setFocus();
+            });
+        }
     for (QToolButton* button : {UpButton, DownButton, LeftButton, RightButton})
         connect(button, &QAbstractButton::released, this, [this] { PartImage->setFocus(); });
 }
@@ -490,6 +535,12 @@ bool TAttEditWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Wheel && (watched == ScrollBox2->viewport() || watched == ScrollBox3->viewport()))
         return BoxWheel(watched, static_cast<QWheelEvent*>(event));
+    if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) &&
+        (watched->parent() == ActsOn || watched->parent() == PointSelector)) {
+        // A click that this release makes came from the mouse.
+        FRadioMouseRelease = event->type() == QEvent::MouseButtonRelease;
+        return false;
+    }
     if (watched == PoseString && event->type() == QEvent::KeyPress) {
         // A typed character, the null character (Ctrl+@) included, is offered to
         // PoseStringKeyPress, which may swallow it by turning it into the null

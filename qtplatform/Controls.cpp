@@ -177,10 +177,16 @@ void TImage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPointF(0, 0), view);
-    // A control that takes the keyboard shows that it has it.
+    // A control that takes the keyboard shows that it has it: a frame round
+    // the part of it in view, in the highlight colour, so that it shows even
+    // when the picture's edges are scrolled away.
     if (hasFocus()) {
-        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const QRect shown = visibleRegion().boundingRect().intersected(rect());
+        if (!shown.isEmpty()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), FocusFrameWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(shown).adjusted(1, 1, -1, -1));
+        }
     }
 }
 
@@ -271,6 +277,14 @@ void TImage::focusOutEvent(QFocusEvent* event)
 {
     update();
     QWidget::focusOutEvent(event);
+}
+
+void TImage::moveEvent(QMoveEvent* event)
+{
+    // Scrolled: the frame goes round what is in view now.
+    if (hasFocus())
+        update();
+    QWidget::moveEvent(event);
 }
 
 TTimer::TTimer(QObject* parent, int interval, bool enabled) : QObject(parent), FEnabled(enabled)

@@ -82,6 +82,9 @@ class TCheckListBox : public QListWidget {
 // and reports mouse positions in picture pixels.
 class TImage : public QWidget {
   public:
+    // The width of the frame a focused picture draws round what is in view.
+    static constexpr int FocusFrameWidth = 2;
+
     explicit TImage(QWidget* parent);
 
     // The picture the control shows; call Changed() after altering it.
@@ -121,6 +124,7 @@ class TImage : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     QImage View() const;

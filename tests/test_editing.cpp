@@ -386,17 +386,22 @@ TEST_F(EditSessionTest, StatusTextAndPadToolTip)
     EXPECT_EQ(S.PadToolTip(), "Off for the body: the arrow keys over the part picture move the selected body link");
     Put({Body, 1, RightLegLink}, Seed({Body, 1, RightLegLink}));
 
-    // Any other part: the point the pad and the keys move, whatever the
-    // selector shows.
+    // Any other part: the point the pad and the keys move, led by the point
+    // the next double click places when that is another one.
     Edit(TailTip);
     S.Selector = SelectRootLink;
     S.ActsOn = ActsOnNextLink;
     EXPECT_EQ(S.StatusText(TAttPoint{3, 0}, 2),
-              "Tail Tip, slot 3 right far up    Next Link: 1331, 1013    Pixel 3, 0    2x");
+              "Tail Tip, slot 3 right far up    Double click: Root Link - Arrows: Next Link 1331, 1013    Pixel 3, 0 "
+              "   2x");
+    S.Selector = SelectNextLink;
+    EXPECT_EQ(S.StatusText(std::nullopt, 2), "Tail Tip, slot 3 right far up    Next Link: 1331, 1013    2x");
+    S.Selector = SelectRootLink;
     S.ActsOn = ActsOnPreviousLink;
     EXPECT_EQ(S.PadToolTip(), "Moves the Tail Tip root link, slot 3 by one pixel");
     S.ActsOn = ActsOnLimbOnBody;
-    EXPECT_EQ(S.StatusText(std::nullopt, 16), "Tail Tip, slot 3 right far up    Body Tail Link: 115, 1001    16x");
+    EXPECT_EQ(S.StatusText(std::nullopt, 16),
+              "Tail Tip, slot 3 right far up    Double click: Root Link - Arrows: Body Tail Link 115, 1001    16x");
     // The body with a selector item it lacks shows no point.
     Edit(Body);
     S.Selector = SelectNextLink;
@@ -411,24 +416,57 @@ TEST_F(EditSessionTest, TheStatusLineFollowsKeyMovesOfTheNextLink)
     S.ActsOn = ActsOnNextLink;
     S.MoveByKey(TArrow::Right, true);
     const TAttPoint moved = At({LeftThigh, SlotOf(LeftThigh), NextLink});
-    EXPECT_NE(S.StatusText(std::nullopt, 2).find("Next Link: " + std::to_string(moved.X) + ", "), std::string::npos)
+    EXPECT_NE(S.StatusText(std::nullopt, 2).find("Arrows: Next Link " + std::to_string(moved.X) + ", "),
+              std::string::npos)
         << S.StatusText(std::nullopt, 2);
 }
 
-TEST_F(EditSessionTest, RingPointIsTheKeysPointOnThePartElseTheSelected)
+TEST_F(EditSessionTest, TheMarksAreThePointsTheNextDoubleClickAndTheArrowKeysMove)
 {
+    // Each row: the part, the selector, "Adjust Attachment point for...", then
+    // what a double click changes and the marks (-1: none; a body point
+    // unmarked when a limb is under edit).
+    struct TRow {
+        int Part, Selector, ActsOn;
+        std::optional<TPointRef> Placed, PlaceMark, KeysMark;
+    };
+    const TPointRef root{LeftShin, SlotOf(LeftShin), RootLink}, next{LeftShin, SlotOf(LeftShin), NextLink};
+    const TPointRef arm{Body, SlotOf(Body), LeftArmLink};
+    const TRow rows[] = {
+        {LeftShin, SelectRootLink, ActsOnPreviousLink, root, root, std::nullopt},
+        {LeftShin, SelectNextLink, ActsOnPreviousLink, next, next, root},
+        {LeftShin, SelectRootLink, ActsOnNextLink, root, root, next},
+        {LeftShin, SelectNextLink, ActsOnLimbOnBody, next, next, std::nullopt},
+        {Body, SelectLeftArmLink, ActsOnNextLink, arm, arm, std::nullopt},
+        {Body, SelectRootLink, ActsOnLimbOnBody, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const TRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.Part) + " selector " + std::to_string(r.Selector) + " acts on " +
+                     std::to_string(r.ActsOn));
+        Edit(r.Part);
+        S.Selector = r.Selector;
+        S.ActsOn = r.ActsOn;
+        EXPECT_EQ(S.Marks().Place, r.PlaceMark);
+        EXPECT_EQ(S.Marks().Keys, r.KeysMark);
+        EXPECT_EQ(S.PlacePoint(), r.Placed);
+        // The double click changes exactly the point marked for it.
+        const std::vector<TPointRef> before = Changed();
+        EXPECT_EQ(S.Place({-7, -9}), r.Placed.has_value());
+        if (r.Placed) {
+            EXPECT_EQ(At(*r.Placed), (TAttPoint{-7, -9}));
+            Put(*r.Placed, Seed(*r.Placed));
+        }
+        EXPECT_EQ(Changed(), before);
+    }
+    // After a double click the selector has moved on, and the mark with it.
     Edit(LeftShin);
     S.Selector = SelectRootLink;
-    S.ActsOn = ActsOnNextLink;
-    EXPECT_EQ(S.RingPoint(), (TPointRef{LeftShin, SlotOf(LeftShin), NextLink}));
-    // The keys move a body point, not on this picture: the double click's point.
-    S.ActsOn = ActsOnLimbOnBody;
-    EXPECT_EQ(S.RingPoint(), (TPointRef{LeftShin, SlotOf(LeftShin), RootLink}));
-    Edit(Body);
-    S.Selector = SelectLeftArmLink;
-    EXPECT_EQ(S.RingPoint(), (TPointRef{Body, SlotOf(Body), LeftArmLink}));
-    S.Selector = SelectRootLink;
-    EXPECT_FALSE(S.RingPoint());
+    S.ActsOn = ActsOnPreviousLink;
+    S.Place({1, 1});
+    EXPECT_EQ(S.Marks().Place, next);
+    EXPECT_EQ(S.Marks().Keys, root);
+    EXPECT_NE(S.StatusText(std::nullopt, 2).find("Double click: Next Link - Arrows: Root Link 1, 1"), std::string::npos)
+        << S.StatusText(std::nullopt, 2);
 }
 
 TEST_F(EditSessionTest, SetPartSlotChangesThePose)
@@ -683,6 +721,45 @@ TEST(EditSessionFiles, LoadStartsAFreshHistoryAndAFailedLoadPutsTheTablesBack)
     again.Load();
     EXPECT_TRUE(again.Manager.BodyPoints == body);
     EXPECT_TRUE(again.Manager.PartPoints == parts);
+}
+
+TEST(EditSessionFiles, TheLoadedTextCountsTheFilesAndThoseFromOtherCombinations)
+{
+    TTempDir dir;
+    const TSetChoice own{dir.Path() + "att/", dir.Path() + "s16/", 1, 2, 'd'};
+    const TSetChoice related{dir.Path() + "att/", dir.Path() + "s16/", 1, 2, 'c'};
+    WriteSet(dir.Path(), related, 0);
+    WriteSet(dir.Path(), own, 1);
+    TEditSession s;
+    s.Choose(own);
+    s.Load();
+    EXPECT_EQ(s.LoadedText(), "Loaded 12d from " + dir.Path() + "att/: 14 attachment files, 14 sprite files");
+
+    // Two tables and one sprite file only under the related key.
+    std::filesystem::remove(dir.Path() + "att/" + PartKey(PartLetter(Head), 1, 2, 'd') + ".att");
+    std::filesystem::remove(dir.Path() + "att/" + PartKey(PartLetter(TailTip), 1, 2, 'd') + ".att");
+    std::filesystem::remove(dir.Path() + "s16/" + PartKey(PartLetter(Body), 1, 2, 'd') + ".s16");
+    s.Load();
+    EXPECT_EQ(s.LoadedText(), "Loaded 12d from " + dir.Path() +
+                                  "att/: 12 attachment files, 13 sprite files; 2 attachment files and 1 sprite file "
+                                  "from other combinations");
+    // Sprites alone from elsewhere; the working folder by name.
+    WriteSet(dir.Path(), own, 1);
+    std::filesystem::remove(dir.Path() + "s16/" + PartKey(PartLetter(Body), 1, 2, 'd') + ".s16");
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path() + "att/");
+    const auto back = [&] { std::filesystem::current_path(here); };
+    TEditSession local;
+    local.Choose({"", dir.Path() + "s16/", 1, 2, 'd'});
+    try {
+        local.Load();
+    } catch (...) {
+        back();
+        throw;
+    }
+    back();
+    EXPECT_EQ(local.LoadedText(), "Loaded 12d from the working folder: 14 attachment files, 13 sprite files; 1 sprite "
+                                  "file from other combinations");
 }
 
 // Regression: a move past either end of the 32-bit range overflowed a signed

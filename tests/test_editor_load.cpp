@@ -148,15 +148,23 @@ TEST_F(EditorLoad, BodyPictureShowsSixCyanCrossesWhateverSpotLiteSays)
     const TAttManager& m = *W->AttManager;
     const TBitmap& doubled = W->PartImage->Picture();
     ASSERT_EQ(doubled.Width(), 2 * BodyWidth);
-    // Box filter at exactly twice the size: each sprite pixel becomes a 2 x 2 block.
+    // Box filter at exactly twice the size: each sprite pixel becomes a 2 x 2
+    // block; the ring round the selected point may pass over a block's corner.
+    int cyan = 0, arms = 0;
     for (int k = 0; k < BodyPointCount; ++k) {
         const TAttPoint p = m.BodyPoints[m.PartPose[Body]][k];
         for (const TAttPoint arm : {TAttPoint{p.X - 1, p.Y}, TAttPoint{p.X + 1, p.Y}, TAttPoint{p.X, p.Y - 1}}) {
             if (arm.X < 0 || arm.Y < 0 || arm.X >= BodyWidth || arm.Y >= BodyHeight)
                 continue;
-            EXPECT_EQ(doubled.GetPixel(2 * arm.X, 2 * arm.Y), 0xFFFF00u) << "point " << k;
+            ++arms;
+            const std::uint32_t corner = doubled.GetPixel(2 * arm.X, 2 * arm.Y);
+            const std::uint32_t other = doubled.GetPixel(2 * arm.X + 1, 2 * arm.Y + 1);
+            EXPECT_TRUE(corner == 0xFFFF00u || corner == RingColour) << "point " << k;
+            EXPECT_TRUE(other == 0xFFFF00u || other == RingColour) << "point " << k;
+            cyan += corner == 0xFFFF00u || other == 0xFFFF00u;
         }
     }
+    EXPECT_GE(cyan * 4, arms * 3) << cyan << " of " << arms;
 }
 
 TEST_F(EditorLoad, DirectionTowardTheCameraBuildsOneAndZeros)
@@ -343,6 +351,62 @@ TEST_F(EditorLoad, SaveAsksOnlyWhenTheHeadFileExistsAndNoWritesNothing)
     EXPECT_TRUE(TakeMessages().empty());
     EXPECT_EQ(Bytes(AttDir + "f20z.att"), Bytes(AttDir + "f43j.att"));
     EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+TEST_F(EditorLoad, CtrlSSavesFromEveryPageAsTheSaveButtonDoes)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    W->show();
+    W->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+    // Before the first load the button cannot be clicked, nor the key used.
+    QTest::keyClick(W, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_FALSE(FileExists(AttDir + "a12c.att"));
+    FirstTick();
+    const TKey b{1, 2, 'c'};
+    Choose(b);
+    for (int page = 0; page < W->Pages->count(); ++page) {
+        SCOPED_TRACE(page);
+        W->Pages->setCurrentIndex(page);
+        QWidget* focus = W->Pages->currentWidget();
+        focus->setFocus();
+        if (page == 0) {
+            // The first page has the head file already: the same question,
+            // and No writes nothing.
+            WriteAttFile(AttDir, Head, b, TSetPoints{7});
+            const std::string before = Bytes(AttDir + "a12c.att");
+            Answers = {mrNo};
+            QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+            const std::vector<std::string> asked = TakeMessages();
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_NE(asked[0].find("Are you sure you want to save them in this slot?"), std::string::npos);
+            EXPECT_EQ(Bytes(AttDir + "a12c.att"), before);
+            Answers = {mrYes};
+        }
+        std::filesystem::remove(AttDir + "f12c.att");
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        TakeMessages();
+        EXPECT_EQ(Bytes(AttDir + "f12c.att"), Bytes(AttDir + "f43j.att"));
+        EXPECT_TRUE(W->StatusLine->text().endsWith(QString::fromStdString("Saved 14 files to " + AttDir + " as 12c")))
+            << W->StatusLine->text().toStdString();
+    }
+}
+
+TEST_F(EditorLoad, TheStatusLineSaysWhatALoadRead)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    FirstTick();
+    EXPECT_TRUE(W->StatusLine->text().endsWith(
+        QString::fromStdString("Loaded 43j from " + AttDir + ": 14 attachment files, 14 sprite files")))
+        << W->StatusLine->text().toStdString();
+    // The left foot's sprites only under variant 'a'.
+    std::filesystem::remove(S16Dir + "e43j.s16");
+    WriteS16File(S16Dir, LeftFoot, TKey{4, 3, 'a'});
+    QTest::mouseClick(W->Load, Qt::LeftButton);
+    EXPECT_TRUE(W->StatusLine->text().endsWith(QString::fromStdString(
+        "Loaded 43j from " + AttDir + ": 14 attachment files, 13 sprite files; 1 sprite file from other combinations")))
+        << W->StatusLine->text().toStdString();
 }
 
 TEST_F(EditorLoad, SaveShowsTheHourglassWhileTheFilesAreWritten)

@@ -103,10 +103,22 @@ TEST_F(EditorRoom, GrowingGivesTheRoomToThePicturesWithoutResampling)
     EXPECT_EQ(Redraws(), 0);
     EXPECT_EQ(W->PartImage->Picture().ToBmp(), part);
     EXPECT_EQ(W->PoseThumb->Picture().ToBmp(), creature);
+    // The creature sits in the middle of each of its boxes, on both pages.
+    for (const auto& [box, image] :
+         {std::pair{W->ScrollBox1, W->PoseThumb}, std::pair{W->ScrollBox2, W->AttitudeImage}}) {
+        const QRect view = box->viewport()->rect();
+        const QRect shown(image->mapTo(box->viewport(), QPoint(0, 0)), image->size());
+        ASSERT_LT(shown.width(), view.width());
+        EXPECT_LE(std::abs(shown.center().x() - view.center().x()), 2) << image->objectName().toStdString();
+        EXPECT_LE(std::abs(shown.center().y() - view.center().y()), 2) << image->objectName().toStdString();
+    }
 
-    // It cannot shrink below the start size, and goes back to the design.
+    // It cannot shrink below the start size, and goes back to the design,
+    // the creature in its box's top left corner.
     W->resize(300, 200);
     QApplication::processEvents();
+    EXPECT_EQ(W->PoseThumb->mapTo(W->ScrollBox1->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(W->AttitudeImage->mapTo(W->ScrollBox2->viewport(), QPoint(0, 0)), QPoint(0, 0));
     EXPECT_EQ(W->size(), QSize(488, 398 + TAttEditWindow::StatusLineHeight));
     EXPECT_EQ(W->ScrollBox3->geometry(), QRect(250, 16, 209, 169));
     EXPECT_EQ(W->CloseButton->geometry(), close);
@@ -130,10 +142,13 @@ TEST_F(EditorRoom, TheStatusLineTellsThePartThePointThePixelAndUnsavedChanges)
     ASSERT_TRUE(QTest::qWaitForWindowActive(W));
     const TAttPoint root = W->AttManager->PartPoints[Head][8][RootLink];
     const QString point = QString("Root Link: %1, %2").arg(root.X).arg(root.Y);
-    // The point the keys move: at the start the body's head link.
+    // The point the keys move: at the start the body's head link, while a
+    // double click places the head's root link.
     const TAttPoint headLink = W->AttManager->BodyPoints[W->AttManager->PartPose[Body]][HeadLink];
     EXPECT_TRUE(W->StatusLine->text().startsWith(
-        QString("Head, slot 8 toward    Body Head Link: %1, %2").arg(headLink.X).arg(headLink.Y)))
+        QString("Head, slot 8 toward    Double click: Root Link - Arrows: Body Head Link %1, %2")
+            .arg(headLink.X)
+            .arg(headLink.Y)))
         << W->StatusLine->text().toStdString();
     EXPECT_FALSE(W->StatusLine->text().contains("Modified"));
 

@@ -6,10 +6,12 @@
 #include "editing/SlotChoice.h"
 #include "partset/LimbLengths.h"
 #include "sprites/S16Writer.h"
+#include "view/PartPicture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
@@ -213,7 +215,7 @@ TEST_F(EditorSlots, AClickedRadioButtonGivesTheArrowKeysBackToThePartPicture)
     EXPECT_EQ(W->ActsOn->ItemIndex(), ActsOnNextLink) << "the radio selection stays";
     EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][Slot()][NextLink].Y, next.Y - 5);
     // The status line shows the point the keys moved.
-    EXPECT_TRUE(W->StatusLine->text().contains(QString("Next Link: %1, %2").arg(next.X).arg(next.Y - 5)))
+    EXPECT_TRUE(W->StatusLine->text().contains(QString("Arrows: Next Link %1, %2").arg(next.X).arg(next.Y - 5)))
         << W->StatusLine->text().toStdString();
     // So does a click on the selector, and on the pad.
     QTest::mouseClick(W->PointSelector->Button(SelectNextLink), Qt::LeftButton);
@@ -277,19 +279,184 @@ TEST_F(EditorSlots, ALargerSpriteStepsTheMagnificationDownInsteadOfFailing)
     EXPECT_EQ(W->PartImage->Picture().Width(), 300 * 12);
 }
 
-TEST_F(EditorSlots, TheRingFollowsThePointTheKeysMoveAboveTwoAndAtTwoThereIsNone)
+TEST_F(EditorSlots, TheMarksFollowTheChoiceOfPointAtEveryMagnification)
 {
     Start();
     EditPart(LeftThigh);
-    W->ActsOn->SetItemIndex(ActsOnPreviousLink);
-    const std::vector<std::uint8_t> twiceRoot = W->PartImage->Picture().ToBmp();
-    W->ActsOn->SetItemIndex(ActsOnNextLink);
-    W->PlotWibbet(nullptr);
-    EXPECT_EQ(W->PartImage->Picture().ToBmp(), twiceRoot) << "no ring at 2x";
     W->PartImage->setFocus();
-    Key(W->PartImage, Qt::Key_Plus, Qt::ControlModifier);
-    ASSERT_EQ(W->PartMagnification, 3);
-    const std::vector<std::uint8_t> onNext = W->PartImage->Picture().ToBmp();
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(W->PartMagnification);
+        QTest::mouseClick(W->ActsOn->Button(ActsOnPreviousLink), Qt::LeftButton);
+        const std::vector<std::uint8_t> onRoot = W->PartImage->Picture().ToBmp();
+        QTest::mouseClick(W->ActsOn->Button(ActsOnNextLink), Qt::LeftButton);
+        EXPECT_NE(W->PartImage->Picture().ToBmp(), onRoot) << "the keys' square moved to the next link";
+        const std::vector<std::uint8_t> onNext = W->PartImage->Picture().ToBmp();
+        QTest::mouseClick(W->PointSelector->Button(SelectNextLink), Qt::LeftButton);
+        EXPECT_NE(W->PartImage->Picture().ToBmp(), onNext) << "the ring moved to the next link";
+        Key(W->PartImage, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::mouseClick(W->PointSelector->Button(SelectRootLink), Qt::LeftButton);
+    }
+}
+
+// What the part picture marks is what the next double click changes, whatever
+// came before it: the selector moving on by itself, undo and redo, another
+// slot by key or on the sheet, a paste.
+class EditorMarks : public EditorSlots {
+  protected:
+    // The points of the part under edit in its slot, by index.
+    std::vector<TAttPoint> Points() const
+    {
+        const TAttManager& m = *W->AttManager;
+        std::vector<TAttPoint> points;
+        for (int index = 0; index < 2; ++index)
+            points.push_back(PointAt(m.BodyPoints, m.PartPoints, {m.CurrentPart, Slot(), index}));
+        return points;
+    }
+    // Which point the picture on show rings for the double click and which it
+    // squares for the keys (-1: none), found by drawing the part with each
+    // choice of marks and comparing.
+    std::pair<int, int> ShownMarks() const
+    {
+        const TAttManager& m = *W->AttManager;
+        const std::vector<TAttPoint> points = Points();
+        const std::vector<std::uint8_t> shown = W->PartImage->Picture().ToBmp();
+        TPartPicture drawer;
+        TBitmap picture;
+        for (int place = -1; place < 2; ++place)
+            for (int keys = -1; keys < 2; ++keys) {
+                if (keys >= 0 && keys == place)
+                    continue;
+                TPartMarks marks;
+                if (place >= 0)
+                    marks.Place = points[static_cast<std::size_t>(place)];
+                if (keys >= 0)
+                    marks.Keys = points[static_cast<std::size_t>(keys)];
+                drawer.Draw(m, W->PartMagnification, FilterTable[W->ResizeMethod->ItemIndex()], picture, marks,
+                            W->PixelRatio());
+                if (picture.ToBmp() == shown)
+                    return {place, keys};
+            }
+        return {-2, -2};
+    }
+    // A real double click on a sprite pixel that neither point is on: the
+    // point it changes must be the one ringed before it, and the status line
+    // must have named it.
+    void DoubleClickChangesTheRingedPoint(const char* after)
+    {
+        SCOPED_TRACE(after);
+        QApplication::processEvents();
+        const auto [place, keys] = ShownMarks();
+        ASSERT_GE(place, 0) << "no ring, or a picture not drawn from the points";
+        // "Link to previous part": the keys move the root link.
+        EXPECT_EQ(keys, place == RootLink ? -1 : RootLink);
+        const std::vector<TAttPoint> before = Points();
+        const QString status = W->StatusLine->text();
+        const QString keysText = QString("Root Link%1 %2, %3")
+                                     .arg(place == RootLink ? ":" : "")
+                                     .arg(before[RootLink].X)
+                                     .arg(before[RootLink].Y);
+        EXPECT_TRUE(status.contains(place == RootLink ? keysText : "Double click: Next Link - Arrows: " + keysText))
+            << status.toStdString();
+        TAttPoint target{0, 0};
+        while (target == before[0] || target == before[1])
+            target.Y += 1;
+        const int m = W->PartMagnification;
+        DoubleClickAt(W->PartImage, QPoint(target.X * m + m / 2, target.Y * m + m / 2));
+        const std::vector<TAttPoint> now = Points();
+        EXPECT_EQ(now[static_cast<std::size_t>(place)], target);
+        EXPECT_EQ(now[static_cast<std::size_t>(1 - place)], before[static_cast<std::size_t>(1 - place)]);
+    }
+};
+
+TEST_F(EditorMarks, TheRingedPointIsTheOneTheNextDoubleClickChanges)
+{
+    Start();
+    Key(W, Qt::Key_F4);
+    EditPart(LeftThigh);
     QTest::mouseClick(W->ActsOn->Button(ActsOnPreviousLink), Qt::LeftButton);
-    EXPECT_NE(W->PartImage->Picture().ToBmp(), onNext) << "the ring moved to the root link";
+    ASSERT_TRUE(W->PartImage->hasFocus());
+    Key(W->PartImage, Qt::Key_0, Qt::ControlModifier);
+    DoubleClickChangesTheRingedPoint("the start");
+    DoubleClickChangesTheRingedPoint("a double click");
+    Key(W->PartImage, Qt::Key_Z, Qt::ControlModifier);
+    DoubleClickChangesTheRingedPoint("an undo");
+    Key(W->PartImage, Qt::Key_Z, Qt::ControlModifier);
+    Key(W->PartImage, Qt::Key_Y, Qt::ControlModifier);
+    DoubleClickChangesTheRingedPoint("a redo");
+    Key(W->PartImage, Qt::Key_PageDown);
+    DoubleClickChangesTheRingedPoint("PageDown");
+    const auto labels = W->SheetLabels();
+    QTest::mouseClick(W->SheetImage, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(SheetGap + 3, SheetGap + TSlotSheet::LabelHeight(labels) + 2));
+    ASSERT_EQ(Slot(), 0);
+    DoubleClickChangesTheRingedPoint("a sheet click");
+    Key(W->PartImage, Qt::Key_C, Qt::ControlModifier);
+    Key(W->PartImage, Qt::Key_PageDown);
+    Key(W->PartImage, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(W->StatusLine->text().contains("Pasted Left Thigh points into slot 1"))
+        << W->StatusLine->text().toStdString();
+    DoubleClickChangesTheRingedPoint("a paste");
+}
+
+TEST_F(EditorSlots, AClickAnywhereInThePartBoxGivesThePictureTheKeysAndAFrameShowsIt)
+{
+    Start();
+    EditPart(LeftThigh);
+    ShowSheet();
+    // A user's click lands on whatever is under the mouse: here the hatched
+    // shape round the centred picture.
+    W->CloseButton->setFocus();
+    QWidget* view = W->ScrollBox3->viewport();
+    QWidget* under = view->childAt(QPoint(3, 3));
+    ASSERT_EQ(under, W->Shape1);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(view, QPoint(3, 3)));
+    EXPECT_TRUE(W->PartImage->hasFocus());
+    const int before = W->PartMagnification;
+    Key(QApplication::focusWidget(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_GT(W->PartMagnification, before) << "Ctrl+0 reached the picture";
+    const TAttPoint leg = W->AttManager->BodyPoints[W->AttManager->PartPose[Body]][LeftLegLink];
+    Key(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(W->AttManager->BodyPoints[W->AttManager->PartPose[Body]][LeftLegLink].X, leg.X + 1);
+
+    // Each picture with the keys has a frame in the highlight colour round
+    // what is in view; without them, none.
+    auto framed = [](TImage* image) {
+        QApplication::processEvents();
+        const QImage shown = image->grab().toImage();
+        const QColor highlight = image->palette().color(QPalette::Highlight);
+        const int w = shown.width(), h = shown.height();
+        for (const QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1),
+                               QPoint(1, 1), QPoint(w - 2, h - 2)})
+            if (shown.pixelColor(p) != highlight)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(framed(W->PartImage));
+    QTest::mouseClick(W->SheetImage, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_TRUE(W->SheetImage->hasFocus());
+    EXPECT_TRUE(framed(W->SheetImage));
+    EXPECT_FALSE(framed(W->PartImage));
+}
+
+TEST_F(EditorSlots, ARadioButtonChosenByKeyboardChangesWhatTheArrowsMove)
+{
+    Start();
+    EditPart(LeftThigh);
+    ASSERT_EQ(W->ActsOn->ItemIndex(), ActsOnLimbOnBody);
+    const TAttPoint leg = W->AttManager->BodyPoints[W->AttManager->PartPose[Body]][LeftLegLink];
+    // Down, Down from the first button, each key sent where the keys are now.
+    W->ActsOn->Button(ActsOnLimbOnBody)->setFocus(Qt::TabFocusReason);
+    Key(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(W->ActsOn->ItemIndex(), ActsOnPreviousLink);
+    Key(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(W->ActsOn->ItemIndex(), ActsOnNextLink);
+    EXPECT_TRUE(W->ActsOn->Button(ActsOnNextLink)->hasFocus());
+    EXPECT_EQ(W->AttManager->BodyPoints[W->AttManager->PartPose[Body]][LeftLegLink], leg) << "no point moved";
+    // The arrows over the picture now move the next link, and the marks follow.
+    const TAttPoint next = W->AttManager->PartPoints[LeftThigh][Slot()][NextLink];
+    QTest::mouseClick(W->PartImage, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    Key(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][Slot()][NextLink].Y, next.Y - 1);
+    EXPECT_TRUE(W->StatusLine->text().contains(QString("Arrows: Next Link %1, %2").arg(next.X).arg(next.Y - 1)))
+        << W->StatusLine->text().toStdString();
 }

@@ -85,15 +85,21 @@ TEST_F(EditorUndo, CtrlZUndoesAndCtrlShiftZAndCtrlYRedoWithARedrawEach)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(M().PartPoints, parts);
     EXPECT_EQ(M().BodyPoints, body);
-    EXPECT_EQ(W->PartImage->Picture().ToBmp(), picture);
-    Key(Qt::Key_Z, Qt::ControlModifier); // nothing left: no redraw
     EXPECT_EQ(Redraws(), 2);
+    // The points are back; so is the picture once the choices that place its
+    // marks are too (undo leaves the selector where the double click moved it).
+    W->PointSelector->SetItemIndex(SelectRootLink);
+    W->ActsOn->SetItemIndex(ActsOnLimbOnBody);
+    EXPECT_EQ(W->PartImage->Picture().ToBmp(), picture);
+    Cursors.clear();
+    Key(Qt::Key_Z, Qt::ControlModifier); // nothing left: no redraw
+    EXPECT_EQ(Redraws(), 0);
 
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(M().PartPoints[0][8][0], edited[0][8][0]);
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(M().PartPoints, edited);
-    EXPECT_EQ(Redraws(), 4);
+    EXPECT_EQ(Redraws(), 2);
     EXPECT_TRUE(Messages.empty());
 }
 

@@ -364,7 +364,7 @@ TEST(PartPicture, AMagnificationALargerSpriteCannotTakeStepsDownAndCtrlZeroFitsT
             << r.Width << " x " << r.Height << " in " << r.BoxWidth << " x " << r.BoxHeight;
 }
 
-TEST(PartPicture, TheRingAboveTwoAndTheBodysInitialsFromEight)
+TEST(PartPicture, TheMarksAtEveryMagnificationAndTheBodysInitialsFromEight)
 {
     TPartUnderEdit edit(Body);
     auto& sprite = *edit.m.SpriteFiles[Body]->Sprites[1];
@@ -380,24 +380,28 @@ TEST(PartPicture, TheRingAboveTwoAndTheBodysInitialsFromEight)
         SCOPED_TRACE("magnification " + std::to_string(m));
         TBitmap plain, marked;
         part.Draw(edit.m, m, FilterTable[5], plain);
-        part.Draw(edit.m, m, FilterTable[5], marked, at[RightLegLink]);
-        if (m == FilteredMagnification) {
-            // At 2x the picture is exactly the one without a ring.
-            EXPECT_EQ(marked.ToBmp(), plain.ToBmp());
-            continue;
-        }
-        // The ring: white pixels around the right leg link's cross, nowhere
-        // near the others, beyond the cross's arms.
-        auto whiteNear = [&](const TBitmap& picture, TAttPoint p) {
+        part.Draw(edit.m, m, FilterTable[5], marked, {at[RightLegLink], at[HeadLink]});
+        // The ring round the double click's point, the square round the keys'
+        // point: each of its colour near its own cross only.
+        auto near = [&](const TBitmap& picture, TAttPoint p, std::uint32_t colour) {
             int count = 0;
             for (int y = std::max(0, (p.Y - 4) * m); y < std::min(picture.Height(), (p.Y + 5) * m); ++y)
                 for (int x = std::max(0, (p.X - 4) * m); x < std::min(picture.Width(), (p.X + 5) * m); ++x)
-                    count += picture.GetPixel(x, y) == RingColour;
+                    count += picture.GetPixel(x, y) == colour;
             return count;
         };
-        EXPECT_GT(whiteNear(marked, at[RightLegLink]), 0);
-        EXPECT_EQ(whiteNear(plain, at[RightLegLink]), 0);
-        EXPECT_EQ(whiteNear(marked, at[LeftLegLink]), 0);
+        EXPECT_GT(near(marked, at[RightLegLink], RingColour), 0);
+        EXPECT_EQ(near(plain, at[RightLegLink], RingColour), 0);
+        EXPECT_EQ(near(marked, at[LeftLegLink], RingColour), 0);
+        EXPECT_EQ(near(marked, at[HeadLink], RingColour), 0);
+        EXPECT_GT(near(marked, at[HeadLink], KeysMarkColour), 4 * m);
+        EXPECT_EQ(near(marked, at[RightLegLink], KeysMarkColour), 0);
+        EXPECT_EQ(near(plain, at[HeadLink], KeysMarkColour), 0);
+        // Away from the marks the two pictures are the same.
+        EXPECT_EQ(marked.GetPixel(at[TailLink].X * m, at[TailLink].Y * m),
+                  plain.GetPixel(at[TailLink].X * m, at[TailLink].Y * m));
+        if (m == FilteredMagnification)
+            continue;
         // The cross itself stays: its centre's arm blocks keep their colour.
         EXPECT_EQ(marked.GetPixel((at[RightLegLink].X + 1) * m + m / 2, at[RightLegLink].Y * m + m / 2), 0xFFFF00u);
         // The initials: cyan text right of each cross from 8x, none below.

@@ -67,12 +67,13 @@ std::vector<TCross> PartCrosses(const TAttManager& m)
 }
 
 void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture,
-                        std::optional<TAttPoint> ring)
+                        const TPartMarks& marks, double ratio)
 {
     if (std::find(PartMagnifications.begin(), PartMagnifications.end(), magnification) == PartMagnifications.end())
         throw Exception("The part picture is not drawn at " + std::to_string(magnification) + " times its size");
     const TS16Sprite& sprite = CurrentSprite(manager);
-    const int width = magnification * sprite.Width, height = magnification * sprite.Height;
+    const int pixels = PartPixels(magnification, ratio);
+    const int width = pixels * sprite.Width, height = pixels * sprite.Height;
     CheckScaledSize(sprite.Width, sprite.Height, width, height);
     // Crosses drawn at the sprite's size and then replicated are the crosses
     // drawn after magnification, each of their pixels a block.
@@ -80,15 +81,16 @@ void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFi
     for (const TCross& cross : PartCrosses(manager))
         DrawPointCross(FSprite, cross.At.X, cross.At.Y, cross.Colour);
     SizeForResampler(picture, width, height);
-    if (magnification == FilteredMagnification) {
+    if (magnification == FilteredMagnification)
         FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
-        return;
-    }
-    Replicate(magnification, picture);
-    if (ring)
-        DrawRing(picture, *ring, magnification);
+    else
+        Replicate(pixels, magnification >= GridMagnification, picture);
+    if (marks.Keys)
+        DrawSquare(picture, *marks.Keys, pixels);
+    if (marks.Place)
+        DrawRing(picture, *marks.Place, pixels);
     if (magnification >= InitialsMagnification && manager.CurrentPart == Body)
-        DrawInitials(manager, picture, magnification);
+        DrawInitials(manager, picture, pixels, std::max(1, static_cast<int>(std::lround(ratio))));
 }
 
 void TPartPicture::DrawRing(TBitmap& picture, TAttPoint at, int magnification)
@@ -108,25 +110,44 @@ void TPartPicture::DrawRing(TBitmap& picture, TAttPoint at, int magnification)
         }
 }
 
-void TPartPicture::DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification)
+void TPartPicture::DrawSquare(TBitmap& picture, TAttPoint at, int magnification)
+{
+    // A square outline as far out as the ring, two pixels thick: a ring and a
+    // square on one cross stay apart at their corners.
+    const std::int64_t m = magnification;
+    const std::int64_t half = (5 * m) / 2 + 2;
+    const std::int64_t cx = at.X * m + m / 2, cy = at.Y * m + m / 2;
+    const std::int64_t left = cx - half, right = cx + half, top = cy - half, bottom = cy + half;
+    for (std::int64_t y = std::max<std::int64_t>(0, top); y <= std::min<std::int64_t>(picture.Height() - 1, bottom);
+         ++y)
+        for (std::int64_t x = std::max<std::int64_t>(0, left); x <= std::min<std::int64_t>(picture.Width() - 1, right);
+             ++x) {
+            const bool edge = x <= left + 1 || x >= right - 1 || y <= top + 1 || y >= bottom - 1;
+            if (edge)
+                picture.SetPixel(static_cast<int>(x), static_cast<int>(y), KeysMarkColour);
+        }
+}
+
+void TPartPicture::DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification, int textScale)
 {
     const auto& row = manager.BodyPoints[manager.PartPose[Body]];
     for (int link = 0; link < BodyPointCount; ++link) {
         const TAttPoint at = row[static_cast<std::size_t>(link)];
         // Right of the cross's arm and above its middle, outlined in black so
         // that it reads on any colour.
-        const std::int64_t x = (std::int64_t{at.X} + 3) * magnification, y = std::int64_t{at.Y} * magnification - 4;
-        if (x < -16 || y < -8 || x >= picture.Width() || y >= picture.Height())
+        const int k = textScale;
+        const std::int64_t x = (std::int64_t{at.X} + 3) * magnification, y = std::int64_t{at.Y} * magnification - 4 * k;
+        if (x < -16 * k || y < -8 * k || x >= picture.Width() || y >= picture.Height())
             continue;
         const std::string text = BodyPointInitials[static_cast<std::size_t>(link)];
-        TBitmap label(static_cast<int>(text.size()) * SheetGlyphAdvance + 2, 9, TPixelFormat::pf24bit);
+        TBitmap label((static_cast<int>(text.size()) * SheetGlyphAdvance + 2) * k, 9 * k, TPixelFormat::pf24bit);
         label.Fill(0x010101);
-        DrawSheetText(label, 1, 1, text, 0);
+        DrawSheetText(label, k, k, text, 0, k);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if (dx || dy)
-                    DrawSheetText(label, 1 + dx, 1 + dy, text, 0);
-        DrawSheetText(label, 1, 1, text, BodyCrossColour);
+                    DrawSheetText(label, k + dx * k, k + dy * k, text, 0, k);
+        DrawSheetText(label, k, k, text, BodyCrossColour, k);
         for (int ly = 0; ly < label.Height(); ++ly)
             for (int lx = 0; lx < label.Width(); ++lx) {
                 const std::int64_t px = x + lx, py = y + ly;
@@ -137,10 +158,9 @@ void TPartPicture::DrawInitials(const TAttManager& manager, TBitmap& picture, in
     }
 }
 
-void TPartPicture::Replicate(int magnification, TBitmap& picture)
+void TPartPicture::Replicate(int pixels, bool grid, TBitmap& picture)
 {
-    const int m = magnification;
-    const bool grid = m >= GridMagnification;
+    const int m = pixels;
     // Each sprite row becomes one picture row (and its grid row), which is then
     // copied down the block.
     FRow.resize(static_cast<std::size_t>(FSprite.Width()) * static_cast<std::size_t>(m) * 3);
@@ -168,31 +188,41 @@ void TPartPicture::Replicate(int magnification, TBitmap& picture)
     }
 }
 
-int FittingMagnification(int current, int width, int height)
+int FittingMagnification(int current, int width, int height, double ratio)
 {
     int best = FilteredMagnification;
     for (int m : PartMagnifications)
-        if (m <= current && MagnificationFits(width, height, m))
+        if (m <= current && MagnificationFits(width, height, m, ratio))
             best = m;
     return best;
 }
 
-int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height)
+int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height, double ratio)
 {
+    // The box in device pixels, as the picture is drawn.
+    const double deviceWidth = boxWidth * ratio, deviceHeight = boxHeight * ratio;
     int best = FilteredMagnification;
-    for (int m : PartMagnifications)
-        if (std::int64_t{width} * m <= boxWidth && std::int64_t{height} * m <= boxHeight &&
-            MagnificationFits(width, height, m))
+    for (int m : PartMagnifications) {
+        const std::int64_t pixels = PartPixels(m, ratio);
+        if (double(width * pixels) <= deviceWidth && double(height * pixels) <= deviceHeight &&
+            MagnificationFits(width, height, m, ratio))
             best = m;
+    }
     return best;
 }
 
-bool MagnificationFits(int width, int height, int magnification)
+int PartPixels(int magnification, double ratio)
 {
-    return std::int64_t{width} * magnification * std::int64_t{height} * magnification <= MaxScaledPixels;
+    return std::max(1, static_cast<int>(std::lround(magnification * ratio)));
 }
 
-int SteppedMagnification(int current, int steps, int width, int height)
+bool MagnificationFits(int width, int height, int magnification, double ratio)
+{
+    const std::int64_t pixels = PartPixels(magnification, ratio);
+    return std::int64_t{width} * pixels * std::int64_t{height} * pixels <= MaxScaledPixels;
+}
+
+int SteppedMagnification(int current, int steps, int width, int height, double ratio)
 {
     const auto at = std::find(PartMagnifications.begin(), PartMagnifications.end(), current);
     if (at == PartMagnifications.end() || steps == 0)
@@ -203,7 +233,7 @@ int SteppedMagnification(int current, int steps, int width, int height)
     for (auto i = at - PartMagnifications.begin() + direction;
          left > 0 && i >= 0 && i < static_cast<std::ptrdiff_t>(PartMagnifications.size()); i += direction) {
         const int candidate = PartMagnifications[static_cast<std::size_t>(i)];
-        if (!MagnificationFits(width, height, candidate))
+        if (!MagnificationFits(width, height, candidate, ratio))
             continue;
         result = candidate;
         --left;

@@ -42,6 +42,15 @@ inline constexpr int InitialsMagnification = 8;
 // arm, right arm, tail).
 inline constexpr std::array<const char*, BodyPointCount> BodyPointInitials{"H", "LL", "RL", "LA", "RA", "T"};
 inline constexpr std::uint32_t RingColour = 0xFFFFFF;
+inline constexpr std::uint32_t KeysMarkColour = 0x00FF00;
+
+// The points the part picture marks, in sprite pixels: the one the next double
+// click places (a white ring) and, where it is another, the one the arrow keys
+// move (a green square).
+struct TPartMarks {
+    std::optional<TAttPoint> Place;
+    std::optional<TAttPoint> Keys;
+};
 
 // The part under edit alone, as the attachment page shows it: the sprite Compose
 // last used for it, every pixel opaque, with its crosses, magnified.
@@ -52,16 +61,19 @@ class TPartPicture {
     // (filter unused) with the crosses as blocks and, from GridMagnification up,
     // the grid. A size over the scaled-picture budget raises Exception before
     // picture changes; so does a magnification this picture does not draw.
-    // Above FilteredMagnification, ring (a point of the part, in sprite
-    // pixels) gets a ring around its cross: the point the next move acts on.
-    // From InitialsMagnification the body's crosses get their initials.
+    // At every magnification the marks are drawn around their crosses. From
+    // InitialsMagnification the body's crosses get their initials.
+    // On a screen of ratio device pixels to a logical one, each sprite pixel
+    // takes PartPixels(magnification, ratio) picture pixels, the initials grow
+    // with it, and the grid and marks are drawn at those pixels.
     void Draw(const TAttManager& manager, int magnification, const TFilterEntry& filter, TBitmap& picture,
-              std::optional<TAttPoint> ring = std::nullopt);
+              const TPartMarks& marks = {}, double ratio = 1);
 
   private:
-    void Replicate(int magnification, TBitmap& picture);
+    void Replicate(int pixels, bool grid, TBitmap& picture);
     static void DrawRing(TBitmap& picture, TAttPoint at, int magnification);
-    static void DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification);
+    static void DrawSquare(TBitmap& picture, TAttPoint at, int magnification);
+    static void DrawInitials(const TAttManager& manager, TBitmap& picture, int pixels, int textScale);
 
     // The sprite with its crosses at its own size, and the resampler's lists;
     // kept between redraws.
@@ -72,18 +84,23 @@ class TPartPicture {
     std::vector<std::uint8_t> FGridRow;
 };
 
+// The picture pixels a sprite pixel takes at magnification on a screen of
+// ratio device pixels to a logical one: the magnification in device pixels,
+// rounded, one at least.
+int PartPixels(int magnification, double ratio = 1);
+
 // Whether a width x height sprite at magnification stays within the
-// scaled-picture budget.
-bool MagnificationFits(int width, int height, int magnification);
+// scaled-picture budget; the functions below count in device pixels by ratio.
+bool MagnificationFits(int width, int height, int magnification, double ratio = 1);
 // The magnification steps (positive: larger) away from current in
 // PartMagnifications, skipping those over the budget for a width x height sprite;
 // current itself when there is none that far.
-int SteppedMagnification(int current, int steps, int width, int height);
+int SteppedMagnification(int current, int steps, int width, int height, double ratio = 1);
 // The largest magnification of PartMagnifications up to current that keeps a
 // width x height sprite within the budget (FilteredMagnification at least):
 // what a part keeps when the part under edit changes to a larger sprite.
-int FittingMagnification(int current, int width, int height);
+int FittingMagnification(int current, int width, int height, double ratio = 1);
 // The largest magnification of PartMagnifications at which a width x height
-// sprite fits a box of boxWidth x boxHeight and the budget;
+// sprite fits a box of boxWidth x boxHeight logical pixels and the budget;
 // FilteredMagnification when none does.
-int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height);
+int LargestMagnificationIn(int boxWidth, int boxHeight, int width, int height, double ratio = 1);

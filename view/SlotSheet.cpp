@@ -106,22 +106,23 @@ std::array<TSheetLabel, PoseSlotCount> SlotSheetLabels(const TPartPoints& points
     return labels;
 }
 
-void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour)
+void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour, int scale)
 {
     const int left = x;
     for (char c : text) {
         if (c == '\n') {
             x = left;
-            y += SheetLineAdvance;
+            y += SheetLineAdvance * scale;
             continue;
         }
         const auto glyph = Glyphs.find(c);
         if (glyph != Glyphs.end())
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if (glyph->second[row][col] == '#' && x + col < picture.Width() && y + row < picture.Height())
+            for (int row = 0; row < 7 * scale; ++row)
+                for (int col = 0; col < 5 * scale; ++col)
+                    if (glyph->second[row / scale][col / scale] == '#' && x + col < picture.Width() &&
+                        y + row < picture.Height())
                         picture.SetPixel(x + col, y + row, colour);
-        x += SheetGlyphAdvance;
+        x += SheetGlyphAdvance * scale;
     }
 }
 
@@ -206,11 +207,11 @@ int TSlotSheet::CellWidth(const std::array<TSheetLabel, PoseSlotCount>& labels) 
 {
     int width = 0;
     for (std::size_t slot = 0; slot < FCells.size(); ++slot)
-        width = std::max({width, FCells[slot].Scaled.Width(), LabelWidth(labels[slot].Text)});
+        width = std::max({width, FCells[slot].Scaled.Width(), LabelWidth(labels[slot].Text, TextScale)});
     return width;
 }
 
-int TSlotSheet::LabelWidth(const std::string& text)
+int TSlotSheet::LabelWidth(const std::string& text, int textScale)
 {
     std::size_t longest = 0, start = 0;
     for (;;) {
@@ -220,15 +221,15 @@ int TSlotSheet::LabelWidth(const std::string& text)
             break;
         start = end + 1;
     }
-    return int(longest) * SheetGlyphAdvance + 3;
+    return (int(longest) * SheetGlyphAdvance + 3) * textScale;
 }
 
-int TSlotSheet::LabelHeight(const std::array<TSheetLabel, PoseSlotCount>& labels)
+int TSlotSheet::LabelHeight(const std::array<TSheetLabel, PoseSlotCount>& labels, int textScale)
 {
     std::size_t lines = 1;
     for (const TSheetLabel& label : labels)
         lines = std::max(lines, 1 + std::size_t(std::count(label.Text.begin(), label.Text.end(), '\n')));
-    return SheetLabelHeight + SheetLineAdvance * int(lines - 1);
+    return (SheetLabelHeight + SheetLineAdvance * int(lines - 1)) * textScale;
 }
 
 int TSlotSheet::CellHeight() const
@@ -242,7 +243,7 @@ int TSlotSheet::CellHeight() const
 void TSlotSheet::Draw(const std::array<TSheetLabel, PoseSlotCount>& labels, std::optional<int> framed,
                       TBitmap& sheet) const
 {
-    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels);
+    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels, TextScale);
     const int rows = (PoseSlotCount + SheetColumns - 1) / SheetColumns;
     const int pitchX = cellWidth + SheetGap, pitchY = labelHeight + cellHeight + SheetGap;
     if (sheet.PixelFormat() != TPixelFormat::pf24bit)
@@ -259,7 +260,7 @@ void TSlotSheet::Draw(const std::array<TSheetLabel, PoseSlotCount>& labels, std:
         for (int y = 0; y < labelHeight + cellHeight; ++y)
             for (int x = 0; x < cellWidth; ++x)
                 sheet.SetPixel(x0 + x, y0 + y, y >= labelHeight ? 0 : label.Marked ? MarkedColour : LabelColour);
-        DrawSheetText(sheet, x0 + 2, y0 + 2, label.Text, TextColour);
+        DrawSheetText(sheet, x0 + 2 * TextScale, y0 + 2 * TextScale, label.Text, TextColour, TextScale);
         const TBitmap& picture = Picture(i);
         for (int y = 0; y < picture.Height(); ++y)
             for (int x = 0; x < picture.Width(); ++x)
@@ -269,7 +270,7 @@ void TSlotSheet::Draw(const std::array<TSheetLabel, PoseSlotCount>& labels, std:
 
 std::optional<int> TSlotSheet::SlotAt(int x, int y, const std::array<TSheetLabel, PoseSlotCount>& labels) const
 {
-    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels);
+    const int cellWidth = CellWidth(labels), cellHeight = CellHeight(), labelHeight = LabelHeight(labels, TextScale);
     const int pitchX = cellWidth + SheetGap, pitchY = labelHeight + cellHeight + SheetGap;
     if (x < SheetGap || y < SheetGap)
         return std::nullopt;

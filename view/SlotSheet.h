@@ -64,9 +64,12 @@ class TSlotSheet {
     int CellWidth(const std::array<TSheetLabel, PoseSlotCount>& labels) const;
     int CellHeight() const;
     // The label strip's height: one line, or more when a label has more.
-    static int LabelHeight(const std::array<TSheetLabel, PoseSlotCount>& labels);
+    static int LabelHeight(const std::array<TSheetLabel, PoseSlotCount>& labels, int textScale = 1);
     // The width a label's longest line takes.
-    static int LabelWidth(const std::string& text);
+    static int LabelWidth(const std::string& text, int textScale = 1);
+    // Picture pixels to a pixel of the labels' font: a screen with more
+    // pixels to the point draws the labels larger, so they read the same.
+    int TextScale = 1;
 
     // The sheet as one 24-bit picture: cells in the grid, each with its label
     // (a marked one on a red strip), framed the slot framed, if any.
@@ -108,4 +111,5 @@ std::string SheetArtWarning(const TAttManager& manager, int part, int slot);
 
 // The label font's text at (x, y) of picture, in colour; characters it lacks
 // are left blank, a line break starts the next line below.
-void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour);
+// Each pixel of the font is a scale x scale block.
+void DrawSheetText(TBitmap& picture, int x, int y, const std::string& text, std::uint32_t colour, int scale = 1);
