@@ -18,3 +18,8 @@ int Check(const QCommandLineParser& parser);
 
 void AddResampleOptions(QCommandLineParser& parser);
 int Resample(const QCommandLineParser& parser);
+
+void AddSpritesExportOptions(QCommandLineParser& parser);
+int SpritesExport(const QCommandLineParser& parser);
+void AddSpritesImportOptions(QCommandLineParser& parser);
+int SpritesImport(const QCommandLineParser& parser);

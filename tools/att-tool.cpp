@@ -17,18 +17,21 @@ void PrintError(const QString& text)
     std::fprintf(stderr, "att-tool: %s\n", qPrintable(text));
 }
 
-const char* const Overview = "att-tool renders part sets and scales pictures with the editor's own code.\n"
-                             "\n"
-                             "Commands:\n"
-                             "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
-                             "  sheet     Render a part set in every pose slot, in one labelled grid.\n"
-                             "  resolve   Show which file the cascade search loads for each part.\n"
-                             "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
-                             "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
-                             "\n"
-                             "Run \"att-tool COMMAND --help\" for the options of a command.\n"
-                             "Exit status: 0 done, 1 a load, save or file failed (check: errors found; resolve:\n"
-                             "files missing), 2 wrong arguments.\n";
+const char* const Overview =
+    "att-tool renders part sets and scales pictures with the editor's own code.\n"
+    "\n"
+    "Commands:\n"
+    "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
+    "  sheet     Render a part set in every pose slot, in one labelled grid.\n"
+    "  resolve   Show which file the cascade search loads for each part.\n"
+    "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
+    "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
+    "  sprites export  Write an S16 file's sprites as PNG pictures, one a sprite or one sheet.\n"
+    "  sprites import  Make an S16 file from PNG or BMP frames or a sheet.\n"
+    "\n"
+    "Run \"att-tool COMMAND --help\" for the options of a command.\n"
+    "Exit status: 0 done, 1 a load, save or file failed (check: errors found; resolve:\n"
+    "files missing), 2 wrong arguments.\n";
 
 } // namespace
 
@@ -37,7 +40,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("att-tool");
     const QStringList arguments = QCoreApplication::arguments();
-    const QString command = arguments.size() > 1 ? arguments[1] : QString();
+    QString command = arguments.size() > 1 ? arguments[1] : QString();
+    // "sprites" takes its action as a second word.
+    const int wordsOfCommand = command == "sprites" && arguments.size() > 2 ? 2 : 1;
+    if (wordsOfCommand == 2)
+        command += " " + arguments[2];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(Overview, stdout);
         return 0;
@@ -75,6 +82,20 @@ int main(int argc, char** argv)
         AddResampleOptions(parser);
         run = Resample;
         usage = "Usage: att-tool resample --filter NAME --size WxH IN OUT.bmp";
+    } else if (command == "sprites export") {
+        parser.setApplicationDescription("Writes every sprite of an S16 file as a PNG picture a paint program opens: "
+                                         "colour 0 fully transparent, every other pixel opaque in the colour the "
+                                         "editor shows.");
+        AddSpritesExportOptions(parser);
+        run = SpritesExport;
+        usage = "Usage: att-tool sprites export FILE.s16 -o FOLDER|SHEET.png [--columns N]";
+    } else if (command == "sprites import") {
+        parser.setApplicationDescription(
+            "Makes an S16 file from pictures: a pixel with alpha below half is transparent, every other takes the "
+            "nearest 16-bit colour, and one that would come out black (transparent) the nearest that shows.");
+        AddSpritesImportOptions(parser);
+        run = SpritesImport;
+        usage = "Usage: att-tool sprites import IN... -o FILE.s16 [--555] [--part LETTER] [--like FILE.s16]";
     } else {
         PrintError(command.isEmpty() ? QString("no command given") : "unknown command \"" + command + "\"");
         std::fputs(Overview, stderr);
@@ -86,7 +107,7 @@ int main(int argc, char** argv)
     QString helpText = parser.helpText();
     helpText = usage + helpText.mid(helpText.indexOf('\n'));
 
-    QStringList rest = arguments.mid(2);
+    QStringList rest = arguments.mid(1 + wordsOfCommand);
     rest.prepend("att-tool " + command);
     try {
         if (!parser.parse(rest))
