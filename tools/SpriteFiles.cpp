@@ -115,8 +115,7 @@ QJsonObject Rect(const TSheetCell& c)
     return {{"x", c.X}, {"y", c.Y}, {"w", c.Width}, {"h", c.Height}};
 }
 
-std::vector<std::string> ExportSheet(const TS16File& file, const std::string& s16Path, const QString& out,
-                                     int columns)
+std::vector<std::string> ExportSheet(const TS16File& file, const std::string& s16Path, const QString& out, int columns)
 {
     const TSheetLayout layout = LayOutSheet(file, columns);
     if (layout.Width == 0 || layout.Height == 0)
@@ -145,12 +144,9 @@ std::vector<std::string> ExportSheet(const TS16File& file, const std::string& s1
         });
     }
     const QString json = out.left(out.size() - 4) + ".json";
-    const QJsonObject meta{{"app", "att-tool"},
-                           {"image", QFileInfo(out).fileName()},
-                           {"format", "RGBA8888"},
-                           {"size", QJsonObject{{"w", sheet.Width}, {"h", sheet.Height}}},
-                           {"scale", "1"},
-                           {"pixelForm", file.Is555 ? "555" : "565"}};
+    const QJsonObject meta{{"app", "att-tool"},    {"image", QFileInfo(out).fileName()},
+                           {"format", "RGBA8888"}, {"size", QJsonObject{{"w", sheet.Width}, {"h", sheet.Height}}},
+                           {"scale", "1"},         {"pixelForm", file.Is555 ? "555" : "565"}};
     const std::vector<TFileContent> files{
         {S(out), PngBytes(sheet)},
         {S(json), QJsonDocument(QJsonObject{{"frames", frames}, {"meta", meta}}).toJson().toStdString()}};
@@ -226,7 +222,8 @@ TRgbaFrame ReadFrame(const std::string& path, const std::function<void(int, int)
     image.convertTo(QImage::Format_ARGB32);
     if (image.isNull() || image.size() != size)
         throw Exception("Cannot read the picture " + path);
-    TRgbaFrame frame{image.width(), image.height(), std::vector<std::uint32_t>(std::size_t(image.width()) * image.height())};
+    TRgbaFrame frame{image.width(), image.height(),
+                     std::vector<std::uint32_t>(std::size_t(image.width()) * image.height())};
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         std::copy_n(row, image.width(), frame.Pixels.begin() + std::ptrdiff_t(y) * image.width());
@@ -273,7 +270,8 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
     spec.Names.resize(entries.size());
     std::vector<bool> given(entries.size(), false);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string which = "frame " + std::to_string(i) + (entries[i].Key.isEmpty() ? "" : " (\"" + S(entries[i].Key) + "\")");
+        const std::string which =
+            "frame " + std::to_string(i) + (entries[i].Key.isEmpty() ? "" : " (\"" + S(entries[i].Key) + "\")");
         const QJsonObject entry = entries[i].Value.toObject();
         const QJsonObject rect = entry["frame"].toObject();
         const std::optional<int> x = Whole(rect["x"]), y = Whole(rect["y"]), w = Whole(rect["w"]), h = Whole(rect["h"]);
@@ -307,8 +305,8 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
     const QJsonObject meta = document.object()["meta"].toObject();
     const QString image = meta["image"].toString();
     const QFileInfo info(Q(jsonPath));
-    spec.Picture = image.isEmpty() ? S(info.dir().filePath(info.completeBaseName() + ".png"))
-                                   : S(info.dir().filePath(image));
+    spec.Picture =
+        image.isEmpty() ? S(info.dir().filePath(info.completeBaseName() + ".png")) : S(info.dir().filePath(image));
     if (meta.contains("size")) {
         const std::optional<int> w = Whole(meta["size"].toObject()["w"]), h = Whole(meta["size"].toObject()["h"]);
         if (!w || !h)

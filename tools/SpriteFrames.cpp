@@ -22,12 +22,9 @@ int LevelCount(TChannel kind)
 int Shown(TChannel kind, int level)
 {
     switch (kind) {
-    case Five:
-        return Scale5(level);
-    case Six:
-        return Scale6(level);
-    default:
-        return Scale6(2 * level);
+    case Five: return Scale5(level);
+    case Six: return Scale6(level);
+    default: return Scale6(2 * level);
     }
 }
 
@@ -109,8 +106,8 @@ void TS16Builder::CheckRoom(int width, int height, const std::string& name) cons
         throw Exception(name + " is " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels; a sprite is at most " + std::to_string(MaxSpriteSide) + " pixels a side");
     if (FLayout.Sprites.size() >= std::size_t(MaxSpriteCount))
-        throw Exception(name + " would be sprite " + std::to_string(FLayout.Sprites.size()) + "; an S16 file holds at most " +
-                        std::to_string(MaxSpriteCount) + " sprites");
+        throw Exception(name + " would be sprite " + std::to_string(FLayout.Sprites.size()) +
+                        "; an S16 file holds at most " + std::to_string(MaxSpriteCount) + " sprites");
     if (FPixelBytes + 2 * std::uint64_t(width) * std::uint64_t(height) > MaxS16PixelBytes)
         throw Exception(name + " makes the sprites larger than the editor reads from one S16 file (" +
                         std::to_string(MaxS16PixelBytes / 1024) + " KiB of pixels)");
@@ -149,9 +146,8 @@ std::string FrameFileName(int index, int count)
 std::optional<int> FrameIndexOfName(const std::string& name)
 {
     const std::string stem = name.substr(0, name.rfind('.'));
-    if (stem.empty() || stem.size() > 9 || !std::all_of(stem.begin(), stem.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (stem.empty() || stem.size() > 9 ||
+        !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoi(stem);
 }
