@@ -167,15 +167,17 @@ TEST(SpriteFrames, FramesTheFileCannotHoldAreRefusedByName)
               std::string::npos);
     for (int i = 0; i < MaxSpriteCount; ++i)
         builder.Add(TRgbaFrame{1, 1, {0xFFFFFFFF}}, "f");
-    EXPECT_EQ(MessageOf([&] { builder.Add(TRgbaFrame{1, 1, {0xFFFFFFFF}}, "last.png"); }),
+    EXPECT_EQ(MessageOf([&] {
+                  builder.Add(TRgbaFrame{1, 1, {0xFFFFFFFF}}, "last.png");
+              }),
               "last.png would be sprite 65535; an S16 file holds at most 65535 sprites");
     EXPECT_EQ(builder.Layout().Sprites.size(), std::size_t(MaxSpriteCount));
 }
 
 TEST(SpriteFrames, FrameNamesSortInIndexOrderAndReadBack)
 {
-    const std::tuple<int, int, const char*> names[] = {
-        {0, 1, "0.png"}, {0, 10, "0.png"}, {9, 10, "9.png"}, {10, 11, "10.png"}, {5, 120, "005.png"}, {119, 120, "119.png"}};
+    const std::tuple<int, int, const char*> names[] = {{0, 1, "0.png"},    {0, 10, "0.png"},    {9, 10, "9.png"},
+                                                       {10, 11, "10.png"}, {5, 120, "005.png"}, {119, 120, "119.png"}};
     for (auto [index, count, name] : names) {
         EXPECT_EQ(FrameFileName(index, count), name);
         EXPECT_EQ(FrameIndexOfName(name), index);
@@ -210,15 +212,16 @@ TEST(SpriteFrames, SheetRowsAreAsHighAsTheirHighestSprite)
 TEST(SpriteFrames, PartCountsComeFromTheNameAndIncludeTheHeadsEmotions)
 {
     const std::pair<const char*, std::optional<int>> names[] = {
-        {"a43j.s16", Head}, {"c43k-longer.s16", LeftThigh}, {"n00a.s16", TailTip},
-        {"base.s16", std::nullopt}, {"o43j.s16", std::nullopt}, {"c83j.s16", std::nullopt}, {"c4.s16", std::nullopt}};
+        {"a43j.s16", Head},         {"c43k-longer.s16", LeftThigh}, {"n00a.s16", TailTip},   {"base.s16", std::nullopt},
+        {"o43j.s16", std::nullopt}, {"c83j.s16", std::nullopt},     {"c4.s16", std::nullopt}};
     for (auto [name, part] : names)
         EXPECT_EQ(PartOfFileName(name), part) << name;
     EXPECT_EQ(SpriteCountProblem(Head, HeadSpriteCount), "");
     EXPECT_EQ(SpriteCountProblem(Head, 10),
               "a Head file needs 120 sprites (each pose slot awake and asleep for each of the six emotions), not 10");
     EXPECT_EQ(SpriteCountProblem(LeftThigh, 10), "");
-    EXPECT_EQ(SpriteCountProblem(RightRadius, 11), "a Right Radius file needs 10 sprites (one for each pose slot), not 11");
+    EXPECT_EQ(SpriteCountProblem(RightRadius, 11),
+              "a Right Radius file needs 10 sprites (one for each pose slot), not 11");
 }
 
 TEST(SpriteFrames, SizeDifferencesNameEachSpriteAndTheCount)

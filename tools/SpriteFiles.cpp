@@ -262,6 +262,8 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
         for (auto it = byName.begin(); it != byName.end(); ++it)
             entries.push_back({it.key(), it.value()});
     }
+    if (entries.empty())
+        throw Exception(jsonPath + " lists no frames");
     if (entries.size() > std::size_t(MaxSpriteCount))
         fail(std::to_string(entries.size()) + " frames; an S16 file holds at most " + std::to_string(MaxSpriteCount));
 
