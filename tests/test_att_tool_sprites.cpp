@@ -105,9 +105,9 @@ TEST_F(SpritesCommands, ExportThenImportGivesEveryDemoFileBackInBothForms)
 TEST_F(SpritesCommands, ImportThenExportGivesThePaintedPixelsAfterRounding)
 {
     const std::map<char, QRgb> colours{
-        {'.', qRgba(0, 0, 0, 0)},        {'h', qRgba(250, 250, 250, 127)}, // alpha below half: transparent
-        {'R', qRgba(255, 0, 0, 128)},    {'K', qRgb(0, 0, 0)},             // half alpha counts as opaque
-        {'g', qRgb(100, 101, 102)},      {'d', qRgb(4, 0, 0)},             // rounds to black, stays red
+        {'.', qRgba(0, 0, 0, 0)},     {'h', qRgba(250, 250, 250, 127)}, // alpha below half: transparent
+        {'R', qRgba(255, 0, 0, 128)}, {'K', qRgb(0, 0, 0)},             // half alpha counts as opaque
+        {'g', qRgb(100, 101, 102)},   {'d', qRgb(4, 0, 0)},             // rounds to black, stays red
     };
     // The second frame is a BMP, which holds no transparency here.
     const std::vector<std::vector<std::string>> frames{{"R.K", "hgd"}, {"KK", "gR", "dg"}};
@@ -131,11 +131,15 @@ TEST_F(SpritesCommands, ImportThenExportGivesThePaintedPixelsAfterRounding)
     EXPECT_EQ(exported.Out, "Wrote 2 files: " + Out.File("back/0.png") + " and " + Out.File("back/1.png") + "\n");
     // Each colour at its nearest 5-6-5 level as the editor widens it; black one
     // green step up, the dark red one red step up.
-    const std::map<char, QRgb> shown{{'.', qRgba(0, 0, 0, 0)}, {'R', qRgb(255, 0, 0)},  {'K', qRgb(0, 4, 0)},
-                                     {'g', qRgb(99, 101, 99)}, {'d', qRgb(8, 0, 0)}};
+    const std::map<char, QRgb> shown{{'.', qRgba(0, 0, 0, 0)},
+                                     {'R', qRgb(255, 0, 0)},
+                                     {'K', qRgb(0, 4, 0)},
+                                     {'g', qRgb(99, 101, 99)},
+                                     {'d', qRgb(8, 0, 0)}};
     const std::vector<std::vector<std::string>> expected{{"R.K", ".gd"}, {"KK", "gR", "dg"}};
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const QImage back = QImage(Q(Out.File("back/" + std::to_string(i) + ".png"))).convertToFormat(QImage::Format_ARGB32);
+        const QImage back =
+            QImage(Q(Out.File("back/" + std::to_string(i) + ".png"))).convertToFormat(QImage::Format_ARGB32);
         const QImage want = Picture(expected[i], shown);
         std::string got, wanted;
         for (int y = 0; y < want.height(); ++y)
@@ -170,8 +174,9 @@ TEST_F(SpritesCommands, APartsFileNeedsItsCountAndLikeWarnsOfOtherSizes)
     const std::vector<std::pair<QStringList, std::string>> refused{
         {{Q(frames + "/0.png"), "-o", Q(Out.File("a43k.s16"))}, "a43k.s16: a Head file needs 120 sprites"},
         {{Q(frames), "-o", Q(Out.File("new.s16")), "--part", "a"}, "new.s16: a Head file needs 120 sprites"},
-        {{Q(frames), "-o", Q(Out.File("c43m.s16"))}, "a Left Thigh file needs 10 sprites (one for each pose slot), "
-                                                     "not 9"}};
+        {{Q(frames), "-o", Q(Out.File("c43m.s16"))},
+         "a Left Thigh file needs 10 sprites (one for each pose slot), "
+         "not 9"}};
     for (const auto& [arguments, message] : refused) {
         const TRun run = RunTool(QStringList{"sprites", "import"} << arguments);
         EXPECT_EQ(run.Status, 1);
@@ -245,38 +250,88 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
         {"missing frame", {"import", Q(in + "none.png"), "-o", o}, 1, "Cannot read the picture " + in + "none.png"},
         {"not a picture", {"import", Q(in + "text.png"), "-o", o}, 1, "Cannot read the picture " + in + "text.png"},
         {"another format", {"import", Q(in + "gif.png"), "-o", o}, 1, in + "gif.png: not a PNG or BMP file"},
-        {"too wide", {"import", good, wide, "-o", o}, 1, in + "wide.png is 65536 x 1 pixels; a sprite is at most 65535"},
+        {"too wide",
+         {"import", good, wide, "-o", o},
+         1,
+         in + "wide.png is 65536 x 1 pixels; a sprite is at most 65535"},
         {"folder with a gap", {"import", Q(in + "gap"), "-o", o}, 1, "has no frame 1"},
-        {"frame not named by index", {"import", Q(in + "named"), "-o", o}, 1, "walk.png is not named by its sprite index"},
+        {"frame not named by index",
+         {"import", Q(in + "named"), "-o", o},
+         1,
+         "walk.png is not named by its sprite index"},
         {"sheet among frames", {"import", good, sheet("a.json", "{}"), "-o", o}, 1, "imported alone"},
         {"not JSON", {"import", sheet("b.json", "{\"frames\": [}"), "-o", o}, 1, in + "b.json: not JSON"},
         {"no frames list", {"import", sheet("c.json", "[1, 2]"), "-o", o}, 1, in + "c.json: no \"frames\" list"},
-        {"frame outside", {"import", sheet("d.json", R"({"frames": [{"frame": {"x": 3, "y": 0, "w": 2, "h": 2}}], )" + meta + "}"), "-o", o},
-         1, in + "d.json: sprite 0 (x 3, y 0, 2 x 2) reaches outside " + in + "sheet.png (4 x 2)"},
+        {"frame outside",
+         {"import", sheet("d.json", R"({"frames": [{"frame": {"x": 3, "y": 0, "w": 2, "h": 2}}], )" + meta + "}"), "-o",
+          o},
+         1,
+         in + "d.json: sprite 0 (x 3, y 0, 2 x 2) reaches outside " + in + "sheet.png (4 x 2)"},
         {"size that is not the picture's",
-         {"import", sheet("e.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}], "meta": {"image": "sheet.png", "size": {"w": 5, "h": 2}}})"), "-o", o},
-         1, "gives its picture's size as 5 x 2, but " + in + "sheet.png is 4 x 2"},
-        {"negative place", {"import", sheet("f.json", R"({"frames": [{"frame": {"x": -1, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
-         1, in + "f.json: frame 0: \"frame\" needs x, y, w and h as whole numbers"},
+         {"import",
+          sheet(
+              "e.json",
+              R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}], "meta": {"image": "sheet.png", "size": {"w": 5, "h": 2}}})"),
+          "-o", o},
+         1,
+         "gives its picture's size as 5 x 2, but " + in + "sheet.png is 4 x 2"},
+        {"negative place",
+         {"import", sheet("f.json", R"({"frames": [{"frame": {"x": -1, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
+         1,
+         in + "f.json: frame 0: \"frame\" needs x, y, w and h as whole numbers"},
         {"index twice",
-         {"import", sheet("g.json", R"({"frames": [{"index": 0, "frame": {"x": 0, "y": 0, "w": 1, "h": 1}}, {"index": 0, "frame": {"x": 1, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
-         1, "two frames have index 0"},
+         {"import",
+          sheet(
+              "g.json",
+              R"({"frames": [{"index": 0, "frame": {"x": 0, "y": 0, "w": 1, "h": 1}}, {"index": 0, "frame": {"x": 1, "y": 0, "w": 1, "h": 1}}]})"),
+          "-o", o},
+         1,
+         "two frames have index 0"},
         {"no frames", {"import", sheet("i.json", R"({"frames": {}})"), "-o", o}, 1, in + "i.json lists no frames"},
-        {"rotated", {"import", sheet("h.json", R"({"frames": [{"rotated": true, "frame": {"x": 0, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
-         1, "frame 0 is rotated"},
-        {"missing sheet picture", {"import", sheet("lost.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
-         1, "Cannot read the picture " + in + "lost.png"},
-        {"more than 65535 frames", {"import", sheet("many.json", many), "-o", o}, 1, "65536 frames; an S16 file holds at most 65535"},
+        {"rotated",
+         {"import", sheet("h.json", R"({"frames": [{"rotated": true, "frame": {"x": 0, "y": 0, "w": 1, "h": 1}}]})"),
+          "-o", o},
+         1,
+         "frame 0 is rotated"},
+        {"missing sheet picture",
+         {"import", sheet("lost.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
+         1,
+         "Cannot read the picture " + in + "lost.png"},
+        {"more than 65535 frames",
+         {"import", sheet("many.json", many), "-o", o},
+         1,
+         "65536 frames; an S16 file holds at most 65535"},
         {"part count", {"import", good, "-o", Q(out + "c00a.s16")}, 1, "a Left Thigh file needs 10 sprites"},
-        {"like that is missing", {"import", good, "-o", Q(out + "x.s16"), "--like", Q(in + "none.s16")}, 1, "Unable to open file " + in + "none.s16"},
+        {"like that is missing",
+         {"import", good, "-o", Q(out + "x.s16"), "--like", Q(in + "none.s16")},
+         1,
+         "Unable to open file " + in + "none.s16"},
         {"export: no file", {"export", "-o", Q(out + "frames")}, 2, "sprites export takes one S16 file"},
-        {"export: columns of a folder", {"export", Q(head), "-o", Q(out + "frames"), "--columns", "3"}, 2, "--columns is for a sheet"},
-        {"export: missing file", {"export", Q(in + "none.s16"), "-o", Q(out + "frames")}, 1, "Unable to open file " + in + "none.s16"},
-        {"export: damaged file", {"export", Q(in + "text.png"), "-o", Q(out + "frames")}, 1, in + "text.png: Read beyond end of file"},
+        {"export: columns of a folder",
+         {"export", Q(head), "-o", Q(out + "frames"), "--columns", "3"},
+         2,
+         "--columns is for a sheet"},
+        {"export: missing file",
+         {"export", Q(in + "none.s16"), "-o", Q(out + "frames")},
+         1,
+         "Unable to open file " + in + "none.s16"},
+        {"export: damaged file",
+         {"export", Q(in + "text.png"), "-o", Q(out + "frames")},
+         1,
+         in + "text.png: Read beyond end of file"},
         {"export: output is a file", {"export", Q(head), "-o", o}, 1, target + " is not a folder"},
-        {"export: sprite of no pixels", {"export", Q(empty), "-o", Q(out + "frames")}, 1, "sprite 1 of " + empty + " is 0 x 3 pixels"},
-        {"export: a folder with other frames", {"export", Q(head), "-o", Q(out + "stale")}, 1, out + "stale/120.png is a frame this file does not have"},
-        {"export: folder's parent missing", {"export", Q(head), "-o", Q(out + "no/frames")}, 1, "Cannot make the folder " + out + "no/frames"},
+        {"export: sprite of no pixels",
+         {"export", Q(empty), "-o", Q(out + "frames")},
+         1,
+         "sprite 1 of " + empty + " is 0 x 3 pixels"},
+        {"export: a folder with other frames",
+         {"export", Q(head), "-o", Q(out + "stale")},
+         1,
+         out + "stale/120.png is a frame this file does not have"},
+        {"export: folder's parent missing",
+         {"export", Q(head), "-o", Q(out + "no/frames")},
+         1,
+         "Cannot make the folder " + out + "no/frames"},
     };
     std::vector<std::string> before = FileNames(out);
     for (const TBadInput& c : cases) {
