@@ -50,9 +50,8 @@ void FuzzSpriteImport(std::string_view bytes)
         return;
     const TTempDir& scratch = FuzzScratch();
     scratch.Empty();
-    const std::size_t jsonSize = std::min<std::size_t>(static_cast<unsigned char>(bytes[1]) |
-                                                           static_cast<unsigned char>(bytes[2]) << 8,
-                                                       bytes.size() - 3);
+    const std::size_t jsonSize = std::min<std::size_t>(
+        static_cast<unsigned char>(bytes[1]) | static_cast<unsigned char>(bytes[2]) << 8, bytes.size() - 3);
     const bool is555 = bytes[0] & 1;
     const std::string_view json = bytes.substr(3, jsonSize), picture = bytes.substr(3 + jsonSize);
     std::vector<TRgbaFrame> frames;
@@ -120,7 +119,8 @@ std::vector<TFuzzSeed> SpriteImportSeeds()
     } catch (const Exception&) {
         return seeds;
     }
-    const std::string json = ReadFileBytes(scratch.File("sheet.json")), sheet = ReadFileBytes(scratch.File("sheet.png"));
+    const std::string json = ReadFileBytes(scratch.File("sheet.json")),
+                      sheet = ReadFileBytes(scratch.File("sheet.png"));
     seeds.push_back({"sheet.bin", Input(false, json, sheet)});
     // The same frames keyed by name, without indexes or sizes.
     const std::string byName = R"({"frames": {"2.png": {"frame": {"x": 3, "y": 2, "w": 2, "h": 1}},)"
