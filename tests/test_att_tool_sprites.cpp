@@ -234,6 +234,10 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
     std::filesystem::copy(good.toStdString(), in + "gap/2.png");
     std::filesystem::create_directories(in + "named");
     std::filesystem::copy(good.toStdString(), in + "named/walk.png");
+    // A folder of 65536 frames, refused by their count before any is read.
+    std::filesystem::create_directories(in + "many");
+    for (int i = 0; i <= MaxSpriteCount; ++i)
+        WriteFileBytes(in + "many/" + std::to_string(i) + ".png", "");
     // A file with a sprite of no pixels cannot become single pictures.
     const std::string empty = in + "empty.s16";
     WriteS16(empty, TS16FileLayout{1, {FlatSprite(2, 2, 1), FlatSprite(0, 3, 0)}});
@@ -301,6 +305,7 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
          {"import", sheet("many.json", many), "-o", o},
          1,
          "65536 frames; an S16 file holds at most 65535"},
+        {"more than 65535 frames in a folder", {"import", Q(in + "many"), "-o", o}, 1, "65536 frames for " + target},
         {"part count", {"import", good, "-o", Q(out + "c00a.s16")}, 1, "a Left Thigh file needs 10 sprites"},
         {"like that is missing",
          {"import", good, "-o", Q(out + "x.s16"), "--like", Q(in + "none.s16")},

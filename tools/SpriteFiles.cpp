@@ -373,6 +373,9 @@ TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::s
     const std::vector<std::string>& names = sheet ? spec.Names : frames;
 
     // The count is known before any picture is decoded.
+    if (names.size() > std::size_t(MaxSpriteCount))
+        throw Exception(std::to_string(names.size()) + " frames for " + output + "; an S16 file holds at most " +
+                        std::to_string(MaxSpriteCount));
     const std::string outName = S(QFileInfo(Q(output)).fileName());
     const std::optional<int> part = options.Part ? options.Part : PartOfFileName(outName);
     if (part) {
