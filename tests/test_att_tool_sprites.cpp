@@ -356,6 +356,10 @@ TEST_F(SpritesCommands, HelpListsTheCommands)
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("sprites export"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("sprites import"), std::string::npos) << run.Out;
+    EXPECT_EQ(RunTool({"sprites", "--help"}).Out, run.Out);
+    const TRun bare = RunTool({"sprites"});
+    EXPECT_EQ(bare.Status, 2);
+    EXPECT_NE(bare.Err.find("sprites needs an action: export or import"), std::string::npos) << bare.Err;
     for (const char* action : {"export", "import"}) {
         const TRun help = RunTool({"sprites", action, "--help"});
         EXPECT_EQ(help.Status, 0);

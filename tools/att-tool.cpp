@@ -42,9 +42,11 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     QString command = arguments.size() > 1 ? arguments[1] : QString();
     // "sprites" takes its action as a second word.
-    const int wordsOfCommand = command == "sprites" && arguments.size() > 2 ? 2 : 1;
+    const int wordsOfCommand = command == "sprites" && arguments.size() > 2 && !arguments[2].startsWith('-') ? 2 : 1;
     if (wordsOfCommand == 2)
         command += " " + arguments[2];
+    else if (command == "sprites" && arguments.size() > 2 && (arguments[2] == "--help" || arguments[2] == "-h"))
+        command = "--help";
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(Overview, stdout);
         return 0;
@@ -97,7 +99,9 @@ int main(int argc, char** argv)
         run = SpritesImport;
         usage = "Usage: att-tool sprites import IN... -o FILE.s16 [--555] [--part LETTER] [--like FILE.s16]";
     } else {
-        PrintError(command.isEmpty() ? QString("no command given") : "unknown command \"" + command + "\"");
+        PrintError(command.isEmpty()      ? QString("no command given")
+                   : command == "sprites" ? QString("sprites needs an action: export or import")
+                                          : "unknown command \"" + command + "\"");
         std::fputs(Overview, stderr);
         return ExitArguments;
     }
