@@ -61,16 +61,20 @@ void FuzzSpriteImport(std::string_view bytes)
             // No suffix: the readers go by the content, as for a misnamed file.
             const std::string path = scratch.Write("frame", picture);
             frames.push_back(ReadFrame(path, [&](int w, int h) { builder.CheckRoom(w, h, path); }));
+            builder.Add(frames.back(), "frame");
         } else {
             const std::string sheet = scratch.Write("sheet.png", picture);
             const std::string jsonPath = scratch.Write("sheet.json", json);
             const TSheetSpec spec = ReadSheetSpec(jsonPath);
             if (spec.Picture != sheet)
                 return; // another file of this machine: not the input's
-            frames = CutSheet(spec, jsonPath);
+            const TRgbaFrame whole = ReadSheetPicture(spec, jsonPath);
+            for (const TSheetCell& cell : spec.Cells) {
+                builder.CheckRoom(cell.Width, cell.Height, "frame");
+                frames.push_back(CutFrame(whole, cell));
+                builder.Add(frames.back(), "frame");
+            }
         }
-        for (const TRgbaFrame& frame : frames)
-            builder.Add(frame, "frame");
     } catch (const Exception&) {
         return;
     }

@@ -318,27 +318,30 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
     return spec;
 }
 
-std::vector<TRgbaFrame> CutSheet(const TSheetSpec& spec, const std::string& jsonPath)
+TRgbaFrame ReadSheetPicture(const TSheetSpec& spec, const std::string& jsonPath)
 {
-    const TRgbaFrame sheet = ReadFrame(spec.Picture);
+    TRgbaFrame sheet = ReadFrame(spec.Picture);
     const std::string sheetSize = SizeText(sheet.Width, sheet.Height);
     if (spec.Size && (spec.Size->first != sheet.Width || spec.Size->second != sheet.Height))
         throw Exception(jsonPath + " gives its picture's size as " + SizeText(spec.Size->first, spec.Size->second) +
                         ", but " + spec.Picture + " is " + sheetSize);
-    std::vector<TRgbaFrame> frames;
     for (std::size_t i = 0; i < spec.Cells.size(); ++i) {
         const TSheetCell& c = spec.Cells[i];
         if (std::int64_t{c.X} + c.Width > sheet.Width || std::int64_t{c.Y} + c.Height > sheet.Height)
             throw Exception(jsonPath + ": sprite " + std::to_string(i) + " (x " + std::to_string(c.X) + ", y " +
                             std::to_string(c.Y) + ", " + SizeText(c.Width, c.Height) + ") reaches outside " +
                             spec.Picture + " (" + sheetSize + ")");
-        TRgbaFrame frame{c.Width, c.Height, std::vector<std::uint32_t>(std::size_t(c.Width) * c.Height)};
-        for (int y = 0; y < c.Height; ++y)
-            std::copy_n(sheet.Pixels.begin() + std::ptrdiff_t(c.Y + y) * sheet.Width + c.X, c.Width,
-                        frame.Pixels.begin() + std::ptrdiff_t(y) * c.Width);
-        frames.push_back(std::move(frame));
     }
-    return frames;
+    return sheet;
+}
+
+TRgbaFrame CutFrame(const TRgbaFrame& sheet, const TSheetCell& c)
+{
+    TRgbaFrame frame{c.Width, c.Height, std::vector<std::uint32_t>(std::size_t(c.Width) * c.Height)};
+    for (int y = 0; y < c.Height; ++y)
+        std::copy_n(sheet.Pixels.begin() + std::ptrdiff_t(c.Y + y) * sheet.Width + c.X, c.Width,
+                    frame.Pixels.begin() + std::ptrdiff_t(y) * c.Width);
+    return frame;
 }
 
 std::vector<std::string> ExportSprites(const std::string& s16Path, const std::string& out, int columns)
@@ -389,9 +392,11 @@ TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::s
 
     TS16Builder builder(options.Is555);
     if (sheet) {
-        const std::vector<TRgbaFrame> cut = CutSheet(spec, inputs[0]);
-        for (std::size_t i = 0; i < cut.size(); ++i)
-            builder.Add(cut[i], names[i]);
+        const TRgbaFrame picture = ReadSheetPicture(spec, inputs[0]);
+        for (std::size_t i = 0; i < spec.Cells.size(); ++i) {
+            builder.CheckRoom(spec.Cells[i].Width, spec.Cells[i].Height, names[i]);
+            builder.Add(CutFrame(picture, spec.Cells[i]), names[i]);
+        }
     } else
         for (const std::string& path : frames)
             builder.Add(ReadFrame(path, [&](int w, int h) { builder.CheckRoom(w, h, path); }), path);

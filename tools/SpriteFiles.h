@@ -33,8 +33,12 @@ struct TSheetSpec {
     std::optional<std::pair<int, int>> Size; // meta.size
 };
 TSheetSpec ReadSheetSpec(const std::string& jsonPath);
-// The cells of spec cut from its picture, after checking that they fit it.
-std::vector<TRgbaFrame> CutSheet(const TSheetSpec& spec, const std::string& jsonPath);
+// The picture of spec, after checking that it has the size the JSON gives and that
+// every cell lies on it.
+TRgbaFrame ReadSheetPicture(const TSheetSpec& spec, const std::string& jsonPath);
+// One cell of a sheet read by ReadSheetPicture. Cells may overlap and a JSON may list
+// many, so they are cut one at a time, each after the S16 file has room for it.
+TRgbaFrame CutFrame(const TRgbaFrame& sheet, const TSheetCell& cell);
 
 // Writes the sprites of the S16 file at s16Path: into the folder out, one PNG a
 // sprite named by FrameFileName (the folder is made when missing), or, with out
