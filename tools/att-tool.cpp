@@ -17,21 +17,20 @@ void PrintError(const QString& text)
     std::fprintf(stderr, "att-tool: %s\n", qPrintable(text));
 }
 
-const char* const Overview =
-    "att-tool renders part sets and scales pictures with the editor's own code.\n"
-    "\n"
-    "Commands:\n"
-    "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
-    "  sheet     Render a part set in every pose slot, in one labelled grid.\n"
-    "  resolve   Show which file the cascade search loads for each part.\n"
-    "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
-    "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
-    "  sprites export  Write an S16 file's sprites as PNG pictures, one a sprite or one sheet.\n"
-    "  sprites import  Make an S16 file from PNG or BMP frames or a sheet.\n"
-    "\n"
-    "Run \"att-tool COMMAND --help\" for the options of a command.\n"
-    "Exit status: 0 done, 1 a load, save or file failed (check: errors found; resolve:\n"
-    "files missing), 2 wrong arguments.\n";
+const char* const Overview = "att-tool renders part sets and scales pictures with the editor's own code.\n"
+                             "\n"
+                             "Commands:\n"
+                             "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
+                             "  sheet     Render a part set in every pose slot, in one labelled grid.\n"
+                             "  resolve   Show which file the cascade search loads for each part.\n"
+                             "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
+                             "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
+                             "  sprites export  Write an S16 file's sprites as PNG frames or a sheet.\n"
+                             "  sprites import  Make an S16 file from PNG or BMP frames or a sheet.\n"
+                             "\n"
+                             "Run \"att-tool COMMAND --help\" for the options of a command.\n"
+                             "Exit status: 0 done, 1 a load, save or file failed (check: errors found; resolve:\n"
+                             "files missing), 2 wrong arguments.\n";
 
 } // namespace
 
