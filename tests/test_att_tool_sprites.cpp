@@ -2,6 +2,7 @@
 // pixel forms, the colours of what an author paints, the part counts, and every bad
 // input refused with nothing written.
 #include "partset/Parts.h"
+#include "platform/Exception.h"
 #include "sprites/S16Writer.h"
 #include "tests/DemoSetTest.h"
 #include "tests/support/TempDir.h"
@@ -234,10 +235,6 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
     std::filesystem::copy(good.toStdString(), in + "gap/2.png");
     std::filesystem::create_directories(in + "named");
     std::filesystem::copy(good.toStdString(), in + "named/walk.png");
-    // A folder of 65536 frames, refused by their count before any is read.
-    std::filesystem::create_directories(in + "many");
-    for (int i = 0; i <= MaxSpriteCount; ++i)
-        WriteFileBytes(in + "many/" + std::to_string(i) + ".png", "");
     // A file with a sprite of no pixels cannot become single pictures.
     const std::string empty = in + "empty.s16";
     WriteS16(empty, TS16FileLayout{1, {FlatSprite(2, 2, 1), FlatSprite(0, 3, 0)}});
@@ -305,7 +302,6 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
          {"import", sheet("many.json", many), "-o", o},
          1,
          "65536 frames; an S16 file holds at most 65535"},
-        {"more than 65535 frames in a folder", {"import", Q(in + "many"), "-o", o}, 1, "65536 frames for " + target},
         {"part count", {"import", good, "-o", Q(out + "c00a.s16")}, 1, "a Left Thigh file needs 10 sprites"},
         {"like that is missing",
          {"import", good, "-o", Q(out + "x.s16"), "--like", Q(in + "none.s16")},
@@ -338,6 +334,14 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
          1,
          "Cannot make the folder " + out + "no/frames"},
     };
+    // More frames than a file holds are refused by their count, before any is read
+    // (here, none exists).
+    try {
+        ImportSprites(std::vector<std::string>(MaxSpriteCount + 1, in + "none.png"), target, {});
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "65536 frames for " + target + "; an S16 file holds at most 65535");
+    }
     std::vector<std::string> before = FileNames(out);
     for (const TBadInput& c : cases) {
         SCOPED_TRACE(c.Name);
