@@ -1,6 +1,7 @@
 #include "tools/SpriteFiles.h"
 
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "platform/SafeSave.h"
 
 #include <QBuffer>
@@ -32,6 +33,15 @@ std::string S(const QString& text)
 std::string SizeText(std::int64_t width, std::int64_t height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// A file in a folder, the folder kept as the user wrote it, so that messages name
+// the paths as given.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/' || FolderOf(folder) == folder)
+        return folder + name;
+    return folder + "/" + name;
 }
 
 std::string PngBytes(const TRgbaFrame& frame)
@@ -70,7 +80,7 @@ void RefuseStaleFrames(const QString& folder, const std::vector<std::string>& na
         const QString suffix = QFileInfo(entry).suffix().toLower();
         if ((suffix == "png" || suffix == "bmp") && FrameIndexOfName(name) &&
             std::find(names.begin(), names.end(), name) == names.end())
-            throw Exception(S(QDir(folder).filePath(entry)) +
+            throw Exception(InFolder(S(folder), name) +
                             " is a frame this file does not have; empty the folder or export to another");
     }
 }
@@ -96,8 +106,8 @@ std::vector<std::string> ExportFolder(const TS16File& file, const std::string& s
     try {
         RefuseStaleFrames(out, names);
         for (int i = 0; i < file.Count(); ++i)
-            files.push_back({S(QDir(out).filePath(Q(names[std::size_t(i)]))),
-                             PngBytes(FrameOfSprite(file.GetSprite(i), file.Is555))});
+            files.push_back(
+                {InFolder(S(out), names[std::size_t(i)]), PngBytes(FrameOfSprite(file.GetSprite(i), file.Is555))});
         SaveFiles(files);
     } catch (...) {
         if (made)
@@ -175,7 +185,7 @@ std::vector<std::string> FolderFrames(const std::string& folder)
         const QString suffix = QFileInfo(entry).suffix().toLower();
         if (suffix != "png" && suffix != "bmp")
             continue;
-        const std::string path = S(dir.filePath(entry));
+        const std::string path = InFolder(folder, S(entry));
         const std::optional<int> index = FrameIndexOfName(S(entry));
         if (!index)
             throw Exception(path + " is not named by its sprite index (0.png, 1.png, ...)");
@@ -307,8 +317,10 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
     const QJsonObject meta = document.object()["meta"].toObject();
     const QString image = meta["image"].toString();
     const QFileInfo info(Q(jsonPath));
-    spec.Picture =
-        image.isEmpty() ? S(info.dir().filePath(info.completeBaseName() + ".png")) : S(info.dir().filePath(image));
+    // Beside the JSON, its folder as the user wrote it.
+    spec.Picture = image.isEmpty()                 ? FolderOf(jsonPath) + S(info.completeBaseName()) + ".png"
+                   : QFileInfo(image).isAbsolute() ? S(image)
+                                                   : FolderOf(jsonPath) + S(image);
     if (meta.contains("size")) {
         const std::optional<int> w = Whole(meta["size"].toObject()["w"]), h = Whole(meta["size"].toObject()["h"]);
         if (!w || !h)
