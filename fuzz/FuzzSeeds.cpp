@@ -183,7 +183,8 @@ std::vector<TSeed> PartSetSeeds()
 } // namespace
 
 #ifdef ATT_FUZZ_PICTURE
-std::vector<TFuzzSeed> PictureSeeds(); // in FuzzPicture.cpp, with the Qt it needs
+std::vector<TFuzzSeed> PictureSeeds();      // in FuzzPicture.cpp, with the Qt it needs
+std::vector<TFuzzSeed> SpriteImportSeeds(); // in FuzzSprites.cpp
 #endif
 
 const std::vector<TFuzzTarget>& FuzzTargetTable()
@@ -192,7 +193,7 @@ const std::vector<TFuzzTarget>& FuzzTargetTable()
         {"S16Reader", FuzzS16Reader, S16Seeds}, {"Compose", FuzzCompose, ComposeSeeds},
         {"AttReader", FuzzAttReader, AttSeeds}, {"PartSet", FuzzPartSet, PartSetSeeds},
 #ifdef ATT_FUZZ_PICTURE
-        {"Picture", FuzzPicture, PictureSeeds},
+        {"Picture", FuzzPicture, PictureSeeds}, {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},
 #endif
     };
     return table;

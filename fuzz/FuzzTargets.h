@@ -29,6 +29,12 @@ void FuzzPartSet(std::string_view bytes);
 // Built with Qt only (ATT_FUZZ_PICTURE).
 void FuzzPicture(std::string_view bytes);
 
+// The bytes as att-tool's sprite import: a pixel-form byte, the length of a sheet's
+// JSON (16 bits), the JSON, then a picture, read as one frame when the JSON is empty
+// and as the sheet otherwise; the frames made into an S16 file must read back as
+// built. Built with Qt only (ATT_FUZZ_PICTURE).
+void FuzzSpriteImport(std::string_view bytes);
+
 // One folder for the files built from each input, for the whole run of a fuzzer or
 // a test; a body empties it before writing an input's files.
 TTempDir& FuzzScratch();

@@ -1,5 +1,6 @@
 #include "sprites/S16Writer.h"
 
+#include "platform/SafeSave.h"
 #include "sprites/unitS16Handler.h"
 
 #include <fstream>
@@ -47,6 +48,20 @@ void WriteS16(const std::string& path, const TS16FileLayout& layout)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw EInOutError("Cannot write " + path);
+}
+
+void SaveS16(const std::string& path, const TS16FileLayout& layout)
+{
+    SaveFiles({{path, BuildS16(layout)}});
+}
+
+TS16FileLayout LayoutOf(const TS16File& file)
+{
+    TS16FileLayout layout(file.Is555 ? 0 : 1);
+    layout.Sprites.reserve(file.Sprites.size());
+    for (const auto& sprite : file.Sprites)
+        layout.Sprites.push_back({sprite->Width, sprite->Height, sprite->Pixels, 0});
+    return layout;
 }
 
 TS16SpriteLayout FlatSprite(std::uint16_t width, std::uint16_t height, std::uint16_t pixel)

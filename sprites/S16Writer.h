@@ -28,9 +28,18 @@ struct TS16FileLayout {
     std::optional<std::size_t> CutAt;
 };
 
+class TS16File;
+
 // The bytes of an S16 file.
 std::string BuildS16(const TS16FileLayout& layout);
 // Writes BuildS16(layout) to path; raises EInOutError on failure.
 void WriteS16(const std::string& path, const TS16FileLayout& layout);
+// Writes BuildS16(layout) to path all or nothing, as the editor saves: a temporary
+// file beside it renamed into place, so that a file watcher sees one whole change
+// and a failure leaves the old file (or none) behind. Raises EInOutError.
+void SaveS16(const std::string& path, const TS16FileLayout& layout);
+// The layout that writes file back: its form in the flags, its sprites' sizes and
+// pixels as they are held.
+TS16FileLayout LayoutOf(const TS16File& file);
 // A sprite of one colour.
 TS16SpriteLayout FlatSprite(std::uint16_t width, std::uint16_t height, std::uint16_t pixel);

@@ -7,9 +7,12 @@
 #include "editor/SetWatcher.h"
 #include "partset/AttWriter.h"
 #include "sprites/S16Writer.h"
+#include "tests/support/TempDir.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -329,4 +332,29 @@ TEST_F(SetWatcher, AChangePutOffStaysPendingAcrossWatchForTheFilesStillWatched)
     Write(a, "2");
     ASSERT_TRUE(ReportedTimes(a, 2));
     EXPECT_EQ(Count(b), 0);
+}
+// The author's loop: frames painted in a paint program, imported by att-tool into
+// the folder the editor has loaded, and the running editor shows them. The import
+// replaces the file by renaming, as the editor's own save does.
+TEST_F(EditorFiles, ASpriteFileImportedByAttToolReachesTheRunningEditor)
+{
+    TTempDir painted;
+    QImage frame(7, 9, QImage::Format_ARGB32);
+    frame.fill(qRgb(255, 0, 0));
+    frame.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        ASSERT_TRUE(frame.save(QString::fromStdString(painted.File(std::to_string(slot) + ".png"))));
+    QProcess tool;
+    tool.start(ATT_TOOL_PATH, {"sprites", "import", QString::fromStdString(painted.Path()), "-o",
+                               QString::fromStdString(ThighSprite)});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(StatusShows("Reloaded " + ThighSprite));
+    EXPECT_EQ(W->PartImage->Picture().Width(), 2 * 7);
+    const TS16Sprite& sprite = M().SpriteFiles[LeftThigh]->GetSprite(3);
+    EXPECT_EQ(sprite.Height, 9);
+    EXPECT_EQ(sprite.Pixels[0], 0) << "transparent";
+    EXPECT_EQ(sprite.Pixels[1], 0xF800) << "the painted red";
+    EXPECT_TRUE(Messages.empty());
 }

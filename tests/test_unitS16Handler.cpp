@@ -285,3 +285,52 @@ TEST(S16File, ASecondLoadReplacesTheFirst)
     EXPECT_EQ(file.Count(), 1);
     EXPECT_FALSE(file.Is555);
 }
+
+// The writer's bytes, field by field, and the reader taking back what LayoutOf gives
+// of a file in either form.
+TEST(S16Writer, WritesBothFormsAndLayoutOfWritesALoadedFileBack)
+{
+    TTempDir dir;
+    const TS16FileLayout small{1, {{2, 1, {0x1234, 0xF800}, 0}, {0, 3, {}, 0}}};
+    const std::string expected{"\x01\x00\x00\x00"                 // flags: 5-6-5
+                               "\x02\x00"                         // two sprites
+                               "\x16\x00\x00\x00\x02\x00\x01\x00" // offset 22, 2 x 1
+                               "\x1A\x00\x00\x00\x00\x00\x03\x00" // offset 26, 0 x 3
+                               "\x34\x12\x00\xF8",
+                               26};
+    EXPECT_EQ(BuildS16(small), expected);
+
+    for (bool is555 : {false, true}) {
+        SCOPED_TRACE(is555 ? "5-5-5" : "5-6-5");
+        // Every bit pattern the form can hold, bit 15 of a 5-5-5 pixel included,
+        // and a sprite without pixels.
+        TS16FileLayout layout(is555 ? 0 : 1, {{3, 2, {0x0000, 0x7FFF, 0x8001, 0xFFFF, 0x0020, 0x001F}, 0},
+                                              FlatSprite(0, 4, 0),
+                                              FlatSprite(5, 1, 0x4210)});
+        const std::string path = dir.File("form.s16");
+        SaveS16(path, layout);
+        TS16File file;
+        file.LoadFromFile(path);
+        EXPECT_EQ(file.Is555, is555);
+        ASSERT_EQ(file.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(file.GetSprite(i).Width, layout.Sprites[i].Width);
+            EXPECT_EQ(file.GetSprite(i).Height, layout.Sprites[i].Height);
+            EXPECT_EQ(file.GetSprite(i).Pixels, layout.Sprites[i].Pixels);
+        }
+        EXPECT_EQ(BuildS16(LayoutOf(file)), ReadFileBytes(path));
+    }
+}
+
+TEST(S16Writer, SaveS16ReplacesWholeOrLeavesEverythingAsItWas)
+{
+    TTempDir dir;
+    const std::string path = dir.File("a43j.s16");
+    SaveS16(path, TS16FileLayout{1, {FlatSprite(2, 2, 1)}});
+    SaveS16(path, TS16FileLayout{0, {FlatSprite(1, 1, 7)}});
+    EXPECT_EQ(ReadFileBytes(path), BuildS16(TS16FileLayout{0, {FlatSprite(1, 1, 7)}}));
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"a43j.s16"}) << "no temporary file left";
+    // A folder that does not exist: an error naming the file, and nothing made.
+    EXPECT_THROW(SaveS16(dir.File("missing/b.s16"), TS16FileLayout{1, {FlatSprite(1, 1, 1)}}), EInOutError);
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"a43j.s16"});
+}

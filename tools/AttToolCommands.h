@@ -21,3 +21,7 @@ int Resample(const QCommandLineParser& parser);
 
 void AddSuggestOptions(QCommandLineParser& parser);
 int Suggest(const QCommandLineParser& parser);
+void AddSpritesExportOptions(QCommandLineParser& parser);
+int SpritesExport(const QCommandLineParser& parser);
+void AddSpritesImportOptions(QCommandLineParser& parser);
+int SpritesImport(const QCommandLineParser& parser);

@@ -26,6 +26,8 @@ const char* const Overview = "att-tool renders part sets and scales pictures wit
                              "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
                              "  suggest   Write a part's ATT file with points carried from one slot or combination.\n"
                              "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
+                             "  sprites export  Write an S16 file's sprites as PNG frames or a sheet.\n"
+                             "  sprites import  Make an S16 file from PNG or BMP frames or a sheet.\n"
                              "\n"
                              "Run \"att-tool COMMAND --help\" for the options of a command.\n"
                              "Exit status: 0 done, 1 a load, save or file failed (check: errors found; resolve:\n"
@@ -38,7 +40,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("att-tool");
     const QStringList arguments = QCoreApplication::arguments();
-    const QString command = arguments.size() > 1 ? arguments[1] : QString();
+    QString command = arguments.size() > 1 ? arguments[1] : QString();
+    // "sprites" takes its action as a second word.
+    const int wordsOfCommand = command == "sprites" && arguments.size() > 2 && !arguments[2].startsWith('-') ? 2 : 1;
+    if (wordsOfCommand == 2)
+        command += " " + arguments[2];
+    else if (command == "sprites" && arguments.size() > 2 && (arguments[2] == "--help" || arguments[2] == "-h"))
+        command = "--help";
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(Overview, stdout);
         return 0;
@@ -83,8 +91,24 @@ int main(int argc, char** argv)
         AddResampleOptions(parser);
         run = Resample;
         usage = "Usage: att-tool resample --filter NAME --size WxH IN OUT.bmp";
+    } else if (command == "sprites export") {
+        parser.setApplicationDescription("Writes every sprite of an S16 file as a PNG picture a paint program opens: "
+                                         "colour 0 fully transparent, every other pixel opaque in the colour the "
+                                         "editor shows.");
+        AddSpritesExportOptions(parser);
+        run = SpritesExport;
+        usage = "Usage: att-tool sprites export FILE.s16 -o FOLDER|SHEET.png [--columns N]";
+    } else if (command == "sprites import") {
+        parser.setApplicationDescription(
+            "Makes an S16 file from pictures: a pixel with alpha below half is transparent, every other takes the "
+            "nearest 16-bit colour, and one that would come out black (transparent) the nearest that shows.");
+        AddSpritesImportOptions(parser);
+        run = SpritesImport;
+        usage = "Usage: att-tool sprites import IN... -o FILE.s16 [--555] [--part LETTER] [--like FILE.s16]";
     } else {
-        PrintError(command.isEmpty() ? QString("no command given") : "unknown command \"" + command + "\"");
+        PrintError(command.isEmpty()      ? QString("no command given")
+                   : command == "sprites" ? QString("sprites needs an action: export or import")
+                                          : "unknown command \"" + command + "\"");
         std::fputs(Overview, stderr);
         return ExitArguments;
     }
@@ -94,7 +118,7 @@ int main(int argc, char** argv)
     QString helpText = parser.helpText();
     helpText = usage + helpText.mid(helpText.indexOf('\n'));
 
-    QStringList rest = arguments.mid(2);
+    QStringList rest = arguments.mid(1 + wordsOfCommand);
     rest.prepend("att-tool " + command);
     try {
         if (!parser.parse(rest))

@@ -1,0 +1,372 @@
+// att-tool sprites export and import: round trips over the whole demo set in both
+// pixel forms, the colours of what an author paints, the part counts, and every bad
+// input refused with nothing written.
+#include "partset/Parts.h"
+#include "platform/Exception.h"
+#include "sprites/S16Writer.h"
+#include "tests/DemoSetTest.h"
+#include "tests/support/TempDir.h"
+#include "tools/SpriteFiles.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+TRun RunTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(ATT_TOOL_PATH, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    // CR LF on Windows; the checks read '\n'.
+    return {process.exitCode(), QString(process.readAllStandardOutput()).remove('\r').toStdString(),
+            QString(process.readAllStandardError()).remove('\r').toStdString()};
+}
+
+QString Q(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+std::vector<std::string> DemoS16Files(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const std::string& name : FileNames(folder))
+        if (name.ends_with(".s16"))
+            files.push_back(folder + name);
+    return files;
+}
+
+// The picture grid of a test: each character one pixel.
+QImage Picture(const std::vector<std::string>& rows, const std::map<char, QRgb>& colours)
+{
+    QImage image(int(rows[0].size()), int(rows.size()), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colours.at(rows[std::size_t(y)][std::size_t(x)]));
+    return image;
+}
+
+class SpritesCommands : public TDemoSetTest {
+  protected:
+    TTempDir Out;
+};
+
+} // namespace
+
+// Export then import gives every demo file back byte for byte, as a folder of frames
+// and as a sheet, in the 5-6-5 form the demo set has and in the 5-5-5 form. The
+// demo files' names carry their part, so every import checks the part's count too.
+TEST_F(SpritesCommands, ExportThenImportGivesEveryDemoFileBackInBothForms)
+{
+    const std::vector<std::string> files = DemoS16Files(Dir->Path() + "s16/");
+    ASSERT_EQ(files.size(), 96u);
+    int checked = 0;
+    for (const std::string& path : files) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        SCOPED_TRACE(name);
+        TS16File file;
+        file.LoadFromFile(path);
+        ASSERT_FALSE(file.Is555);
+        // The 5-5-5 form of the same sprites, through the writer.
+        file.SetFormat(true);
+        const std::string form555 = Out.File("555-" + name);
+        for (const auto& [source, is555] : {std::pair{path, false}, std::pair{form555, true}}) {
+            Out.Empty();
+            if (is555)
+                WriteS16(form555, LayoutOf(file));
+            // Alternate the two ways out, so that each form meets both over the set.
+            const bool sheet = (checked++ % 2 == 0);
+            const std::string exported = sheet ? Out.File("sheet.png") : Out.File("frames");
+            ExportSprites(source, exported, sheet ? 20 : 0);
+            const std::string again = Out.File(name);
+            TImportOptions options;
+            options.Is555 = is555;
+            ImportSprites({sheet ? Out.File("sheet.json") : exported}, again, options);
+            ASSERT_EQ(ReadFileBytes(again), ReadFileBytes(source)) << (sheet ? "sheet" : "folder");
+        }
+    }
+}
+
+// Through the command, the way an author runs it: frames in the order given, the
+// transparent and the black pixels, then exported back as the editor shows them.
+TEST_F(SpritesCommands, ImportThenExportGivesThePaintedPixelsAfterRounding)
+{
+    const std::map<char, QRgb> colours{
+        {'.', qRgba(0, 0, 0, 0)},     {'h', qRgba(250, 250, 250, 127)}, // alpha below half: transparent
+        {'R', qRgba(255, 0, 0, 128)}, {'K', qRgb(0, 0, 0)},             // half alpha counts as opaque
+        {'g', qRgb(100, 101, 102)},   {'d', qRgb(4, 0, 0)},             // rounds to black, stays red
+    };
+    // The second frame is a BMP, which holds no transparency here.
+    const std::vector<std::vector<std::string>> frames{{"R.K", "hgd"}, {"KK", "gR", "dg"}};
+    QStringList inputs;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        inputs << Q(Out.File("paint" + std::to_string(i) + (i ? ".bmp" : ".png")));
+        ASSERT_TRUE(Picture(frames[i], colours).save(inputs.last(), i ? "BMP" : "PNG"));
+    }
+    const std::string s16 = Out.File("painted.s16");
+    const TRun run = RunTool(QStringList{"sprites", "import"} << inputs << "-o" << Q(s16));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Wrote " + s16 + ": 2 sprites in the 5-6-5 form\n");
+    EXPECT_NE(run.Err.find("5 opaque pixels would have come out black, which is transparent in a sprite, and took "
+                           "the nearest colour that shows; the first: sprite 0 (" +
+                           inputs[0].toStdString() + ") at 2, 0"),
+              std::string::npos)
+        << run.Err;
+
+    const TRun exported = RunTool({"sprites", "export", Q(s16), "-o", Q(Out.File("back"))});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    EXPECT_EQ(exported.Out, "Wrote 2 files: " + Out.File("back/0.png") + " and " + Out.File("back/1.png") + "\n");
+    // Each colour at its nearest 5-6-5 level as the editor widens it; black one
+    // green step up, the dark red one red step up.
+    const std::map<char, QRgb> shown{{'.', qRgba(0, 0, 0, 0)},
+                                     {'R', qRgb(255, 0, 0)},
+                                     {'K', qRgb(0, 4, 0)},
+                                     {'g', qRgb(99, 101, 99)},
+                                     {'d', qRgb(8, 0, 0)}};
+    const std::vector<std::vector<std::string>> expected{{"R.K", ".gd"}, {"KK", "gR", "dg"}};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage back =
+            QImage(Q(Out.File("back/" + std::to_string(i) + ".png"))).convertToFormat(QImage::Format_ARGB32);
+        const QImage want = Picture(expected[i], shown);
+        std::string got, wanted;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                got += QColor::fromRgba(back.pixel(x, y)).name(QColor::HexArgb).toStdString() + " ";
+                wanted += QColor::fromRgba(want.pixel(x, y)).name(QColor::HexArgb).toStdString() + " ";
+            }
+        EXPECT_EQ(got, wanted) << "frame " << i;
+    }
+}
+
+TEST_F(SpritesCommands, APartsFileNeedsItsCountAndLikeWarnsOfOtherSizes)
+{
+    const std::string thigh = Dir->Path() + "s16/c43j.s16";
+    const std::string frames = Out.File("frames");
+    ASSERT_EQ(RunTool({"sprites", "export", Q(thigh), "-o", Q(frames)}).Status, 0);
+    // A longer thigh in slot 4.
+    QImage longer(Q(frames + "/4.png"));
+    longer = longer.copy(0, 0, longer.width(), longer.height() + 3);
+    ASSERT_TRUE(longer.save(Q(frames + "/4.png")));
+    const TRun like = RunTool({"sprites", "import", Q(frames), "-o", Q(Out.File("c43k.s16")), "--like", Q(thigh)});
+    EXPECT_EQ(like.Status, 0) << like.Err;
+    TS16File original;
+    original.LoadFromFile(thigh);
+    const TS16Sprite& four = original.GetSprite(4);
+    EXPECT_EQ(like.Err, "warning: sprite 4 (" + frames + "/4.png) is " + std::to_string(four.Width) + " x " +
+                            std::to_string(four.Height + 3) + " pixels; in " + thigh + " it is " +
+                            std::to_string(four.Width) + " x " + std::to_string(four.Height) + "\n");
+
+    // Ten frames are no head, by the output's name or by --part; nine no thigh.
+    std::filesystem::remove(frames + "/9.png");
+    const std::vector<std::pair<QStringList, std::string>> refused{
+        {{Q(frames + "/0.png"), "-o", Q(Out.File("a43k.s16"))}, "a43k.s16: a Head file needs 120 sprites"},
+        {{Q(frames), "-o", Q(Out.File("new.s16")), "--part", "a"}, "new.s16: a Head file needs 120 sprites"},
+        {{Q(frames), "-o", Q(Out.File("c43m.s16"))},
+         "a Left Thigh file needs 10 sprites (one for each pose slot), "
+         "not 9"}};
+    for (const auto& [arguments, message] : refused) {
+        const TRun run = RunTool(QStringList{"sprites", "import"} << arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+    }
+    // Any count where the name is no part key and no --part is given.
+    EXPECT_EQ(RunTool({"sprites", "import", Q(frames), "-o", Q(Out.File("nine.s16"))}).Status, 0);
+    for (const char* never : {"a43k.s16", "new.s16", "c43m.s16"})
+        EXPECT_FALSE(std::filesystem::exists(Out.File(never))) << never;
+}
+
+struct TBadInput {
+    const char* Name;
+    QStringList Arguments;
+    int Status;
+    std::string Message;
+};
+
+// Every bad input: a clear error naming the file, a non-zero status, and nothing
+// written: the file already at the output keeps its bytes, no folder is made and no
+// temporary file stays.
+TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
+{
+    const std::string in = Out.Path() + "in/", out = Out.Path() + "out/";
+    std::filesystem::create_directories(in);
+    std::filesystem::create_directories(out);
+    const std::string head = Dir->Path() + "s16/a43j.s16";
+    const std::string target = out + "made.s16";
+    const TS16FileLayout kept{1, {FlatSprite(1, 1, 0xFFFF)}};
+    WriteS16(target, kept);
+
+    const auto frame = [&](const std::string& name, int w, int h) {
+        QImage image(w, h, QImage::Format_ARGB32);
+        image.fill(qRgb(9, 9, 9));
+        EXPECT_TRUE(image.save(Q(in + name)));
+        return Q(in + name);
+    };
+    const QString good = frame("good.png", 2, 2), wide = frame("wide.png", 65536, 1);
+    WriteFileBytes(in + "text.png", "not a picture");
+    WriteFileBytes(in + "gif.png", "GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+    // A sheet picture of 4 x 2 and JSON that does not fit it, one way or another.
+    frame("sheet.png", 4, 2);
+    const auto sheet = [&](const std::string& name, const std::string& json) {
+        WriteFileBytes(in + name, json);
+        return Q(in + name);
+    };
+    const std::string meta = R"("meta": {"image": "sheet.png", "size": {"w": 4, "h": 2}})";
+    std::string many = R"({"frames": [)";
+    for (int i = 0; i <= MaxSpriteCount; ++i)
+        many += std::string(i ? "," : "") + R"({"frame": {"x": 0, "y": 0, "w": 1, "h": 1}})";
+    many += "], " + meta + "}";
+    // A folder whose frames skip one, and one with a frame not named by its index.
+    std::filesystem::create_directories(in + "gap");
+    std::filesystem::copy(good.toStdString(), in + "gap/0.png");
+    std::filesystem::copy(good.toStdString(), in + "gap/2.png");
+    std::filesystem::create_directories(in + "named");
+    std::filesystem::copy(good.toStdString(), in + "named/walk.png");
+    // A file with a sprite of no pixels cannot become single pictures.
+    const std::string empty = in + "empty.s16";
+    WriteS16(empty, TS16FileLayout{1, {FlatSprite(2, 2, 1), FlatSprite(0, 3, 0)}});
+    // A folder with frames an export of a shorter file would not write.
+    std::filesystem::create_directories(out + "stale");
+    std::filesystem::copy(good.toStdString(), out + "stale/120.png");
+
+    const QString o = Q(target);
+    const std::vector<TBadInput> cases{
+        {"no frames", {"import", "-o", o}, 2, "sprites import needs at least one picture"},
+        {"no output", {"import", good}, 2, "--output is required"},
+        {"output not S16", {"import", good, "-o", Q(out + "x.png")}, 2, "-o must name a .s16 file"},
+        {"part letter", {"import", good, "-o", o, "--part", "q"}, 2, "--part must be one part letter a-n"},
+        {"missing frame", {"import", Q(in + "none.png"), "-o", o}, 1, "Cannot read the picture " + in + "none.png"},
+        {"not a picture", {"import", Q(in + "text.png"), "-o", o}, 1, "Cannot read the picture " + in + "text.png"},
+        {"another format", {"import", Q(in + "gif.png"), "-o", o}, 1, in + "gif.png: not a PNG or BMP file"},
+        {"too wide",
+         {"import", good, wide, "-o", o},
+         1,
+         in + "wide.png is 65536 x 1 pixels; a sprite is at most 65535"},
+        {"folder with a gap", {"import", Q(in + "gap"), "-o", o}, 1, "has no frame 1"},
+        {"frame not named by index",
+         {"import", Q(in + "named"), "-o", o},
+         1,
+         "walk.png is not named by its sprite index"},
+        {"sheet among frames", {"import", good, sheet("a.json", "{}"), "-o", o}, 1, "imported alone"},
+        {"not JSON", {"import", sheet("b.json", "{\"frames\": [}"), "-o", o}, 1, in + "b.json: not JSON"},
+        {"no frames list", {"import", sheet("c.json", "[1, 2]"), "-o", o}, 1, in + "c.json: no \"frames\" list"},
+        {"frame outside",
+         {"import", sheet("d.json", R"({"frames": [{"frame": {"x": 3, "y": 0, "w": 2, "h": 2}}], )" + meta + "}"), "-o",
+          o},
+         1,
+         in + "d.json: sprite 0 (x 3, y 0, 2 x 2) reaches outside " + in + "sheet.png (4 x 2)"},
+        {"size that is not the picture's",
+         {"import",
+          sheet(
+              "e.json",
+              R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}], "meta": {"image": "sheet.png", "size": {"w": 5, "h": 2}}})"),
+          "-o", o},
+         1,
+         "gives its picture's size as 5 x 2, but " + in + "sheet.png is 4 x 2"},
+        {"negative place",
+         {"import", sheet("f.json", R"({"frames": [{"frame": {"x": -1, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
+         1,
+         in + "f.json: frame 0: \"frame\" needs x, y, w and h as whole numbers"},
+        {"index twice",
+         {"import",
+          sheet(
+              "g.json",
+              R"({"frames": [{"index": 0, "frame": {"x": 0, "y": 0, "w": 1, "h": 1}}, {"index": 0, "frame": {"x": 1, "y": 0, "w": 1, "h": 1}}]})"),
+          "-o", o},
+         1,
+         "two frames have index 0"},
+        {"no frames", {"import", sheet("i.json", R"({"frames": {}})"), "-o", o}, 1, in + "i.json lists no frames"},
+        {"rotated",
+         {"import", sheet("h.json", R"({"frames": [{"rotated": true, "frame": {"x": 0, "y": 0, "w": 1, "h": 1}}]})"),
+          "-o", o},
+         1,
+         "frame 0 is rotated"},
+        {"missing sheet picture",
+         {"import", sheet("lost.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}]})"), "-o", o},
+         1,
+         "Cannot read the picture " + in + "lost.png"},
+        {"more than 65535 frames",
+         {"import", sheet("many.json", many), "-o", o},
+         1,
+         "65536 frames; an S16 file holds at most 65535"},
+        {"part count", {"import", good, "-o", Q(out + "c00a.s16")}, 1, "a Left Thigh file needs 10 sprites"},
+        {"like that is missing",
+         {"import", good, "-o", Q(out + "x.s16"), "--like", Q(in + "none.s16")},
+         1,
+         "Unable to open file " + in + "none.s16"},
+        {"export: no file", {"export", "-o", Q(out + "frames")}, 2, "sprites export takes one S16 file"},
+        {"export: columns of a folder",
+         {"export", Q(head), "-o", Q(out + "frames"), "--columns", "3"},
+         2,
+         "--columns is for a sheet"},
+        {"export: missing file",
+         {"export", Q(in + "none.s16"), "-o", Q(out + "frames")},
+         1,
+         "Unable to open file " + in + "none.s16"},
+        {"export: damaged file",
+         {"export", Q(in + "text.png"), "-o", Q(out + "frames")},
+         1,
+         in + "text.png: Read beyond end of file"},
+        {"export: output is a file", {"export", Q(head), "-o", o}, 1, target + " is not a folder"},
+        {"export: sprite of no pixels",
+         {"export", Q(empty), "-o", Q(out + "frames")},
+         1,
+         "sprite 1 of " + empty + " is 0 x 3 pixels"},
+        {"export: a folder with other frames",
+         {"export", Q(head), "-o", Q(out + "stale")},
+         1,
+         out + "stale/120.png is a frame this file does not have"},
+        {"export: folder's parent missing",
+         {"export", Q(head), "-o", Q(out + "no/frames")},
+         1,
+         "Cannot make the folder " + out + "no/frames"},
+    };
+    // More frames than a file holds are refused by their count, before any is read
+    // (here, none exists).
+    try {
+        ImportSprites(std::vector<std::string>(MaxSpriteCount + 1, in + "none.png"), target, {});
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "65536 frames for " + target + "; an S16 file holds at most 65535");
+    }
+    std::vector<std::string> before = FileNames(out);
+    for (const TBadInput& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRun run = RunTool(QStringList{"sprites"} << c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.Message << "\nin:\n" << run.Err;
+        EXPECT_EQ(FileNames(out), before);
+        EXPECT_EQ(FileNames(out + "stale"), std::vector<std::string>{"120.png"});
+        EXPECT_EQ(ReadFileBytes(target), BuildS16(kept));
+    }
+}
+
+TEST_F(SpritesCommands, HelpListsTheCommands)
+{
+    const TRun run = RunTool({"--help"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("sprites export"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("sprites import"), std::string::npos) << run.Out;
+    EXPECT_EQ(RunTool({"sprites", "--help"}).Out, run.Out);
+    const TRun bare = RunTool({"sprites"});
+    EXPECT_EQ(bare.Status, 2);
+    EXPECT_NE(bare.Err.find("sprites needs an action: export or import"), std::string::npos) << bare.Err;
+    for (const char* action : {"export", "import"}) {
+        const TRun help = RunTool({"sprites", action, "--help"});
+        EXPECT_EQ(help.Status, 0);
+        EXPECT_EQ(help.Out.rfind(std::string("Usage: att-tool sprites ") + action, 0), 0u) << help.Out;
+    }
+}

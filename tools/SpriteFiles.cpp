@@ -1,0 +1,424 @@
+#include "tools/SpriteFiles.h"
+
+#include "platform/Exception.h"
+#include "platform/Files.h"
+#include "platform/SafeSave.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+std::string SizeText(std::int64_t width, std::int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// A file in a folder, the folder kept as the user wrote it, so that messages name
+// the paths as given.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/' || FolderOf(folder) == folder)
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::string PngBytes(const TRgbaFrame& frame)
+{
+    QImage image(frame.Width, frame.Height, QImage::Format_ARGB32);
+    if (image.isNull())
+        throw Exception("No memory for a picture of " + SizeText(frame.Width, frame.Height) + " pixels");
+    for (int y = 0; y < frame.Height; ++y)
+        std::copy_n(frame.Pixels.begin() + std::ptrdiff_t(y) * frame.Width, frame.Width,
+                    reinterpret_cast<QRgb*>(image.scanLine(y)));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw Exception("Cannot make a PNG picture of " + SizeText(frame.Width, frame.Height) + " pixels");
+    return bytes.toStdString();
+}
+
+TS16File LoadS16(const std::string& path)
+{
+    TS16File file;
+    try {
+        file.LoadFromFile(path);
+    } catch (const Exception& e) {
+        throw Exception(e.Message.find(path) != std::string::npos ? e.Message : path + ": " + e.Message);
+    }
+    return file;
+}
+
+// The frames the export writes into a folder it is given; an earlier export of a
+// file with more sprites would leave others there that a later import would take too.
+void RefuseStaleFrames(const QString& folder, const std::vector<std::string>& names)
+{
+    for (const QString& entry : QDir(folder).entryList(QDir::Files)) {
+        const std::string name = S(entry);
+        const QString suffix = QFileInfo(entry).suffix().toLower();
+        if ((suffix == "png" || suffix == "bmp") && FrameIndexOfName(name) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            throw Exception(InFolder(S(folder), name) +
+                            " is a frame this file does not have; empty the folder or export to another");
+    }
+}
+
+std::vector<std::string> ExportFolder(const TS16File& file, const std::string& s16Path, const QString& out)
+{
+    const QFileInfo info(out);
+    if (info.exists() && !info.isDir())
+        throw Exception(S(out) + " is not a folder; name a folder, or a .png file for a sheet");
+    std::vector<TFileContent> files;
+    std::vector<std::string> names;
+    for (int i = 0; i < file.Count(); ++i) {
+        const TS16Sprite& sprite = file.GetSprite(i);
+        if (sprite.Width == 0 || sprite.Height == 0)
+            throw Exception("sprite " + std::to_string(i) + " of " + s16Path + " is " +
+                            SizeText(sprite.Width, sprite.Height) +
+                            " pixels, which a PNG picture cannot be; export to a sheet (-o NAME.png) instead");
+        names.push_back(FrameFileName(i, file.Count()));
+    }
+    const bool made = !info.exists();
+    if (made && !QDir().mkdir(out))
+        throw Exception("Cannot make the folder " + S(out));
+    try {
+        RefuseStaleFrames(out, names);
+        for (int i = 0; i < file.Count(); ++i)
+            files.push_back(
+                {InFolder(S(out), names[std::size_t(i)]), PngBytes(FrameOfSprite(file.GetSprite(i), file.Is555))});
+        SaveFiles(files);
+    } catch (...) {
+        if (made)
+            QDir().rmdir(out);
+        throw;
+    }
+    std::vector<std::string> written;
+    for (const TFileContent& f : files)
+        written.push_back(f.Path);
+    return written;
+}
+
+QJsonObject Rect(const TSheetCell& c)
+{
+    return {{"x", c.X}, {"y", c.Y}, {"w", c.Width}, {"h", c.Height}};
+}
+
+std::vector<std::string> ExportSheet(const TS16File& file, const std::string& s16Path, const QString& out, int columns)
+{
+    const TSheetLayout layout = LayOutSheet(file, columns);
+    if (layout.Width == 0 || layout.Height == 0)
+        throw Exception("the sprites of " + s16Path + " have no pixels to draw on a sheet");
+    if (layout.Width * layout.Height > MaxPicturePixels)
+        throw Exception("a sheet of " + s16Path + " would be " + SizeText(layout.Width, layout.Height) +
+                        " pixels, more than a picture att-tool reads back (" + std::to_string(MaxPicturePixels) +
+                        " pixels); choose other --columns or export to a folder");
+    TRgbaFrame sheet{int(layout.Width), int(layout.Height),
+                     std::vector<std::uint32_t>(std::size_t(layout.Width * layout.Height), 0)};
+    QJsonArray frames;
+    for (int i = 0; i < file.Count(); ++i) {
+        const TSheetCell& cell = layout.Cells[std::size_t(i)];
+        const TRgbaFrame frame = FrameOfSprite(file.GetSprite(i), file.Is555);
+        for (int y = 0; y < frame.Height; ++y)
+            std::copy_n(frame.Pixels.begin() + std::ptrdiff_t(y) * frame.Width, frame.Width,
+                        sheet.Pixels.begin() + std::ptrdiff_t(cell.Y + y) * sheet.Width + cell.X);
+        frames.append(QJsonObject{
+            {"filename", Q(FrameFileName(i, file.Count()))},
+            {"index", i},
+            {"frame", Rect(cell)},
+            {"rotated", false},
+            {"trimmed", false},
+            {"spriteSourceSize", Rect({0, 0, cell.Width, cell.Height})},
+            {"sourceSize", QJsonObject{{"w", cell.Width}, {"h", cell.Height}}},
+        });
+    }
+    const QString json = out.left(out.size() - 4) + ".json";
+    const QJsonObject meta{{"app", "att-tool"},    {"image", QFileInfo(out).fileName()},
+                           {"format", "RGBA8888"}, {"size", QJsonObject{{"w", sheet.Width}, {"h", sheet.Height}}},
+                           {"scale", "1"},         {"pixelForm", file.Is555 ? "555" : "565"}};
+    const std::vector<TFileContent> files{
+        {S(out), PngBytes(sheet)},
+        {S(json), QJsonDocument(QJsonObject{{"frames", frames}, {"meta", meta}}).toJson().toStdString()}};
+    SaveFiles(files);
+    return {files[0].Path, files[1].Path};
+}
+
+// A whole number from 0 to the largest int, or nothing.
+std::optional<int> Whole(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!(d >= 0 && d <= 2147483647.0) || std::floor(d) != d)
+        return std::nullopt;
+    return int(d);
+}
+
+// The frames of a folder as the export writes them: named by index, every index
+// from 0 once.
+std::vector<std::string> FolderFrames(const std::string& folder)
+{
+    std::map<int, std::string> byIndex;
+    const QDir dir(Q(folder));
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+        const QString suffix = QFileInfo(entry).suffix().toLower();
+        if (suffix != "png" && suffix != "bmp")
+            continue;
+        const std::string path = InFolder(folder, S(entry));
+        const std::optional<int> index = FrameIndexOfName(S(entry));
+        if (!index)
+            throw Exception(path + " is not named by its sprite index (0.png, 1.png, ...)");
+        if (!byIndex.emplace(*index, path).second)
+            throw Exception(path + " and " + byIndex[*index] + " are both frame " + std::to_string(*index));
+    }
+    if (byIndex.empty())
+        throw Exception("the folder " + folder + " holds no PNG or BMP frames");
+    std::vector<std::string> frames;
+    for (const auto& [index, path] : byIndex) {
+        if (index != int(frames.size()))
+            throw Exception("the folder " + folder + " has no frame " + std::to_string(frames.size()));
+        frames.push_back(path);
+    }
+    return frames;
+}
+
+bool IsJson(const std::string& path)
+{
+    return Q(path).endsWith(".json", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TRgbaFrame ReadFrame(const std::string& path, const std::function<void(int, int)>& checkSize)
+{
+    QImageReader reader(Q(path));
+    const QByteArray format = reader.format().toLower();
+    if (format != "png" && format != "bmp")
+        throw Exception("Cannot read the picture " + path + ": not a PNG or BMP file (" + S(reader.errorString()) +
+                        ")");
+    // The size comes from the header alone; nothing is decoded yet.
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw Exception("Cannot read the picture " + path + ": " + S(reader.errorString()));
+    if (checkSize)
+        checkSize(size.width(), size.height());
+    if (std::int64_t{size.width()} * size.height() > MaxPicturePixels)
+        throw Exception("The picture " + path + " is " + SizeText(size.width(), size.height()) +
+                        " pixels, more than att-tool reads (" + std::to_string(MaxPicturePixels) + " pixels)");
+    QImage image;
+    if (!reader.read(&image))
+        throw Exception("Cannot read the picture " + path + ": " + S(reader.errorString()));
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull() || image.size() != size)
+        throw Exception("Cannot read the picture " + path);
+    TRgbaFrame frame{image.width(), image.height(),
+                     std::vector<std::uint32_t>(std::size_t(image.width()) * image.height())};
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::copy_n(row, image.width(), frame.Pixels.begin() + std::ptrdiff_t(y) * image.width());
+    }
+    return frame;
+}
+
+TSheetSpec ReadSheetSpec(const std::string& jsonPath)
+{
+    QFile file(Q(jsonPath));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception("Cannot read the sheet description " + jsonPath + ": " + S(file.errorString()));
+    if (file.size() > MaxSheetJsonBytes)
+        throw Exception("The sheet description " + jsonPath + " is larger than " +
+                        std::to_string(MaxSheetJsonBytes / (1024 * 1024)) + " MiB");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const auto fail = [&](const std::string& why) { throw Exception(jsonPath + ": " + why); };
+    if (document.isNull())
+        fail("not JSON: " + S(error.errorString()) + " at character " + std::to_string(error.offset));
+    const QJsonValue frames = document.object()["frames"];
+    if (!frames.isArray() && !frames.isObject())
+        fail("no \"frames\" list");
+
+    // Each entry with its key (an object's) and place.
+    struct TEntry {
+        QString Key;
+        QJsonValue Value;
+    };
+    std::vector<TEntry> entries;
+    if (frames.isArray())
+        for (const QJsonValue& v : frames.toArray())
+            entries.push_back({QString(), v});
+    else {
+        const QJsonObject byName = frames.toObject();
+        for (auto it = byName.begin(); it != byName.end(); ++it)
+            entries.push_back({it.key(), it.value()});
+    }
+    if (entries.empty())
+        throw Exception(jsonPath + " lists no frames");
+    if (entries.size() > std::size_t(MaxSpriteCount))
+        fail(std::to_string(entries.size()) + " frames; an S16 file holds at most " + std::to_string(MaxSpriteCount));
+
+    TSheetSpec spec;
+    spec.Cells.resize(entries.size());
+    spec.Names.resize(entries.size());
+    std::vector<bool> given(entries.size(), false);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string which =
+            "frame " + std::to_string(i) + (entries[i].Key.isEmpty() ? "" : " (\"" + S(entries[i].Key) + "\")");
+        const QJsonObject entry = entries[i].Value.toObject();
+        const QJsonObject rect = entry["frame"].toObject();
+        const std::optional<int> x = Whole(rect["x"]), y = Whole(rect["y"]), w = Whole(rect["w"]), h = Whole(rect["h"]);
+        if (!x || !y || !w || !h)
+            fail(which + ": \"frame\" needs x, y, w and h as whole numbers of at least 0");
+        if (entry["rotated"].toBool())
+            fail(which + " is rotated; frames are read as they stand");
+        if (entry["trimmed"].toBool())
+            fail(which + " is trimmed; export the sheet with whole frames");
+        std::optional<int> index;
+        if (entry.contains("index")) {
+            index = Whole(entry["index"]);
+            if (!index)
+                fail(which + ": \"index\" must be a whole number of at least 0");
+        } else if (frames.isArray())
+            index = int(i);
+        else if (!(index = FrameIndexOfName(S(entries[i].Key))))
+            fail(which + " has no \"index\" and its name is no number");
+        if (std::size_t(*index) >= entries.size())
+            fail(which + " has index " + std::to_string(*index) + ", but there are " + std::to_string(entries.size()) +
+                 " frames (indexes 0 to " + std::to_string(int(entries.size()) - 1) + ")");
+        if (given[std::size_t(*index)])
+            fail("two frames have index " + std::to_string(*index));
+        given[std::size_t(*index)] = true;
+        spec.Cells[std::size_t(*index)] = {*x, *y, *w, *h};
+        const QString filename = entry["filename"].toString();
+        spec.Names[std::size_t(*index)] =
+            jsonPath + " " + (filename.isEmpty() ? entries[i].Key.isEmpty() ? which : S(entries[i].Key) : S(filename));
+    }
+
+    const QJsonObject meta = document.object()["meta"].toObject();
+    const QString image = meta["image"].toString();
+    const QFileInfo info(Q(jsonPath));
+    // Beside the JSON, its folder as the user wrote it.
+    spec.Picture = image.isEmpty()                 ? FolderOf(jsonPath) + S(info.completeBaseName()) + ".png"
+                   : QFileInfo(image).isAbsolute() ? S(image)
+                                                   : FolderOf(jsonPath) + S(image);
+    if (meta.contains("size")) {
+        const std::optional<int> w = Whole(meta["size"].toObject()["w"]), h = Whole(meta["size"].toObject()["h"]);
+        if (!w || !h)
+            fail("\"meta\": \"size\" needs w and h as whole numbers");
+        spec.Size = {*w, *h};
+    }
+    return spec;
+}
+
+TRgbaFrame ReadSheetPicture(const TSheetSpec& spec, const std::string& jsonPath)
+{
+    TRgbaFrame sheet = ReadFrame(spec.Picture);
+    const std::string sheetSize = SizeText(sheet.Width, sheet.Height);
+    if (spec.Size && (spec.Size->first != sheet.Width || spec.Size->second != sheet.Height))
+        throw Exception(jsonPath + " gives its picture's size as " + SizeText(spec.Size->first, spec.Size->second) +
+                        ", but " + spec.Picture + " is " + sheetSize);
+    for (std::size_t i = 0; i < spec.Cells.size(); ++i) {
+        const TSheetCell& c = spec.Cells[i];
+        if (std::int64_t{c.X} + c.Width > sheet.Width || std::int64_t{c.Y} + c.Height > sheet.Height)
+            throw Exception(jsonPath + ": sprite " + std::to_string(i) + " (x " + std::to_string(c.X) + ", y " +
+                            std::to_string(c.Y) + ", " + SizeText(c.Width, c.Height) + ") reaches outside " +
+                            spec.Picture + " (" + sheetSize + ")");
+    }
+    return sheet;
+}
+
+TRgbaFrame CutFrame(const TRgbaFrame& sheet, const TSheetCell& c)
+{
+    TRgbaFrame frame{c.Width, c.Height, std::vector<std::uint32_t>(std::size_t(c.Width) * c.Height)};
+    for (int y = 0; y < c.Height; ++y)
+        std::copy_n(sheet.Pixels.begin() + std::ptrdiff_t(c.Y + y) * sheet.Width + c.X, c.Width,
+                    frame.Pixels.begin() + std::ptrdiff_t(y) * c.Width);
+    return frame;
+}
+
+std::vector<std::string> ExportSprites(const std::string& s16Path, const std::string& out, int columns)
+{
+    const TS16File file = LoadS16(s16Path);
+    if (file.Count() == 0)
+        throw Exception(s16Path + " holds no sprites");
+    const QString target = Q(out);
+    if (target.endsWith(".png", Qt::CaseInsensitive))
+        return ExportSheet(file, s16Path, target, columns);
+    return ExportFolder(file, s16Path, target);
+}
+
+TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::string& output,
+                            const TImportOptions& options)
+{
+    const bool sheet = std::any_of(inputs.begin(), inputs.end(), IsJson);
+    if (sheet && inputs.size() != 1)
+        throw Exception("a sheet's JSON is imported alone, without other frames");
+    TSheetSpec spec;
+    std::vector<std::string> frames;
+    if (sheet)
+        spec = ReadSheetSpec(inputs[0]);
+    else
+        for (const std::string& input : inputs) {
+            if (QFileInfo(Q(input)).isDir()) {
+                const std::vector<std::string> inFolder = FolderFrames(input);
+                frames.insert(frames.end(), inFolder.begin(), inFolder.end());
+            } else
+                frames.push_back(input);
+        }
+    const std::vector<std::string>& names = sheet ? spec.Names : frames;
+
+    // The count is known before any picture is decoded.
+    if (names.size() > std::size_t(MaxSpriteCount))
+        throw Exception(std::to_string(names.size()) + " frames for " + output + "; an S16 file holds at most " +
+                        std::to_string(MaxSpriteCount));
+    const std::string outName = S(QFileInfo(Q(output)).fileName());
+    const std::optional<int> part = options.Part ? options.Part : PartOfFileName(outName);
+    if (part) {
+        const std::string problem = SpriteCountProblem(*part, int(names.size()));
+        if (!problem.empty())
+            throw Exception(output + ": " + problem);
+    }
+    TS16File like;
+    if (!options.Like.empty())
+        like = LoadS16(options.Like);
+
+    TS16Builder builder(options.Is555);
+    if (sheet) {
+        const TRgbaFrame picture = ReadSheetPicture(spec, inputs[0]);
+        for (std::size_t i = 0; i < spec.Cells.size(); ++i) {
+            builder.CheckRoom(spec.Cells[i].Width, spec.Cells[i].Height, names[i]);
+            builder.Add(CutFrame(picture, spec.Cells[i]), names[i]);
+        }
+    } else
+        for (const std::string& path : frames)
+            builder.Add(ReadFrame(path, [&](int w, int h) { builder.CheckRoom(w, h, path); }), path);
+
+    TImportReport report;
+    report.Sprites = int(builder.Layout().Sprites.size());
+    report.Blackened = builder.Blackened;
+    report.FirstBlackened = builder.FirstBlackened;
+    if (!options.Like.empty())
+        report.Warnings = SizeDifferences(builder.Layout(), names, like, options.Like);
+    SaveS16(output, builder.Layout());
+    return report;
+}
