@@ -75,15 +75,15 @@ std::vector<TSequenceProblem> Read(std::string_view text, TPoseSequence& sequenc
         if (line.starts_with("fps") && (line.size() == 3 || Blank(line[3]))) {
             const std::string_view value = Trimmed(line.substr(3));
             if (fpsLine != 0)
-                problems.push_back({lineNumber, "The frame rate is given twice, first on line " +
-                                                    std::to_string(fpsLine)});
+                problems.push_back(
+                    {lineNumber, "The frame rate is given twice, first on line " + std::to_string(fpsLine)});
             else if (const std::optional<int> fps = FrameRate(value))
                 sequence.Fps = *fps;
             else
                 problems.push_back({lineNumber, "fps takes a whole number of frames per second from " +
                                                     std::to_string(MinSequenceFps) + " to " +
-                                                    std::to_string(MaxSequenceFps) + ", not \"" +
-                                                    std::string(value) + "\""});
+                                                    std::to_string(MaxSequenceFps) + ", not \"" + std::string(value) +
+                                                    "\""});
             fpsLine = fpsLine == 0 ? lineNumber : fpsLine;
             continue;
         }
@@ -93,8 +93,8 @@ std::vector<TSequenceProblem> Read(std::string_view text, TPoseSequence& sequenc
         }
         if (sequence.Frames.size() == static_cast<std::size_t>(MaxSequenceFrames)) {
             if (!tooMany)
-                problems.push_back({lineNumber, "A sequence holds at most " + std::to_string(MaxSequenceFrames) +
-                                                    " poses"});
+                problems.push_back(
+                    {lineNumber, "A sequence holds at most " + std::to_string(MaxSequenceFrames) + " poses"});
             tooMany = true;
             continue;
         }

@@ -55,8 +55,7 @@ TBitmap EmptyStrip(const TFrameLayout& layout);
 // the layout's size, or in its cell of a strip (cell left = index x
 // layout.Width). Pixels go over in their colour form, so a 16-bit picture's
 // colours are widened as its PNG file holds them.
-void PlaceFrame(const TBitmap& picture, const TFrameLayout& layout, std::size_t index, TBitmap& canvas,
-                bool inStrip);
+void PlaceFrame(const TBitmap& picture, const TFrameLayout& layout, std::size_t index, TBitmap& canvas, bool inStrip);
 
 // Onion skins: the frames before and after the current one, tinted, faint and
 // under it. The colours are the usual ones of animation tools: red for what
