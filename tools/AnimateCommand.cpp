@@ -75,8 +75,8 @@ TPoseSequence ParseSequence(const QCommandLineParser& parser)
 void SaveBytes(const std::string& bytes, const QString& path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                                                 static_cast<qint64>(bytes.size()) ||
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
         !file.commit())
         throw TFailure{QString("Cannot write %1: %2").arg(path, file.errorString())};
 }
@@ -107,9 +107,8 @@ void SaveStrip(const TBitmap& strip, const TPoseSequence& sequence, int loops, c
 void AddAnimateOptions(QCommandLineParser& parser)
 {
     AddSetOptions(parser);
-    parser.addOption({"poses",
-                      "A file of poses: one pose string a line, '#' comments, an optional line \"fps N\".",
-                      "FILE"});
+    parser.addOption(
+        {"poses", "A file of poses: one pose string a line, '#' comments, an optional line \"fps N\".", "FILE"});
     parser.addOption({"pose", "One frame's pose string, as render takes it; give it once for each frame.", "DIGITS"});
     parser.addOption({"fps",
                       QString("Frames per second, %1-%2. Default: the file's fps line, else %3.")

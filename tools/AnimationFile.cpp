@@ -57,8 +57,8 @@ template <class T> using TLiq = std::unique_ptr<T, TLiqDeleter>;
 
 int AppendGifBytes(GifFileType* gif, const GifByteType* bytes, int count)
 {
-    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes),
-                                                     static_cast<std::size_t>(count));
+    static_cast<std::string*>(gif->UserData)
+        ->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
     return count;
 }
 
@@ -115,7 +115,8 @@ int FrameEndMs(std::size_t index, int fps, int unit)
 {
     const std::int64_t end = (static_cast<std::int64_t>(index) + 1) * 1000;
     // Rounded to the nearest unit, halves up.
-    const std::int64_t units = (2 * end + static_cast<std::int64_t>(fps) * unit) / (2 * static_cast<std::int64_t>(fps) * unit);
+    const std::int64_t units =
+        (2 * end + static_cast<std::int64_t>(fps) * unit) / (2 * static_cast<std::int64_t>(fps) * unit);
     return static_cast<int>(units * unit);
 }
 
@@ -245,8 +246,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unus
     // The last frame's end, which gives its duration.
     WebPData data;
     WebPDataInit(&data);
-    if (!WebPAnimEncoderAdd(encoder.get(), nullptr, start, nullptr) ||
-        !WebPAnimEncoderAssemble(encoder.get(), &data))
+    if (!WebPAnimEncoderAdd(encoder.get(), nullptr, start, nullptr) || !WebPAnimEncoderAssemble(encoder.get(), &data))
         throw Exception(std::string("libwebp cannot finish the animation: ") + WebPAnimEncoderGetError(encoder.get()));
     std::string bytes(reinterpret_cast<const char*>(data.bytes), data.size);
     WebPDataClear(&data);
