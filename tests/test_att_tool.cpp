@@ -5,6 +5,7 @@
 #include "resample/resample.h"
 #include "sprites/S16Writer.h"
 #include "tests/DemoSetTest.h"
+#include "tests/support/AnimationRead.h"
 #include "tests/support/AttSetWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/DemoSet.h"
@@ -18,11 +19,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
-#if ATT_HAVE_ANIMATED_FILES
-#include <gif_lib.h>
-#include <webp/demux.h>
-#endif
 
 #include <cstring>
 #include <filesystem>
@@ -729,97 +725,6 @@ std::optional<QPoint> FindIn(const QImage& strip, int left, int width, int heigh
     return std::nullopt;
 }
 
-#if ATT_HAVE_ANIMATED_FILES
-
-std::string ReadAll(const std::string& path)
-{
-    return ReadFileBytes(path);
-}
-
-struct TAnimationRead {
-    int Frames = -1;
-    std::vector<int> DelaysMs;
-    int Loops = -1;                        // -1: none stored (GIF: played once)
-    std::vector<std::vector<QRgb>> Pixels; // each frame, row by row
-    int Width = 0, Height = 0;
-};
-
-// The GIF as giflib reads it: frames, delays, the NETSCAPE2.0 repeat count.
-TAnimationRead ReadGif(const std::string& path)
-{
-    TAnimationRead read;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif || DGifSlurp(gif) != GIF_OK)
-        return read;
-    read.Frames = gif->ImageCount;
-    read.Width = gif->SWidth;
-    read.Height = gif->SHeight;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        GraphicsControlBlock control;
-        if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK)
-            read.DelaysMs.push_back(control.DelayTime * 10);
-        const SavedImage& image = gif->SavedImages[i];
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        std::vector<QRgb> pixels;
-        for (int p = 0; p < image.ImageDesc.Width * image.ImageDesc.Height; ++p) {
-            const GifColorType c = map->Colors[image.RasterBits[p]];
-            pixels.push_back(qRgb(c.Red, c.Green, c.Blue));
-        }
-        read.Pixels.push_back(std::move(pixels));
-        for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e) {
-            const ExtensionBlock& block = image.ExtensionBlocks[e];
-            const ExtensionBlock& data = image.ExtensionBlocks[e + 1];
-            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount == 3)
-                read.Loops = data.Bytes[1] | (data.Bytes[2] << 8);
-        }
-    }
-    DGifCloseFile(gif, &error);
-    return read;
-}
-
-// The WebP as libwebp's demuxer and animation decoder read it.
-TAnimationRead ReadWebP(const std::string& path)
-{
-    TAnimationRead read;
-    const std::string bytes = ReadAll(path);
-    const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-    WebPDemuxer* demux = WebPDemux(&data);
-    if (!demux)
-        return read;
-    read.Frames = static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT));
-    read.Loops = static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_LOOP_COUNT));
-    read.Width = static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH));
-    read.Height = static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT));
-    WebPIterator frame;
-    if (WebPDemuxGetFrame(demux, 1, &frame)) {
-        do
-            read.DelaysMs.push_back(frame.duration);
-        while (WebPDemuxNextFrame(&frame));
-        WebPDemuxReleaseIterator(&frame);
-    }
-    WebPDemuxDelete(demux);
-
-    WebPAnimDecoderOptions options;
-    WebPAnimDecoderOptionsInit(&options);
-    options.color_mode = MODE_RGBA;
-    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-    std::uint8_t* rgba = nullptr;
-    int timestamp = 0;
-    while (decoder && WebPAnimDecoderHasMoreFrames(decoder) && WebPAnimDecoderGetNext(decoder, &rgba, &timestamp)) {
-        std::vector<QRgb> pixels;
-        for (int p = 0; p < read.Width * read.Height; ++p)
-            pixels.push_back(qRgb(rgba[4 * p], rgba[4 * p + 1], rgba[4 * p + 2]));
-        read.Pixels.push_back(std::move(pixels));
-    }
-    if (decoder)
-        WebPAnimDecoderDelete(decoder);
-    return read;
-}
-
-#endif
-
 } // namespace
 
 // Each cell of the strip holds exactly the picture render writes for its pose,
@@ -900,6 +805,7 @@ TEST_F(AttToolAnimate, AnimatedFilesHoldTheFramesTheRateAndTheLoops)
         ASSERT_EQ(run.Status, 0) << run.Err;
         const bool gif = output.endsWith(".gif");
         const TAnimationRead read = gif ? ReadGif(output.toStdString()) : ReadWebP(output.toStdString());
+        ASSERT_TRUE(read.Error.empty()) << read.Error;
         EXPECT_EQ(read.Frames, frames);
         EXPECT_EQ(read.DelaysMs, c.DelaysMs);
         EXPECT_EQ(read.Loops, c.Loops);
@@ -912,7 +818,9 @@ TEST_F(AttToolAnimate, AnimatedFilesHoldTheFramesTheRateAndTheLoops)
             for (int y = 0; y < read.Height; ++y)
                 for (int x = 0; x < read.Width; ++x) {
                     const QRgb want = cells.pixel(i * cell + x, y);
-                    const QRgb got = read.Pixels[static_cast<std::size_t>(i)][static_cast<std::size_t>(y * cell + x)];
+                    const std::uint32_t c =
+                        read.Pixels[static_cast<std::size_t>(i)][static_cast<std::size_t>(y * cell + x)];
+                    const QRgb got = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
                     mismatches += got != want;
                     blackLost += want == qRgb(0, 0, 0) && got != want;
                     error += std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
