@@ -70,11 +70,8 @@ TEST(AnimationFile, GifAndWebPReadBackWithFramesDelaysLoopsAndPixels)
         int LoopsRead;
     };
     const TCase cases[] = {
-        {true, 10, 0, {100, 100, 100}, 0},
-        {true, 8, 2, {130, 120, 130}, 1},
-        {true, 4, 1, {250, 250, 250}, -1},
-        {false, 8, 0, {125, 125, 125}, 0},
-        {false, 30, 5, {33, 34, 33}, 5},
+        {true, 10, 0, {100, 100, 100}, 0}, {true, 8, 2, {130, 120, 130}, 1}, {true, 4, 1, {250, 250, 250}, -1},
+        {false, 8, 0, {125, 125, 125}, 0}, {false, 30, 5, {33, 34, 33}, 5},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Gif ? "GIF" : "WebP") + " " + std::to_string(c.Fps));

@@ -5,6 +5,7 @@
 #include "view/Zoom.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace {
@@ -12,6 +13,12 @@ namespace {
 std::uint8_t Channel(std::uint32_t colour, int shift)
 {
     return static_cast<std::uint8_t>((colour >> shift) & 0xFF);
+}
+
+// 0 to 255, by the channels' weights in the eye.
+int Lightness(std::uint32_t colour)
+{
+    return (77 * Channel(colour, 0) + 150 * Channel(colour, 8) + 29 * Channel(colour, 16)) >> 8;
 }
 
 // The box a picture covers once its anchor sits on the origin.
@@ -43,18 +50,24 @@ void DrawSkin(const TAnimationFrame& frame, std::uint32_t tint, TAttPoint origin
 {
     const TBitmap& picture = frame.Picture;
     const int left = origin.X - frame.Anchor.X, top = origin.Y - frame.Anchor.Y;
+    const bool wide = picture.PixelFormat() == TPixelFormat::pf24bit;
+    // The skin depends on the pixel's lightness alone: one entry a lightness.
+    std::array<std::uint32_t, 256> skins{};
+    for (std::uint32_t lightness = 1; lightness < 256; ++lightness)
+        skins[lightness] = OnionColour(lightness * 0x010101, tint);
     for (int y = 0; y < picture.Height(); ++y) {
         std::uint8_t* row = canvas.ScanLine(top + y);
+        const std::uint8_t* from = picture.ScanLine(y);
         for (int x = 0; x < picture.Width(); ++x) {
-            const std::uint32_t colour = picture.GetPixel(x, y);
+            const std::uint32_t colour = wide ? Get24(from, x) : picture.GetPixel(x, y);
             if (colour == 0)
                 continue;
-            const std::uint32_t skin = OnionColour(colour, tint);
-            const std::uint32_t under = Get24(row, left + x);
-            std::uint32_t brighter = 0;
-            for (int shift = 0; shift <= 16; shift += 8)
-                brighter |= std::uint32_t{std::max(Channel(skin, shift), Channel(under, shift))} << shift;
-            Put24(row, left + x, brighter);
+            const std::uint32_t skin = skins[std::max(1, Lightness(colour))];
+            std::uint8_t* to = row + 3 * (left + x);
+            // B, G, R bytes against the skin's channels.
+            to[0] = std::max(to[0], Channel(skin, 16));
+            to[1] = std::max(to[1], Channel(skin, 8));
+            to[2] = std::max(to[2], Channel(skin, 0));
         }
     }
 }
@@ -136,7 +149,7 @@ std::uint32_t OnionColour(std::uint32_t colour, std::uint32_t tint)
 {
     if (colour == 0)
         return 0;
-    const int lightness = (77 * Channel(colour, 0) + 150 * Channel(colour, 8) + 29 * Channel(colour, 16)) >> 8;
+    const int lightness = Lightness(colour);
     // A quarter of the tint at the darkest, so a black outline still shows.
     const int shade = 64 + lightness * 191 / 255;
     std::uint32_t skin = 0;

@@ -85,7 +85,7 @@ TAnimationRead ReadWebP(const std::string& path)
     WebPAnimDecoderOptionsInit(&options);
     options.color_mode = MODE_RGBA;
     std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&data, &options),
-                                                                          WebPAnimDecoderDelete);
+                                                                         WebPAnimDecoderDelete);
     if (!decoder) {
         read.Error = "libwebp cannot decode the animation";
         return read;
