@@ -101,7 +101,8 @@ static_library() {
   shift 2
   local objects=() f
   for f in "$@"; do
-    $cc "${cflags[@]}" "${extra_cflags[@]}" -c "$dir/$f" -o "$work/obj-$name-${f%.c}.o"
+    $cc "${cflags[@]}" "${extra_cflags[@]}" -c "$dir/$f" -o "$work/obj-$name-${f%.c}.o" >>"$work/$name-build.log" 2>&1 ||
+      { log "$name's build failed; see $work/$name-build.log"; tail -20 "$work/$name-build.log" >&2; exit 1; }
     objects+=("$work/obj-$name-${f%.c}.o")
   done
   $ar rcs "$staging/lib/lib$name.a" "${objects[@]}"
