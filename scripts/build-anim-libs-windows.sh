@@ -78,6 +78,7 @@ staging=$prefix.partial
 rm -rf "$work" "$staging"
 mkdir -p "$work" "$staging/include" "$staging/lib/pkgconfig"
 
+# recipes
 # A pkg-config file for a static library of the install.
 pc() {
   local name=$1 description=$2 v=$3 libs=$4 requires=${5:-}
@@ -108,7 +109,6 @@ static_library() {
   $ar rcs "$staging/lib/lib$name.a" "${objects[@]}"
 }
 
-# recipes
 log "fetching the sources"
 gif_src=$(debian_source "$work" giflib "${version[giflib]}")
 liq_src=$(debian_source "$work" libimagequant "${version[libimagequant]}")
