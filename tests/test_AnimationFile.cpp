@@ -75,21 +75,22 @@ TEST(AnimationFile, GifAndWebPReadBackWithFramesDelaysLoopsAndPixels)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Gif ? "GIF" : "WebP") + " " + std::to_string(c.Fps));
-        const TAnimationSpec spec{12, 5, 3, c.Fps, c.Loops};
+        const std::size_t frames = c.DelaysMs.size();
+        const TAnimationSpec spec{12, 5, frames, c.Fps, c.Loops};
         const std::string path = dir.File(c.Gif ? "a.gif" : "a.webp");
         const std::string bytes = c.Gif ? EncodeGif(spec, DrawMovingBlock) : EncodeWebP(spec, DrawMovingBlock);
         std::ofstream(path, std::ios::binary) << bytes;
         const TAnimationRead read = c.Gif ? ReadGif(path) : ReadWebP(path);
         ASSERT_EQ(read.Error, "");
-        EXPECT_EQ(read.Frames, 3);
+        EXPECT_EQ(read.Frames, static_cast<int>(frames));
         EXPECT_EQ(read.Width, 12);
         EXPECT_EQ(read.Height, 5);
         EXPECT_EQ(read.DelaysMs, c.DelaysMs);
         EXPECT_EQ(read.Loops, c.LoopsRead);
-        ASSERT_EQ(read.Pixels.size(), 3u);
+        ASSERT_EQ(read.Pixels.size(), frames);
         // Three colours and black fit any palette: both formats give the frames
         // back exactly.
-        for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < frames; ++i) {
             TBitmap frame;
             DrawMovingBlock(i, frame);
             int mismatches = 0;

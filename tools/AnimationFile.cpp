@@ -99,6 +99,40 @@ TLiq<liq_result> AnimationPalette(const TAnimationSpec& spec, const TFrameSource
 
 #endif
 
+#if ATT_HAVE_WEBP
+
+// The encoder writes a single frame as a still picture, which has no frame rate
+// or loop count; such a file is wrapped as an animation of one frame.
+std::string AsAnimation(const WebPData& data, const TAnimationSpec& spec, int durationMs)
+{
+    std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxCreate(&data, 0), WebPMuxDelete);
+    std::uint32_t flags = 0;
+    if (!mux || WebPMuxGetFeatures(mux.get(), &flags) != WEBP_MUX_OK)
+        throw Exception("libwebp cannot read back the animation it wrote");
+    if ((flags & ANIMATION_FLAG) == 0) {
+        WebPMuxFrameInfo frame{};
+        frame.bitstream = data;
+        frame.duration = durationMs;
+        frame.id = WEBP_CHUNK_ANMF;
+        frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        frame.blend_method = WEBP_MUX_NO_BLEND;
+        const WebPMuxAnimParams params{0xFF000000, spec.Loops};
+        mux.reset(WebPMuxNew());
+        if (!mux || WebPMuxPushFrame(mux.get(), &frame, 1) != WEBP_MUX_OK ||
+            WebPMuxSetAnimationParams(mux.get(), &params) != WEBP_MUX_OK)
+            throw Exception("libwebp cannot make an animation of one frame");
+    }
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
+        throw Exception("libwebp cannot assemble the animation");
+    std::string bytes(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
+    WebPDataClear(&assembled);
+    return bytes;
+}
+
+#endif
+
 } // namespace
 
 bool CanWriteGif()
@@ -248,9 +282,8 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unus
     WebPDataInit(&data);
     if (!WebPAnimEncoderAdd(encoder.get(), nullptr, start, nullptr) || !WebPAnimEncoderAssemble(encoder.get(), &data))
         throw Exception(std::string("libwebp cannot finish the animation: ") + WebPAnimEncoderGetError(encoder.get()));
-    std::string bytes(reinterpret_cast<const char*>(data.bytes), data.size);
-    WebPDataClear(&data);
-    return bytes;
+    std::unique_ptr<WebPData, void (*)(WebPData*)> owned(&data, WebPDataClear);
+    return AsAnimation(data, spec, start);
 #else
     throw Exception("This att-tool was built without libwebp, so it writes no .webp file; write a .png strip instead");
 #endif
