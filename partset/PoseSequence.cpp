@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -116,6 +117,21 @@ std::string Details(const std::vector<TSequenceProblem>& problems)
 }
 
 } // namespace
+
+int FrameEndMs(std::size_t index, int fps, int unit)
+{
+    const std::int64_t end = (static_cast<std::int64_t>(index) + 1) * 1000;
+    const std::int64_t step = static_cast<std::int64_t>(fps) * unit;
+    return static_cast<int>((2 * end + step) / (2 * step) * unit);
+}
+
+std::size_t FrameDueAt(std::int64_t elapsedMs, int fps, std::size_t frames, bool loop)
+{
+    if (frames == 0 || elapsedMs < 0)
+        return 0;
+    const auto due = static_cast<std::size_t>(elapsedMs * fps / 1000);
+    return loop ? due % frames : std::min(due, frames - 1);
+}
 
 std::string TSequenceProblem::Text() const
 {

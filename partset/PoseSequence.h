@@ -2,6 +2,8 @@
 
 #include "partset/Pose.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,16 @@ inline constexpr int DefaultSequenceFps = 10;
 // Every frame of a sequence is composed and kept at once by whoever plays or
 // writes it, so a file may not ask for more than this.
 inline constexpr int MaxSequenceFrames = 1000;
+
+// When frame index of a sequence playing at fps ends, in milliseconds from its
+// start: index + 1 frames of 1000 / fps ms, rounded to the nearest whole unit
+// (10 for a GIF's hundredths, 1 for milliseconds), halves up. Each end is
+// rounded on its own, so the rounding never adds up to a drift.
+int FrameEndMs(std::size_t index, int fps, int unit = 1);
+// The frame due elapsedMs after a sequence of frames frames at fps started
+// (round and round when looping, else held on the last): a player whose timer
+// fires late shows this one and so catches up instead of drifting.
+std::size_t FrameDueAt(std::int64_t elapsedMs, int fps, std::size_t frames, bool loop);
 
 // One line of a sequence's text that cannot be taken, by its number from 1.
 struct TSequenceProblem {

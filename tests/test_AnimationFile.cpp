@@ -1,5 +1,5 @@
-// The animated-file writers: when each frame falls due, and GIF and WebP files
-// read back with the libraries that wrote them.
+// The animated-file writers: GIF and WebP files read back with the libraries
+// that wrote them.
 #include "tools/AnimationFile.h"
 
 #include "platform/Exception.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <numeric>
 
 namespace {
 
@@ -28,35 +27,6 @@ void DrawMovingBlock(std::size_t index, TBitmap& canvas)
 }
 
 } // namespace
-
-TEST(AnimationFile, FramesFallDueWithoutDrift)
-{
-    struct TCase {
-        int Fps, Unit;
-        std::vector<int> Durations; // of the first frames
-    };
-    const TCase cases[] = {
-        {10, 10, {100, 100, 100}},
-        {8, 10, {130, 120, 130, 120}}, // 125 ms in hundredths of a second
-        {30, 10, {30, 40, 30, 30, 40, 30}},
-        {30, 1, {33, 34, 33, 33, 34, 33}},
-        {7, 1, {143, 143, 143, 142, 143, 143, 143}},
-        {1, 10, {1000}},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Fps) + " fps, unit " + std::to_string(c.Unit));
-        std::vector<int> durations;
-        int start = 0;
-        for (std::size_t i = 0; i < c.Durations.size(); ++i) {
-            durations.push_back(FrameEndMs(i, c.Fps, c.Unit) - start);
-            start = FrameEndMs(i, c.Fps, c.Unit);
-        }
-        EXPECT_EQ(durations, c.Durations);
-        // After a whole second's frames, exactly a second has passed.
-        EXPECT_EQ(FrameEndMs(static_cast<std::size_t>(c.Fps) - 1, c.Fps, c.Unit), 1000);
-        EXPECT_EQ(FrameEndMs(static_cast<std::size_t>(c.Fps) * 60 - 1, c.Fps, c.Unit), 60000);
-    }
-}
 
 #if ATT_HAVE_ANIMATED_FILES
 

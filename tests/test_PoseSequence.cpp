@@ -147,3 +147,52 @@ TEST(PoseSequence, LoadsAFileAndNamesItInItsMessages)
     std::ofstream(huge, std::ios::binary) << std::string(2 * 1024 * 1024, '#');
     EXPECT_THROW(TPoseSequence::Load(huge), EInOutError);
 }
+
+TEST(PoseSequence, FramesFallDueWithoutDrift)
+{
+    struct TCase {
+        int Fps, Unit;
+        std::vector<int> Durations; // of the first frames
+    };
+    const TCase cases[] = {
+        {10, 10, {100, 100, 100}},
+        {8, 10, {130, 120, 130, 120}}, // 125 ms in hundredths of a second
+        {30, 10, {30, 40, 30, 30, 40, 30}},
+        {30, 1, {33, 34, 33, 33, 34, 33}},
+        {7, 1, {143, 143, 143, 142, 143, 143, 143}},
+        {1, 10, {1000}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Fps) + " fps, unit " + std::to_string(c.Unit));
+        std::vector<int> durations;
+        int start = 0;
+        for (std::size_t i = 0; i < c.Durations.size(); ++i) {
+            durations.push_back(FrameEndMs(i, c.Fps, c.Unit) - start);
+            start = FrameEndMs(i, c.Fps, c.Unit);
+        }
+        EXPECT_EQ(durations, c.Durations);
+        // After a whole second's frames, exactly a second has passed.
+        EXPECT_EQ(FrameEndMs(static_cast<std::size_t>(c.Fps) - 1, c.Fps, c.Unit), 1000);
+        EXPECT_EQ(FrameEndMs(static_cast<std::size_t>(c.Fps) * 60 - 1, c.Fps, c.Unit), 60000);
+    }
+}
+
+// A player's timer that fires late shows the frame due then, not the next one.
+TEST(PoseSequence, TheFrameDueAtAnElapsedTime)
+{
+    struct TCase {
+        std::int64_t ElapsedMs;
+        int Fps;
+        bool Loop;
+        std::size_t Frame;
+    };
+    const TCase cases[] = {
+        {0, 8, true, 0},   {124, 8, true, 0},  {125, 8, true, 1},  {480, 8, true, 3},
+        {500, 8, true, 0}, {1130, 8, true, 1}, {500, 8, false, 3}, {99000, 8, false, 3},
+        {-5, 8, true, 0},  {34, 30, true, 1},  {33, 30, true, 0},  {3600000, 30, true, 0},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(FrameDueAt(c.ElapsedMs, c.Fps, 4, c.Loop), c.Frame)
+            << c.ElapsedMs << " ms at " << c.Fps << (c.Loop ? " looping" : " once");
+    EXPECT_EQ(FrameDueAt(1000, 8, 0, true), 0u);
+}

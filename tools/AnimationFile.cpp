@@ -1,5 +1,6 @@
 #include "tools/AnimationFile.h"
 
+#include "partset/PoseSequence.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
@@ -143,15 +144,6 @@ bool CanWriteGif()
 bool CanWriteWebP()
 {
     return ATT_HAVE_WEBP != 0;
-}
-
-int FrameEndMs(std::size_t index, int fps, int unit)
-{
-    const std::int64_t end = (static_cast<std::int64_t>(index) + 1) * 1000;
-    // Rounded to the nearest unit, halves up.
-    const std::int64_t units =
-        (2 * end + static_cast<std::int64_t>(fps) * unit) / (2 * static_cast<std::int64_t>(fps) * unit);
-    return static_cast<int>(units * unit);
 }
 
 std::string EncodeGif([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unused]] const TFrameSource& source)

@@ -28,11 +28,6 @@ struct TAnimationSpec {
 bool CanWriteGif();
 bool CanWriteWebP();
 
-// When frame index of frames ends, in milliseconds from the start: at fps the
-// frames fall due at index x 1000 / fps, rounded to a whole unit of the format
-// (unit 10 for GIF, 1 for WebP), so that the rounding never adds up to a drift.
-int FrameEndMs(std::size_t index, int fps, int unit);
-
 // The whole file in memory; the caller saves it. Raise Exception when the
 // library refuses (with its message) or when the size is beyond the format.
 std::string EncodeGif(const TAnimationSpec& spec, const TFrameSource& source);
