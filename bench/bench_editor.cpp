@@ -1,10 +1,11 @@
 // The window's redraw on the demo part set, offscreen: PlotWibbet at "600%" with
 // Lanczos3 and at "100% (Full Size)", and one arrow-button move through the redraw
 // timer; the maximised workbench's redraw and drag step; with the slot sheet
-// shown, a slot choice and a point move. A redraw should fit in
-// one frame (16 ms).
+// shown, a slot choice, a point move and one frame of the ready walk played. A
+// redraw should fit in one frame (16 ms).
 #include "editor/EditorForms.h"
 #include "editor/unitEditWindow.h"
+#include "partset/PoseSequence.h"
 #include "qtplatform/Controls.h"
 
 #include <QApplication>
@@ -184,6 +185,25 @@ void BM_SheetPointMove(benchmark::State& state)
     CountSheet(state, w);
 }
 BENCHMARK(BM_SheetPointMove)->Unit(benchmark::kMillisecond);
+
+// One frame of the demo set's ready walk played in that window, the sheet shown:
+// the pose lists take the frame's digits as a player sets them and PlotWibbet
+// composes, zooms and draws every picture once.
+void BM_PlayFrame(benchmark::State& state)
+{
+    TAttEditWindow& w = SheetWorkbench();
+    const TPoseSequence walk = TPoseSequence::Load(ATT_DEMO_SET_DIR "sequences/walk-right.poses");
+    w.Direction->SetItemIndex(walk.Frames[0].Facing());
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        const TPose& pose = walk.Frames[frame++ % walk.Frames.size()];
+        for (int part = 0; part < PartCount; ++part)
+            w.PoseLists[static_cast<std::size_t>(part)]->SetItemIndex(pose.Digit(part) - '0');
+        w.PlotWibbet(&w);
+    }
+    CountSheet(state, w);
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

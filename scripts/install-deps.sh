@@ -7,10 +7,12 @@ set -euo pipefail
 # Windows. Qt for Windows is built from Debian's source package (dpkg-dev unpacks
 # it, ninja builds it); xdotool, openbox and ImageMagick drive and photograph the
 # Windows editor's window; zip packs it for users.
+# giflib, libimagequant and libwebp write att-tool animate's GIF and WebP files.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth clang-format
           fonts-liberation fonts-comic-neue fonts-dejavu-core
           g++-mingw-w64-x86-64-posix wine64 googletest
+          libgif-dev libimagequant-dev libwebp-dev
           dpkg-dev patch ninja-build xdotool openbox imagemagick zip unzip "$@")
 
 missing=()

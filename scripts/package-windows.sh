@@ -39,7 +39,7 @@ done
 # The DLLs come with their symbol tables (the runtime's with debug information),
 # which a user's machine has no use for.
 find "$dir" -iname '*.dll' -exec $strip --strip-unneeded {} +
-cp -r "$build/demo-set/att" "$build/demo-set/s16" "$dir/demo-set/"
+cp -r "$build/demo-set/att" "$build/demo-set/s16" "$build/demo-set/sequences" "$dir/demo-set/"
 
 cat >"$dir/README.txt" <<'EOF'
 Glimmora2 Attachment File Editor for 64-bit Windows
@@ -56,10 +56,17 @@ this folder:
 
 End both folders with a backslash: file names are joined to them as they stand.
 
-att-tool.exe is the command-line companion (render, sheet, check, resolve,
-resample); "att-tool.exe --help" lists its commands, for example:
+att-tool.exe is the command-line companion (render, sheet, animate, check,
+resolve, resample); "att-tool.exe --help" lists its commands, for example:
 
   att-tool.exe check --att-folder demo-set\att\ --s16-folder demo-set\s16\
+
+demo-set\sequences holds ready pose sequences (a walk each way, turning round,
+an arm wave), which animate plays into a GIF, a WebP or a PNG strip:
+
+  att-tool.exe animate --att-folder demo-set\att\ --s16-folder demo-set\s16\
+      --species 0 --sex female --stage 3 --variant j
+      --poses demo-set\sequences\walk-right.poses --zoom 200 -o walk.gif
 EOF
 sed -i 's/$/\r/' "$dir/README.txt"
 
@@ -111,5 +118,18 @@ case $report in
   *": 0 errors, 0 warnings"*) ;;
   *) echo "package-windows: unexpected report from att-tool.exe: $report" >&2; exit 1 ;;
 esac
+# Every command the Linux att-tool has: the ready walk as GIF and as WebP.
+for format in gif webp; do
+  (
+    cd "$check/$name" &&
+      env -u WINEPATH WINEPREFIX="$check/wine" WINEDEBUG=-all \
+        bash "$root/cmake/wine-run.sh" "$check/wine" ./att-tool.exe animate \
+        --att-folder 'demo-set\att\' --s16-folder 'demo-set\s16\' --species 0 --sex female --stage 3 \
+        --variant j --poses 'demo-set\sequences\walk-right.poses' -o "walk.$format"
+  ) && [ -s "$check/$name/walk.$format" ] || {
+    echo "package-windows: att-tool.exe from the unpacked zip wrote no walk.$format" >&2
+    exit 1
+  }
+done
 rm -rf "$check"
 echo "package-windows: $out ($(du -h "$out" | cut -f1), $(unzip -Z1 "$out" | grep -vc '/$') files)"

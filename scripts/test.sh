@@ -2,7 +2,8 @@
 # Installs what is missing, checks the formatting, builds everything with
 # AddressSanitizer, UndefinedBehaviorSanitizer and warnings as errors (the "test"
 # preset) and runs every test; builds the benchmarks (preset "bench", warnings as
-# errors); then builds the core for Windows and runs its tests under Wine; then
+# errors); then cross-builds giflib, libimagequant and libwebp for Windows (once
+# per machine), builds the core for Windows and runs its tests under Wine; then
 # the editor for Windows: Qt for Windows (built once per machine, then found in its
 # cache), the whole tree against it with its tests under Wine, the real window's
 # smoke run and the zip for users. Extra arguments go to every ctest run.
@@ -22,6 +23,19 @@ ctest --preset test -j "$(nproc)" "$@"
 # here.
 cmake --preset bench
 cmake --build --preset bench -j "$(nproc)"
+
+# giflib, libimagequant and libwebp for Windows: cross-built from Debian's sources
+# on a machine's first run, found in their cache (beside Qt for Windows)
+# afterwards. The Windows builds below link them, so that att-tool.exe writes GIF
+# and WebP files like the Linux one.
+mkdir -p build
+anim_log=build/anim-libs-windows.log
+echo "giflib, libimagequant and libwebp for Windows (output in $anim_log)"
+if ! bash scripts/build-anim-libs-windows.sh >"$anim_log" 2>&1; then
+  tail -n 40 "$anim_log" >&2
+  exit 1
+fi
+tail -n 1 "$anim_log"
 
 # The core for 64-bit Windows, its tests run by CTest under Wine (a private prefix
 # in build/windows-core/wine).

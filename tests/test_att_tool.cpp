@@ -1,13 +1,16 @@
 // Runs att-tool as a child process and compares what it writes with the core
 // called directly.
 #include "partset/AttWriter.h"
+#include "partset/PoseSequence.h"
 #include "resample/resample.h"
 #include "sprites/S16Writer.h"
 #include "tests/DemoSetTest.h"
+#include "tests/support/AnimationRead.h"
 #include "tests/support/AttSetWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/DemoSet.h"
 #include "tools/PictureFile.h"
+#include "view/Zoom.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -17,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -718,5 +723,262 @@ TEST(MakeDemoSet, OptionsAreNotFolders)
             Text(c.Status == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
         EXPECT_EQ(usage.rfind("Usage: make-demo-set <out-folder>\n", 0), 0u) << c.Argument << ": " << usage;
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.Argument;
+    }
+}
+
+// att-tool animate: the strip's frames are render's pictures, the animated files
+// hold the frames, the rate and the loops, and every bad input writes nothing.
+class AttToolAnimate : public AttTool {
+  protected:
+    static QStringList Animate(const QStringList& more)
+    {
+        QStringList arguments = DefaultSet();
+        arguments[0] = "animate";
+        return arguments << more;
+    }
+    QString Path(const char* name) const { return QString::fromStdString(Out.File(name)); }
+
+    // The walk the demo set ships, from its file.
+    static QString Walk() { return QString::fromStdString(Dir->Path() + "sequences/walk-right.poses"); }
+
+    // The body's top-left in the composite of pose, as the tool's options set the view.
+    static TAttPoint BodyAt(const std::string& pose)
+    {
+        TAttManager manager;
+        LoadDefault(manager);
+        manager.PoseString = pose;
+        manager.Compose();
+        return manager.PartPos[Body];
+    }
+};
+
+namespace {
+
+// Where picture lies exactly in the cell of strip at left, width x height; every
+// other pixel of the cell must be black. Nothing when it is not there.
+std::optional<QPoint> FindIn(const QImage& strip, int left, int width, int height, const QImage& picture)
+{
+    for (int dy = 0; dy + picture.height() <= height; ++dy)
+        for (int dx = 0; dx + picture.width() <= width; ++dx) {
+            bool same = true;
+            for (int y = 0; y < picture.height() && same; ++y)
+                for (int x = 0; x < picture.width() && same; ++x)
+                    same = strip.pixel(left + dx + x, dy + y) == picture.pixel(x, y);
+            if (!same)
+                continue;
+            int stray = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool inside = x >= dx && y >= dy && x < dx + picture.width() && y < dy + picture.height();
+                    stray += !inside && strip.pixel(left + x, y) != qRgb(0, 0, 0);
+                }
+            if (stray == 0)
+                return QPoint(dx, dy);
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Each cell of the strip holds exactly the picture render writes for its pose,
+// with the body on the same pixel in every cell, at full size (16-bit colours
+// widened as render's PNG holds them) and zoomed.
+TEST_F(AttToolAnimate, StripFramesAreRendersPicturesWithTheBodyInPlace)
+{
+    const TPoseSequence walk = TPoseSequence::Load(Walk().toStdString());
+    for (const QStringList& view : {QStringList{}, QStringList{"--zoom", "150", "--filter", "mitchell", "--emotion",
+                                                               "1", "--spotlite", "--hilite", "--part", "3"}}) {
+        SCOPED_TRACE(view.join(' ').toStdString());
+        const QString strip = Path("walk.png");
+        const TRun run = RunTool(Animate(view) << "--poses" << Walk() << "--loops"
+                                               << "3"
+                                               << "-o" << strip);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const QImage image(strip);
+        const int frames = static_cast<int>(walk.Frames.size());
+        ASSERT_EQ(image.width() % frames, 0);
+        const int cell = image.width() / frames;
+        EXPECT_EQ(image.text("Frames"), QString::number(frames));
+        EXPECT_EQ(image.text("Frame rate"), QString::number(walk.Fps));
+        EXPECT_EQ(image.text("Loops"), "3");
+
+        std::optional<QPoint> bodyOnCanvas;
+        const int percent = view.isEmpty() ? 100 : 150;
+        for (int i = 0; i < frames; ++i) {
+            const std::string pose = walk.Frames[static_cast<std::size_t>(i)].Text();
+            SCOPED_TRACE(pose);
+            const QString single = Path("single.png");
+            ASSERT_EQ(
+                RunTool(QStringList(DefaultSet()) << view << "--pose" << QString::fromStdString(pose) << "-o" << single)
+                    .Status,
+                0);
+            const std::optional<QPoint> at = FindIn(image, i * cell, cell, image.height(), QImage(single));
+            ASSERT_TRUE(at) << "frame " << i << " is not render's picture on black";
+            const TAttPoint body = BodyAt(pose);
+            const QPoint bodyAt = *at + QPoint(ZoomedSize(body.X, percent), ZoomedSize(body.Y, percent));
+            if (!bodyOnCanvas)
+                bodyOnCanvas = bodyAt;
+            EXPECT_EQ(bodyAt, *bodyOnCanvas) << "the body moved in frame " << i;
+        }
+    }
+}
+
+// The animated files, read back with giflib and libwebp: as many frames as
+// poses, each lasting its share of a second at the rate (GIF in hundredths, the
+// rounding never adding up), the loops stored, and the pixels those of the
+// strip's cells (exactly for the lossless WebP; through one palette for GIF,
+// black kept black).
+#if ATT_HAVE_ANIMATED_FILES
+TEST_F(AttToolAnimate, AnimatedFilesHoldTheFramesTheRateAndTheLoops)
+{
+    const QString strip = Path("strip.png");
+    const QStringList view{"--zoom", "50", "--filter", "lanczos3"};
+    ASSERT_EQ(RunTool(Animate(view) << "--poses" << Walk() << "-o" << strip).Status, 0);
+    const QImage cells(strip);
+    const int frames = 4;
+    const int cell = cells.width() / frames;
+
+    struct TCase {
+        const char* Output;
+        QStringList Options;
+        std::vector<int> DelaysMs;
+        int Loops; // as read back
+    };
+    const TCase cases[] = {
+        {"walk.gif", {}, {130, 120, 130, 120}, 0},                          // the file's fps 8, for ever
+        {"fast.gif", {"--fps", "30", "--loops", "3"}, {30, 40, 30, 30}, 2}, // repeats after the first play
+        {"once.gif", {"--fps", "10", "--loops", "1"}, {100, 100, 100, 100}, -1},
+        {"walk.webp", {}, {125, 125, 125, 125}, 0},
+        {"fast.webp", {"--fps", "30", "--loops", "3"}, {33, 34, 33, 33}, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Output);
+        const QString output = Path(c.Output);
+        const TRun run = RunTool(Animate(view) << c.Options << "--poses" << Walk() << "-o" << output);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const bool gif = output.endsWith(".gif");
+        const TAnimationRead read = gif ? ReadGif(output.toStdString()) : ReadWebP(output.toStdString());
+        ASSERT_TRUE(read.Error.empty()) << read.Error;
+        EXPECT_EQ(read.Frames, frames);
+        EXPECT_EQ(read.DelaysMs, c.DelaysMs);
+        EXPECT_EQ(read.Loops, c.Loops);
+        ASSERT_EQ(read.Width, cell);
+        ASSERT_EQ(read.Height, cells.height());
+        ASSERT_EQ(read.Pixels.size(), static_cast<std::size_t>(frames));
+        for (int i = 0; i < frames; ++i) {
+            int mismatches = 0, blackLost = 0;
+            std::int64_t error = 0;
+            for (int y = 0; y < read.Height; ++y)
+                for (int x = 0; x < read.Width; ++x) {
+                    const QRgb want = cells.pixel(i * cell + x, y);
+                    const std::uint32_t c =
+                        read.Pixels[static_cast<std::size_t>(i)][static_cast<std::size_t>(y * cell + x)];
+                    const QRgb got = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                    mismatches += got != want;
+                    blackLost += want == qRgb(0, 0, 0) && got != want;
+                    error += std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                             std::abs(qBlue(got) - qBlue(want));
+                }
+            if (gif) {
+                EXPECT_EQ(blackLost, 0) << "frame " << i;
+                EXPECT_LT(error / (3.0 * read.Width * read.Height), 3.0) << "frame " << i;
+            } else {
+                EXPECT_EQ(mismatches, 0) << "frame " << i;
+            }
+        }
+    }
+}
+
+#else
+// Built without the libraries, att-tool says which file it cannot write and
+// writes nothing; the strip is still there.
+TEST_F(AttToolAnimate, WithoutTheLibrariesAnimatedFilesAreRefused)
+{
+    for (const char* name : {"walk.gif", "walk.webp"}) {
+        const TRun run = RunTool(Animate({"--poses", Walk(), "-o", Path(name)}));
+        EXPECT_EQ(run.Status, 2) << run.Err;
+        EXPECT_NE(run.Err.find("this att-tool was built without"), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(Out.File(name)));
+    }
+    EXPECT_EQ(RunTool(Animate({"--poses", Walk(), "-o", Path("walk.png")})).Status, 0);
+}
+#endif
+
+TEST_F(AttToolAnimate, BadInputsWriteNothing)
+{
+    const QString badFile = Path("bad.poses"), longFile = Path("long.poses");
+    WriteFileBytes(badFile.toStdString(), "fps 8\n241000330022333\n\n441000330022333\n24100033002233\n");
+    std::string many;
+    for (int i = 0; i < 250; ++i)
+        many += i % 2 ? "222222001011111\n" : "222001222110111\n";
+    WriteFileBytes(longFile.toStdString(), many);
+    const QString missing = QString::fromStdString(Out.File("missing/"));
+#if ATT_HAVE_ANIMATED_FILES
+    const char* const outputs[] = {"never.png", "never.gif", "never.webp"};
+#else
+    const char* const outputs[] = {"never.png"};
+#endif
+    for (const char* name : outputs) {
+        const QString out = Path(name);
+        SCOPED_TRACE(name);
+        const std::vector<TErrorCase> cases{
+            {"no poses", Animate({"-o", out}), 2, {"give the poses"}},
+            {"both kinds of poses",
+             Animate({"--poses", Walk(), "--pose", "241000330022333", "-o", out}),
+             2,
+             {"not both"}},
+            {"a bad --pose",
+             Animate({"--pose", "241000330022333", "--pose", "241000330022334", "-o", out}),
+             2,
+             {"--pose 2 must be 15 digits", "Part Poses are between zero and three"}},
+            {"a bad line in the file",
+             Animate({"--poses", badFile, "-o", out}),
+             1,
+             {"bad.poses, line 4: Directions are between zero and three",
+              "Line 5: Pose strings must be 15 chars in length"}},
+            {"no such file", Animate({"--poses", Path("none.poses"), "-o", out}), 1, {"Unable to open file"}},
+            {"fps 0",
+             Animate({"--poses", Walk(), "--fps", "0", "-o", out}),
+             2,
+             {"--fps must be a number from 1 to 30"}},
+            {"fps 31",
+             Animate({"--poses", Walk(), "--fps", "31", "-o", out}),
+             2,
+             {"--fps must be a number from 1 to 30"}},
+            {"negative loops", Animate({"--poses", Walk(), "--loops", "-1", "-o", out}), 2, {"--loops must be"}},
+            {"a bad view", Animate({"--poses", Walk(), "--zoom", "300", "-o", out}), 2, {"--zoom must be"}},
+            {"missing folders",
+             QStringList{"animate", "--att-folder", missing, "--s16-folder", missing, "--species", "0", "--sex",
+                         "female", "--stage", "3", "--variant", "j", "--poses", Walk(), "-o", out},
+             1,
+             {"Att Load failed"}},
+            {"the output folder missing",
+             Animate({"--poses", Walk(), "-o", QString::fromStdString(Out.File("nowhere/")) + name}),
+             1,
+             {"Cannot write"}},
+        };
+        for (const TErrorCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const TRun run = RunTool(c.Arguments);
+            EXPECT_EQ(run.Status, c.Status) << run.Err;
+            for (const char* message : c.Messages)
+                EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
+            EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
+        }
+    }
+    const std::vector<TErrorCase> cases{
+        {"another kind of file", Animate({"--poses", Walk(), "-o", Path("never.bmp")}), 2, {"-o must name a .png"}},
+        {"a strip too large",
+         Animate({"--poses", longFile, "--zoom", "600", "-o", Path("never.png")}),
+         1,
+         {"larger than a strip may be"}},
+    };
+    for (const TErrorCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRun run = RunTool(c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        for (const char* message : c.Messages)
+            EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(c.Arguments.last().toStdString()));
     }
 }

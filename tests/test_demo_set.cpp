@@ -1,3 +1,4 @@
+#include "partset/PoseSequence.h"
 #include "tests/DemoSetTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/DemoSet.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -90,6 +92,67 @@ TEST_F(DemoSetFiles, EveryCombinationComposesInEveryFacingAndPose)
                 ASSERT_NO_THROW(manager.Compose()) << pose;
                 EXPECT_GT(manager.Composite->Width(), 20);
                 EXPECT_GT(manager.Composite->Height(), 20);
+            }
+    }
+}
+
+// The ready sequences are written beside the part set, read back as written,
+// and each is the motion its name says, every frame composing on every
+// combination with a head.
+TEST_F(DemoSetFiles, ReadySequencesAreWrittenAndShowTheirMotions)
+{
+    std::map<std::string, TPoseSequence> read;
+    for (const TDemoSequence& s : DemoSequences()) {
+        SCOPED_TRACE(s.FileName);
+        const TPoseSequence sequence = TPoseSequence::Load(Dir->Path() + "sequences/" + s.FileName);
+        EXPECT_EQ(sequence, TPoseSequence::Parse(s.Text));
+        EXPECT_GE(sequence.Frames.size(), 4u);
+        read[s.FileName] = sequence;
+    }
+    ASSERT_EQ(read.size(), 4u);
+
+    auto facings = [](const TPoseSequence& s) {
+        std::string f;
+        for (const TPose& pose : s.Frames)
+            f += pose.Text()[0];
+        return f;
+    };
+    // The two walks: every frame sideways, the same steps mirrored, each leg
+    // taking every one of its positions in turn (no frame repeats).
+    const TPoseSequence& right = read["walk-right.poses"];
+    const TPoseSequence& left = read["walk-left.poses"];
+    EXPECT_EQ(facings(right), std::string(right.Frames.size(), '2'));
+    EXPECT_EQ(facings(left), std::string(left.Frames.size(), '3'));
+    ASSERT_EQ(right.Frames.size(), left.Frames.size());
+    std::set<std::string> steps;
+    for (std::size_t i = 0; i < right.Frames.size(); ++i) {
+        EXPECT_EQ(right.Frames[i].Text().substr(1), left.Frames[i].Text().substr(1));
+        steps.insert(right.Frames[i].Text());
+    }
+    EXPECT_EQ(steps.size(), right.Frames.size());
+    // Turning round passes through all four facings.
+    const std::string turn = facings(read["turn-round.poses"]);
+    for (const char facing : {'0', '1', '2', '3'})
+        EXPECT_NE(turn.find(facing), std::string::npos) << facing;
+    // The wave moves the right arm alone.
+    const TPoseSequence& wave = read["arm-wave.poses"];
+    for (const TPose& pose : wave.Frames) {
+        const std::string& first = wave.Frames[0].Text();
+        for (int part = 0; part < PartCount; ++part)
+            if (part != RightHumerus && part != RightRadius) {
+                EXPECT_EQ(pose.Digit(part), first[static_cast<std::size_t>(part) + 1]) << pose.Text();
+            }
+    }
+
+    for (const TDemoCombination& c : DemoCombinations()) {
+        if (c.AttParts.find('a') == std::string::npos)
+            continue;
+        TAttManager manager;
+        Load(manager, *Dir, c.SpeciesSex, c.LifeStage, c.Variant);
+        for (const auto& [name, sequence] : read)
+            for (const TPose& pose : sequence.Frames) {
+                manager.PoseString = pose.Text();
+                EXPECT_NO_THROW(manager.Compose()) << name << " " << pose.Text();
             }
     }
 }

@@ -7,6 +7,9 @@
 void AddRenderOptions(QCommandLineParser& parser);
 int Render(const QCommandLineParser& parser);
 
+void AddAnimateOptions(QCommandLineParser& parser);
+int Animate(const QCommandLineParser& parser);
+
 void AddSheetOptions(QCommandLineParser& parser);
 int Sheet(const QCommandLineParser& parser);
 

@@ -185,9 +185,7 @@ void LoadSet(TAttManager& manager)
     }
 }
 
-// Composes the loaded set in a pose and gives what "Save Image" writes: the
-// composite itself at 100 %, otherwise the 24-bit picture scaled to the zoom level.
-TBitmap Picture(TAttManager& manager, TCreaturePicture& creature, const TView& view, const std::string& pose)
+void ComposePose(TAttManager& manager, const TView& view, const std::string& pose)
 {
     for (int p = 0; p < PartCount; ++p)
         manager.DisplayParts[p] = !view.Hidden.contains(QChar(PartLetter(p)));
@@ -198,6 +196,13 @@ TBitmap Picture(TAttManager& manager, TCreaturePicture& creature, const TView& v
     manager.CurrentPart = static_cast<std::uint8_t>(view.Part);
     manager.Awake = !view.Asleep;
     manager.Compose();
+}
+
+// Composes the loaded set in a pose and gives what "Save Image" writes: the
+// composite itself at 100 %, otherwise the 24-bit picture scaled to the zoom level.
+TBitmap Picture(TAttManager& manager, TCreaturePicture& creature, const TView& view, const std::string& pose)
+{
+    ComposePose(manager, view, pose);
     TBitmap picture;
     creature.Draw(*manager.Composite, view.Zoom, *view.Filter, picture);
     return picture;

@@ -61,4 +61,7 @@ TView ParseView(const QCommandLineParser& parser);
 QString ParseOutput(const QCommandLineParser& parser);
 
 void LoadSet(TAttManager& manager);
+// The loaded set composed in pose with the view's parts, emotion, eyes and
+// highlights.
+void ComposePose(TAttManager& manager, const TView& view, const std::string& pose);
 TBitmap Picture(TAttManager& manager, TCreaturePicture& creature, const TView& view, const std::string& pose);

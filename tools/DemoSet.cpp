@@ -2,6 +2,7 @@
 
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
+#include "platform/SafeSave.h"
 #include "sprites/S16Writer.h"
 
 #include <filesystem>
@@ -36,6 +37,43 @@ const std::vector<TDemoCombination>& DemoCombinations()
     return combinations;
 }
 
+const std::vector<TDemoSequence>& DemoSequences()
+{
+    // Pose strings: facing, head, body, left thigh, shin, foot, right thigh,
+    // shin, foot, left humerus, radius, right humerus, radius, tail root, tip.
+    static const std::vector<TDemoSequence> sequences{
+        {"walk-right.poses", "# A walk to the right: each leg in turn steps forward, the arms swing against the legs.\n"
+                             "fps 8\n"
+                             "222222001011111  # left foot forward\n"
+                             "222112101110111  # passing, the right leg lifted\n"
+                             "222001222110111  # right foot forward\n"
+                             "222101112011111  # passing, the left leg lifted\n"},
+        {"walk-left.poses", "# The same walk to the left.\n"
+                            "fps 8\n"
+                            "322222001011111  # left foot forward\n"
+                            "322112101110111  # passing, the right leg lifted\n"
+                            "322001222110111  # right foot forward\n"
+                            "322101112011111  # passing, the left leg lifted\n"},
+        {"turn-round.poses", "# Turning round on the spot: right, toward the camera, left, away, and right again.\n"
+                             "fps 4\n"
+                             "222111111111111  # to the right\n"
+                             "242111111111111  # the head turns to the camera first\n"
+                             "100000000000000  # toward the camera\n"
+                             "342111111111111  # to the left, the head still on the camera\n"
+                             "322111111111111  # to the left\n"
+                             "352111111111111  # the head turns away\n"
+                             "000000000000000  # away from the camera\n"
+                             "252111111111111  # to the right, the head still away\n"},
+        {"arm-wave.poses", "# Facing right and looking at the camera, the right arm up and waving.\n"
+                           "fps 6\n"
+                           "242111111113111\n"
+                           "242111111113211\n"
+                           "242111111113311\n"
+                           "242111111113211\n"},
+    };
+    return sequences;
+}
+
 std::string DemoKey(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant)
 {
     return std::to_string(speciesSex) + std::to_string(lifeStage) + variant;
@@ -45,7 +83,9 @@ void WriteDemoSet(const std::string& folder)
 {
     namespace fs = std::filesystem;
     const std::string attFolder = folder + "att/", s16Folder = folder + "s16/";
+    const std::string sequenceFolder = folder + "sequences/";
     try {
+        fs::create_directories(sequenceFolder);
         for (const std::string& sub : {attFolder, s16Folder}) {
             fs::create_directories(sub);
             for (const fs::directory_entry& entry : fs::directory_iterator(sub)) {
@@ -57,6 +97,11 @@ void WriteDemoSet(const std::string& folder)
     } catch (const fs::filesystem_error& e) {
         throw EInOutError(std::string("Cannot prepare the demo folders: ") + e.what());
     }
+
+    std::vector<TFileContent> sequences;
+    for (const TDemoSequence& sequence : DemoSequences())
+        sequences.push_back({sequenceFolder + sequence.FileName, sequence.Text});
+    SaveFiles(sequences);
 
     for (const TDemoCombination& c : DemoCombinations()) {
         const TDemoPartSet set = DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant);

@@ -24,8 +24,18 @@ const std::vector<TDemoCombination>& DemoCombinations();
 // The key digits of a combination: decimal SpeciesSex, decimal LifeStage, variant.
 std::string DemoKey(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant);
 
+// A ready pose sequence of the demo creature: its file name in the demo set's
+// "sequences/" folder and the text (as TPoseSequence reads it).
+struct TDemoSequence {
+    std::string FileName;
+    std::string Text;
+};
+// A walk to the right and one to the left, turning round, an arm wave.
+const std::vector<TDemoSequence>& DemoSequences();
+
 // Writes the demo part set: S16 files into folder + "s16/", ATT files into
-// folder + "att/" (both created when missing). Part-set files left in those two
+// folder + "att/" (both created when missing), the ready sequences into
+// folder + "sequences/". Part-set files left in those two
 // folders by an earlier run are removed first, so that missing files stay missing.
 // Raises Exception on failure.
 void WriteDemoSet(const std::string& folder);

@@ -22,6 +22,7 @@ const char* const Overview = "att-tool renders part sets and scales pictures wit
                              "Commands:\n"
                              "  render    Load a part set (with cascade loading), pose it and write the picture.\n"
                              "  sheet     Render a part set in every pose slot, in one labelled grid.\n"
+                             "  animate   Render a part set through a sequence of poses: a strip, a GIF or a WebP.\n"
                              "  resolve   Show which file the cascade search loads for each part.\n"
                              "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
                              "  suggest   Write a part's ATT file with points carried from one slot or combination.\n"
@@ -61,6 +62,12 @@ int main(int argc, char** argv)
         AddRenderOptions(parser);
         run = Render;
         usage = "Usage: att-tool render [options] -o OUT.bmp|OUT.png";
+    } else if (command == "animate") {
+        parser.setApplicationDescription("Renders a part set through a sequence of poses, each frame as render "
+                                         "writes it: a strip of the frames side by side, or an animated file.");
+        AddAnimateOptions(parser);
+        run = Animate;
+        usage = "Usage: att-tool animate [options] --poses FILE | --pose DIGITS... -o OUT.png|OUT.gif|OUT.webp";
     } else if (command == "sheet") {
         parser.setApplicationDescription("Renders a part set in every pose slot: slots 0-3 facing right, 4-7 facing "
                                          "left, 8 toward and 9 away from the camera, in a labelled grid.");

@@ -8,8 +8,10 @@
 
 namespace {
 
-constexpr const char* Usage = "Usage: make-demo-set <out-folder>\n"
-                              "Writes the demo part set into <out-folder>/att/ and <out-folder>/s16/.\n";
+constexpr const char* Usage =
+    "Usage: make-demo-set <out-folder>\n"
+    "Writes the demo part set into <out-folder>/att/ and <out-folder>/s16/, and its ready pose\n"
+    "sequences into <out-folder>/sequences/.\n";
 
 } // namespace
 

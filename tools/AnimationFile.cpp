@@ -1,0 +1,282 @@
+#include "tools/AnimationFile.h"
+
+#include "partset/PoseSequence.h"
+#include "platform/Exception.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#if ATT_HAVE_GIF
+#include <gif_lib.h>
+#include <libimagequant.h>
+#endif
+#if ATT_HAVE_WEBP
+#include <webp/encode.h>
+#include <webp/mux.h>
+#endif
+
+namespace {
+
+// The canvas's pixels as R, G, B, A bytes, the form both libraries read.
+void ToRgba(const TBitmap& canvas, std::vector<std::uint8_t>& rgba)
+{
+    rgba.resize(static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height()) * 4);
+    std::uint8_t* out = rgba.data();
+    for (int y = 0; y < canvas.Height(); ++y) {
+        const std::uint8_t* row = canvas.ScanLine(y); // B, G, R
+        for (int x = 0; x < canvas.Width(); ++x, out += 4) {
+            out[0] = row[3 * x + 2];
+            out[1] = row[3 * x + 1];
+            out[2] = row[3 * x];
+            out[3] = 255;
+        }
+    }
+}
+
+void CheckSize(const TAnimationSpec& spec, int largest, const char* format)
+{
+    if (spec.Width < 1 || spec.Height < 1 || spec.Width > largest || spec.Height > largest)
+        throw Exception(std::string("A ") + format + " file holds pictures of at most " + std::to_string(largest) +
+                        " pixels a side; these frames are " + std::to_string(spec.Width) + " x " +
+                        std::to_string(spec.Height));
+    if (spec.Frames == 0)
+        throw Exception("An animation needs at least one frame");
+}
+
+#if ATT_HAVE_GIF
+
+// Owners of the libraries' objects.
+struct TLiqDeleter {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+    void operator()(liq_histogram* p) const { liq_histogram_destroy(p); }
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+template <class T> using TLiq = std::unique_ptr<T, TLiqDeleter>;
+
+int AppendGifBytes(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    static_cast<std::string*>(gif->UserData)
+        ->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    return count;
+}
+
+struct TGifCloser {
+    void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
+};
+
+void GifCheck(int result, GifFileType* gif, const char* what)
+{
+    if (result != GIF_OK)
+        throw Exception(std::string("Cannot write the GIF file (") + what + "): " + GifErrorString(gif->Error));
+}
+
+// One palette for the whole animation, so that a colour does not flicker from
+// frame to frame; black, the background, is kept exact.
+TLiq<liq_result> AnimationPalette(const TAnimationSpec& spec, const TFrameSource& source, liq_attr* attr)
+{
+    TLiq<liq_histogram> histogram(liq_histogram_create(attr));
+    if (!histogram || liq_histogram_add_fixed_color(histogram.get(), {0, 0, 0, 255}, 0) != LIQ_OK)
+        throw Exception("libimagequant cannot start a palette");
+    TBitmap canvas;
+    std::vector<std::uint8_t> rgba;
+    for (std::size_t i = 0; i < spec.Frames; ++i) {
+        source(i, canvas);
+        ToRgba(canvas, rgba);
+        TLiq<liq_image> image(liq_image_create_rgba(attr, rgba.data(), spec.Width, spec.Height, 0));
+        if (!image || liq_histogram_add_image(histogram.get(), attr, image.get()) != LIQ_OK)
+            throw Exception("libimagequant cannot read frame " + std::to_string(i + 1));
+    }
+    liq_result* result = nullptr;
+    if (liq_histogram_quantize(histogram.get(), attr, &result) != LIQ_OK)
+        throw Exception("libimagequant cannot make a palette of the frames");
+    TLiq<liq_result> owned(result);
+    // Dithering would move the grain of still parts from one frame to the next.
+    liq_set_dithering_level(result, 0);
+    return owned;
+}
+
+#endif
+
+#if ATT_HAVE_WEBP
+
+// The encoder writes a single frame as a still picture, which has no frame rate
+// or loop count; such a file is wrapped as an animation of one frame.
+std::string AsAnimation(const WebPData& data, const TAnimationSpec& spec, int durationMs)
+{
+    std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxCreate(&data, 0), WebPMuxDelete);
+    std::uint32_t flags = 0;
+    if (!mux || WebPMuxGetFeatures(mux.get(), &flags) != WEBP_MUX_OK)
+        throw Exception("libwebp cannot read back the animation it wrote");
+    if ((flags & ANIMATION_FLAG) == 0) {
+        WebPMuxFrameInfo frame{};
+        frame.bitstream = data;
+        frame.duration = durationMs;
+        frame.id = WEBP_CHUNK_ANMF;
+        frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        frame.blend_method = WEBP_MUX_NO_BLEND;
+        const WebPMuxAnimParams params{0xFF000000, spec.Loops};
+        mux.reset(WebPMuxNew());
+        if (!mux || WebPMuxPushFrame(mux.get(), &frame, 1) != WEBP_MUX_OK ||
+            WebPMuxSetAnimationParams(mux.get(), &params) != WEBP_MUX_OK)
+            throw Exception("libwebp cannot make an animation of one frame");
+    }
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
+        throw Exception("libwebp cannot assemble the animation");
+    std::string bytes(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
+    WebPDataClear(&assembled);
+    return bytes;
+}
+
+#endif
+
+} // namespace
+
+bool CanWriteGif()
+{
+    return ATT_HAVE_GIF != 0;
+}
+
+bool CanWriteWebP()
+{
+    return ATT_HAVE_WEBP != 0;
+}
+
+std::string EncodeGif([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unused]] const TFrameSource& source)
+{
+#if ATT_HAVE_GIF
+    CheckSize(spec, 65535, "GIF");
+    TLiq<liq_attr> attr(liq_attr_create());
+    if (!attr)
+        throw Exception("libimagequant cannot start");
+    liq_set_max_colors(attr.get(), 256);
+    const TLiq<liq_result> palette = AnimationPalette(spec, source, attr.get());
+    const liq_palette* colours = liq_get_palette(palette.get());
+
+    // A GIF colour table has a power of two entries; the rest stay black.
+    int tableSize = 2;
+    while (tableSize < static_cast<int>(colours->count))
+        tableSize *= 2;
+    std::vector<GifColorType> table(static_cast<std::size_t>(tableSize), GifColorType{0, 0, 0});
+    for (unsigned i = 0; i < colours->count; ++i)
+        table[i] = {colours->entries[i].r, colours->entries[i].g, colours->entries[i].b};
+    ColorMapObject* map = GifMakeMapObject(tableSize, table.data());
+    if (!map)
+        throw Exception("Cannot make the GIF colour table");
+    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> ownedMap(map, GifFreeMapObject);
+
+    std::string bytes;
+    int error = 0;
+    std::unique_ptr<GifFileType, TGifCloser> gif(EGifOpen(&bytes, AppendGifBytes, &error));
+    if (!gif)
+        throw Exception(std::string("Cannot write the GIF file: ") + GifErrorString(error));
+    EGifSetGifVersion(gif.get(), true);
+    GifCheck(EGifPutScreenDesc(gif.get(), spec.Width, spec.Height, 8, 0, map), gif.get(), "screen");
+
+    // The loop count: NETSCAPE2.0 counts the repeats after the first play, and
+    // a file without it plays once.
+    if (spec.Loops != 1) {
+        const int repeats = spec.Loops == 0 ? 0 : spec.Loops - 1;
+        const GifByteType loop[3] = {1, static_cast<GifByteType>(repeats & 0xFF),
+                                     static_cast<GifByteType>((repeats >> 8) & 0xFF)};
+        GifCheck(EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE), gif.get(), "loop");
+        GifCheck(EGifPutExtensionBlock(gif.get(), 11, "NETSCAPE2.0"), gif.get(), "loop");
+        GifCheck(EGifPutExtensionBlock(gif.get(), 3, loop), gif.get(), "loop");
+        GifCheck(EGifPutExtensionTrailer(gif.get()), gif.get(), "loop");
+    }
+
+    TBitmap canvas;
+    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(spec.Width) * static_cast<std::size_t>(spec.Height));
+    int start = 0;
+    for (std::size_t i = 0; i < spec.Frames; ++i) {
+        source(i, canvas);
+        ToRgba(canvas, rgba);
+        TLiq<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), spec.Width, spec.Height, 0));
+        if (!image || liq_write_remapped_image(palette.get(), image.get(), indices.data(), indices.size()) != LIQ_OK)
+            throw Exception("libimagequant cannot map frame " + std::to_string(i + 1) + " to the palette");
+
+        const int end = FrameEndMs(i, spec.Fps, 10);
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = (end - start) / 10;
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        start = end;
+        GifByteType extension[4];
+        const size_t length = EGifGCBToExtension(&control, extension);
+        GifCheck(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension), gif.get(),
+                 "frame delay");
+        GifCheck(EGifPutImageDesc(gif.get(), 0, 0, spec.Width, spec.Height, false, nullptr), gif.get(), "frame");
+        for (int y = 0; y < spec.Height; ++y)
+            GifCheck(EGifPutLine(gif.get(), indices.data() + static_cast<std::size_t>(y) * spec.Width, spec.Width),
+                     gif.get(), "frame");
+    }
+    // Closing writes the trailer.
+    GifFileType* raw = gif.release();
+    if (EGifCloseFile(raw, &error) != GIF_OK)
+        throw Exception(std::string("Cannot write the GIF file: ") + GifErrorString(error));
+    return bytes;
+#else
+    throw Exception("This att-tool was built without giflib and libimagequant, so it writes no .gif file; "
+                    "write a .png strip instead");
+#endif
+}
+
+std::string EncodeWebP([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unused]] const TFrameSource& source)
+{
+#if ATT_HAVE_WEBP
+    CheckSize(spec, WEBP_MAX_DIMENSION, "WebP");
+    WebPAnimEncoderOptions options;
+    if (!WebPAnimEncoderOptionsInit(&options))
+        throw Exception("libwebp's animation encoder is not the version att-tool was built with");
+    options.anim_params.loop_count = spec.Loops;
+    options.anim_params.bgcolor = 0xFF000000; // opaque black, the creature's background
+    options.allow_mixed = 0;
+    std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
+        WebPAnimEncoderNew(spec.Width, spec.Height, &options), WebPAnimEncoderDelete);
+    if (!encoder)
+        throw Exception("libwebp cannot start an animation of " + std::to_string(spec.Width) + " x " +
+                        std::to_string(spec.Height));
+    WebPConfig config;
+    if (!WebPConfigInit(&config))
+        throw Exception("libwebp is not the version att-tool was built with");
+    // Lossless, every pixel exact; a middle effort keeps a long sequence quick.
+    config.lossless = 1;
+    config.exact = 1;
+    config.method = 2;
+    config.quality = 50;
+
+    TBitmap canvas;
+    std::vector<std::uint8_t> rgba;
+    int start = 0;
+    for (std::size_t i = 0; i < spec.Frames; ++i) {
+        source(i, canvas);
+        ToRgba(canvas, rgba);
+        WebPPicture picture;
+        if (!WebPPictureInit(&picture))
+            throw Exception("libwebp is not the version att-tool was built with");
+        picture.use_argb = 1;
+        picture.width = spec.Width;
+        picture.height = spec.Height;
+        std::unique_ptr<WebPPicture, void (*)(WebPPicture*)> owned(&picture, WebPPictureFree);
+        if (!WebPPictureImportRGBA(&picture, rgba.data(), spec.Width * 4) ||
+            !WebPAnimEncoderAdd(encoder.get(), &picture, start, &config))
+            throw Exception("libwebp cannot encode frame " + std::to_string(i + 1) + ": " +
+                            WebPAnimEncoderGetError(encoder.get()));
+        start = FrameEndMs(i, spec.Fps, 1);
+    }
+    // The last frame's end, which gives its duration.
+    WebPData data;
+    WebPDataInit(&data);
+    if (!WebPAnimEncoderAdd(encoder.get(), nullptr, start, nullptr) || !WebPAnimEncoderAssemble(encoder.get(), &data))
+        throw Exception(std::string("libwebp cannot finish the animation: ") + WebPAnimEncoderGetError(encoder.get()));
+    std::unique_ptr<WebPData, void (*)(WebPData*)> owned(&data, WebPDataClear);
+    return AsAnimation(data, spec, start);
+#else
+    throw Exception("This att-tool was built without libwebp, so it writes no .webp file; write a .png strip instead");
+#endif
+}
