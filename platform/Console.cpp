@@ -76,14 +76,22 @@ void WriteText(TStandardStream stream, std::string_view utf8)
         }
         return;
     }
-    // A file or a pipe takes the bytes as they are, through the same handle a
-    // console would have been reached by.
+    // A file or a pipe takes the UTF-8 bytes, with Windows' line ends as the C
+    // library's text streams write them, through the same handle a console would
+    // have been reached by.
     std::fflush(out);
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r'))
+            bytes += '\r';
+        bytes += utf8[i];
+    }
     std::size_t done = 0;
-    while (done < utf8.size() && handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    while (done < bytes.size() && handle != nullptr && handle != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(utf8.size() - done, 1 << 20));
-        if (!::WriteFile(handle, utf8.data() + done, chunk, &written, nullptr) || written == 0)
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
             return;
         done += written;
     }

@@ -74,7 +74,11 @@ TEST(ConsoleText, RedirectedOutputKeepsItsUtf8Bytes)
         EXPECT_FALSE(IsConsole(TStandardStream::Output));
         WriteText(TStandardStream::Output, Name + "\n");
     }
+#ifdef _WIN32
+    EXPECT_EQ(ReadWholeFile(path), Name + "\r\n");
+#else
     EXPECT_EQ(ReadWholeFile(path), Name + "\n");
+#endif
 }
 
 #ifdef _WIN32
