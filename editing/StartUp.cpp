@@ -25,7 +25,8 @@ TStartOptions ReadStartOptions(const std::vector<std::string>& arguments)
             continue;
         }
         bool known = false;
-        for (auto [name, value] : {std::pair{"--att-folder", &options.AttFolder}, {"--s16-folder", &options.S16Folder}}) {
+        for (auto [name, value] :
+             {std::pair{"--att-folder", &options.AttFolder}, {"--s16-folder", &options.S16Folder}}) {
             const std::string option = name;
             if (arg == option) {
                 known = true;
@@ -66,7 +67,8 @@ std::string StartUsage(bool windows, const std::string& demoAttFolder)
 {
     const std::string program = windows ? "att-editor.exe" : "att-editor";
     const char separator = windows ? '\\' : '/';
-    std::string text = "Usage: " + program + " [--demo | --att-folder DIR --s16-folder DIR]\n"
+    std::string text = "Usage: " + program +
+                       " [--demo | --att-folder DIR --s16-folder DIR]\n"
                        "\n"
                        "Edits the attachment files of a creature's fourteen body parts.\n"
                        "The two folders are read from the game's registry entry; the options below replace them.\n"
@@ -90,8 +92,7 @@ std::string StartUsage(bool windows, const std::string& demoAttFolder)
     return text;
 }
 
-std::string StartProblemsText(const std::vector<std::string>& problems, bool windows,
-                              const std::string& demoAttFolder)
+std::string StartProblemsText(const std::vector<std::string>& problems, bool windows, const std::string& demoAttFolder)
 {
     std::string text;
     for (const std::string& problem : problems)
@@ -107,6 +108,7 @@ std::optional<TLoadAdvice> AdviceForFailedLoad(const TSetChoice& choice, const T
         "The game's folders are not in the registry: type them on \"Species Choice\" or start with --demo",
         "The game's folders were not found in the registry (" + registry.KeyName +
             "), so the files were looked for in the working folder.\n"
-            "Type the ATT and S16 folders on \"Species Choice\", each ending with '" + PathSeparator +
+            "Type the ATT and S16 folders on \"Species Choice\", each ending with '" +
+            PathSeparator +
             "', and press \"Load\"; or start the editor with --demo to open the demo part set that comes with it."};
 }

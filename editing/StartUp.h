@@ -37,8 +37,7 @@ TFolderPair DemoFolders(const std::string& programFolder);
 // ATT folder for --demo.
 std::string StartUsage(bool windows, const std::string& demoAttFolder);
 // The text that refuses arguments: each one not understood, then the usage.
-std::string StartProblemsText(const std::vector<std::string>& problems, bool windows,
-                              const std::string& demoAttFolder);
+std::string StartProblemsText(const std::vector<std::string>& problems, bool windows, const std::string& demoAttFolder);
 
 // What the game's registry entry gave at start.
 struct TRegistryFolders {

@@ -48,6 +48,17 @@ std::wstring Wide(std::string_view utf8)
 
 } // namespace
 
+bool HasStandardStream(TStandardStream stream)
+{
+#ifdef _WIN32
+    const HANDLE handle = Handle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+#else
+    (void)stream;
+    return true;
+#endif
+}
+
 bool IsConsole(TStandardStream stream)
 {
 #ifdef _WIN32

@@ -92,6 +92,13 @@ TEST(ConsoleText, AConsoleShowsTheNameWhateverItsCodePage)
     const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(console, INVALID_HANDLE_VALUE);
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    if (!::GetConsoleScreenBufferInfo(console, &screen)) {
+        ::CloseHandle(console);
+        ::FreeConsole();
+        GTEST_SKIP() << "no usable console: Wine makes one only on a display (the test command runs this test "
+                        "again on a virtual one)";
+    }
     const HANDLE saved = ::GetStdHandle(STD_OUTPUT_HANDLE);
     ::SetStdHandle(STD_OUTPUT_HANDLE, console);
     ::SetConsoleOutputCP(850);

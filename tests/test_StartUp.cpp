@@ -48,10 +48,20 @@ TEST(StartOptions, ReadsWhatItKnowsAndNamesEverythingElse)
          false,
          false,
          {"argument not understood: \"Tools\\demo-set\\s16\"\""}},
-        {"an unknown option", {"--att", "x/"}, {}, {}, false, false,
+        {"an unknown option",
+         {"--att", "x/"},
+         {},
+         {},
+         false,
+         false,
          {"unknown option \"--att\"", "argument not understood: \"x/\""}},
         {"a folder missing", {"--s16-folder"}, {}, {}, false, false, {"--s16-folder needs a folder after it"}},
-        {"demo with a folder", {"--demo", "--att-folder", "x/"}, "x/", {}, true, false,
+        {"demo with a folder",
+         {"--demo", "--att-folder", "x/"},
+         "x/",
+         {},
+         true,
+         false,
          {"--demo opens the demo set's own folders: leave out --att-folder and --s16-folder"}},
     };
     for (const TCase& c : cases) {
@@ -67,8 +77,9 @@ TEST(StartOptions, ReadsWhatItKnowsAndNamesEverythingElse)
 TEST(StartOptions, TheUsageShowsTheSystemsOwnPathsAndQuoting)
 {
     const std::string windows = StartUsage(true, "Z:\\" + Zoe + "\\demo-set\\att\\");
-    EXPECT_NE(windows.find("att-editor.exe --att-folder \"D:\\My Sets\\att\\\\\" --s16-folder \"D:\\My Sets\\s16\\\\\""),
-              std::string::npos)
+    EXPECT_NE(
+        windows.find("att-editor.exe --att-folder \"D:\\My Sets\\att\\\\\" --s16-folder \"D:\\My Sets\\s16\\\\\""),
+        std::string::npos)
         << windows;
     EXPECT_NE(windows.find("Z:\\" + Zoe + "\\demo-set\\att\\"), std::string::npos) << windows;
     EXPECT_EQ(windows.find('/'), std::string::npos) << windows;
@@ -95,9 +106,10 @@ TEST(StartOptions, TheDemoSetIsFoundBesideTheProgramOrOneFolderUp)
     struct TCase {
         std::string Program, Demo;
     };
-    for (const TCase& c : {TCase{zip, zip + "demo-set"}, TCase{dir.Path() + Zoe, zip + "demo-set"},
-                           TCase{build + "editor", build + "editor" + PathSeparator + ".." + PathSeparator + "demo-set"},
-                           TCase{bare, bare + PathSeparator + "demo-set"}}) {
+    for (const TCase& c :
+         {TCase{zip, zip + "demo-set"}, TCase{dir.Path() + Zoe, zip + "demo-set"},
+          TCase{build + "editor", build + "editor" + PathSeparator + ".." + PathSeparator + "demo-set"},
+          TCase{bare, bare + PathSeparator + "demo-set"}}) {
         const TFolderPair demo = DemoFolders(c.Program);
         EXPECT_EQ(demo.Att, c.Demo + PathSeparator + "att" + PathSeparator) << c.Program;
         EXPECT_EQ(demo.S16, c.Demo + PathSeparator + "s16" + PathSeparator) << c.Program;
@@ -140,7 +152,6 @@ TEST(FolderMark, MarksAMissingFolderAndOneWithoutItsSeparator)
     // for ...attb43j.att.
     const TFolderMark unended = MarkFolderText(bare, "a43j.att");
     EXPECT_TRUE(unended.Marked);
-    EXPECT_NE(unended.ToolTip.find("would be looked up as " + bare + "a43j.att"), std::string::npos)
-        << unended.ToolTip;
+    EXPECT_NE(unended.ToolTip.find("would be looked up as " + bare + "a43j.att"), std::string::npos) << unended.ToolTip;
     EXPECT_NE(unended.ToolTip.find("separator is missing"), std::string::npos) << unended.ToolTip;
 }

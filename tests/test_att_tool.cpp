@@ -705,8 +705,7 @@ TEST_F(AttTool, RenderNamesTheMissingFolderAndWhyAFileWasPassedOver)
                                    QString::fromStdString(missing)}
                        << keys);
     EXPECT_EQ(run.Status, 1) << run.Err;
-    EXPECT_NE(run.Err.find("Att Load failed on 3b\n  folder does not exist: " + missing), std::string::npos)
-        << run.Err;
+    EXPECT_NE(run.Err.find("Att Load failed on 3b\n  folder does not exist: " + missing), std::string::npos) << run.Err;
 
     const std::string zoe = CopyDemoSetToZoe(Out, Dir->Path());
     std::filesystem::resize_file(Utf8Path(zoe + "s16/a43j.s16"), 10);

@@ -113,8 +113,7 @@ void AddSetOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
         {"att-folder",
-         "Folder of the ATT files, with or without its closing path separator (\"data/att/\" or \"data/att\").",
-         "DIR"},
+         "Folder of the ATT files, with or without its closing path separator (\"data/att/\" or \"data/att\").", "DIR"},
         {"s16-folder", "Folder of the S16 files, taken as given like --att-folder.", "DIR"},
         {"species", "Species 0-3.", "N"},
         {"sex", "male or female.", "SEX"},

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 void AddCheckOptions(QCommandLineParser& parser)
 {
     parser.addOptions({

@@ -8,7 +8,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-
 namespace {
 
 void PrintError(const QString& text)
