@@ -73,6 +73,7 @@ att-tool.exe is the command-line companion (render, sheet, check, resolve,
 resample); "att-tool.exe --help" lists its commands, for example:
 
   att-tool.exe check --att-folder demo-set\att --s16-folder demo-set\s16
+EOF
 sed -i 's/$/\r/' "$dir/README.txt"
 
 # Every DLL imported by a program or DLL in the folder must be in the folder or
