@@ -747,3 +747,31 @@ TEST_F(AttTool, CheckTakesAFolderWithoutItsSeparatorAndFailsOnAnEmptyOne)
     EXPECT_NE(nothing.find(empty + ": error: no ATT file named by a part key"), std::string::npos) << nothing;
     EXPECT_NE(nothing.find("checked: 2 errors, 0 warnings\n"), std::string::npos) << nothing;
 }
+
+// The editor's own command line, run as a user runs it (offscreen: no box).
+// Regression: what Windows made of a folder quoted as "...\att\" was taken in part
+// and the rest ignored without a word.
+TEST(AttEditor, RefusesArgumentsItDoesNotUnderstandAndHelpsInTheSystemsPathForm)
+{
+    QProcess process;
+    process.start(ATT_EDITOR_PATH, {"--att-folder", "Z:\\Zo\u00EB Tools\\demo-set\\att\" --s16-folder Z:\\Zo\u00EB",
+                                    "Tools\\demo-set\\s16\""});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const std::string refused = Text(process.readAllStandardError());
+    EXPECT_NE(refused.find("att-editor: argument not understood: \"Tools\\demo-set\\s16\"\"\n"), std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("Usage: att-editor"), std::string::npos) << refused;
+
+    process.start(ATT_EDITOR_PATH, {"--help"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const std::string help = Text(process.readAllStandardOutput());
+#ifdef _WIN32
+    EXPECT_NE(help.find("att-editor.exe --att-folder \"D:\\My Sets\\att\\\\\""), std::string::npos) << help;
+    EXPECT_NE(help.find("\\demo-set\\att\\"), std::string::npos) << help;
+#else
+    EXPECT_NE(help.find("att-editor --att-folder ~/sets/att/"), std::string::npos) << help;
+    EXPECT_NE(help.find("/demo-set/att/"), std::string::npos) << help;
+#endif
+}
