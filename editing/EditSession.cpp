@@ -349,6 +349,7 @@ void TEditSession::Load(const std::function<void(TLoadStage)>& stage)
     const TBodyPoints oldBodyPoints = Manager.BodyPoints;
     const TPartPoints oldPartPoints = Manager.PartPoints;
     const auto oldLoadedAtt = Manager.LoadedAtt;
+    const auto oldSkippedAtt = Manager.SkippedAtt;
     const bool oldPure = Manager.Pure;
     if (stage)
         stage(TLoadStage::Tables);
@@ -361,6 +362,7 @@ void TEditSession::Load(const std::function<void(TLoadStage)>& stage)
         Manager.BodyPoints = oldBodyPoints;
         Manager.PartPoints = oldPartPoints;
         Manager.LoadedAtt = oldLoadedAtt;
+        Manager.SkippedAtt = oldSkippedAtt;
         Manager.Pure = oldPure;
         throw;
     }

@@ -1,5 +1,7 @@
 #include "editor/unitEditWindow.h"
 
+#include "editing/FolderMark.h"
+#include "editing/StartUp.h"
 #include "editor/EditorPictures.h"
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -45,12 +48,18 @@ void TAttEditWindow::FormCreate(QObject*)
     SetScreenCursor(crAppStart);
     Session = std::make_unique<TEditSession>();
     AttManager = &Session->Manager;
-    // The box keeps its text; where the load failed is in its details.
+    // The box keeps its text; where the load failed is in its details, and what
+    // to do when the registry gave no folders.
     AttManager->OnWarning = [this](const std::string& caption, const std::string& text) {
-        MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk, {}, AttManager->LoadFailure});
+        std::string details = AttManager->LoadFailure;
+        if (const std::optional<TLoadAdvice> advice = LoadAdvice())
+            details += "\n\n" + advice->Details;
+        MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk, {}, details});
     };
-    AttFolder->setText(QString::fromStdString(ReadGameRegistryString(BodyDataDirectoryValue)));
-    S16Folder->setText(QString::fromStdString(ReadGameRegistryString(ImagesDirectoryValue)));
+    const std::vector<TRegistryView> registry = GameRegistryViews();
+    FRegistry = {GameRegistryKeyFound(registry), GameRegistryKeyName()};
+    AttFolder->setText(QString::fromStdString(ReadGameRegistryString(registry, BodyDataDirectoryValue)));
+    S16Folder->setText(QString::fromStdString(ReadGameRegistryString(registry, ImagesDirectoryValue)));
     PlotLock = true;
     Species->SetItemIndex(0);
     LifeStage->SetItemIndex(3);
@@ -145,6 +154,12 @@ void TAttEditWindow::LoadClick(QObject*)
         Session->Load([](TEditSession::TLoadStage stage) {
             SetScreenCursor(stage == TEditSession::TLoadStage::Tables ? crHourGlass : crAppStart);
         });
+    } catch (Exception& e) {
+        SetScreenCursor(crDefault);
+        if (const std::optional<TLoadAdvice> advice = LoadAdvice())
+            e.Details += "\n\n" + advice->Details;
+        ShowLoadFailure();
+        throw;
     } catch (...) {
         SetScreenCursor(crDefault);
         ShowLoadFailure();
@@ -162,21 +177,45 @@ void TAttEditWindow::LoadClick(QObject*)
     if (AttManager->Pure)
         return;
 
+    // The details say why a file that was there was passed over.
+    const std::string skipped = AttManager->SkippedFilesText();
     MessageDlg({"Warning, some or all of the attachment or sprite files for this "
                 "Creature/Gender/LifeStage/Variant combination had to be cascade loaded.",
-                "Glimmora2 Attachment Editor", TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk});
+                "Glimmora2 Attachment Editor",
+                TMsgDlgType::mtWarning,
+                TMsgDlgButtons::mbOK,
+                mrOk,
+                {},
+                skipped.empty() ? std::string() : "Files passed over:\n" + skipped});
     std::array<std::string, PartCount> expected;
     for (int part = 0; part < PartCount; ++part)
         expected[static_cast<std::size_t>(part)] = AttManager->SelectedKey(part);
     FImpure->ShowKeys(expected, AttManager->LoadedAtt, AttManager->LoadedS16);
+    // Each row's reasons by file name: the folder is the box's.
+    auto reasons = [](const std::array<std::vector<TSkippedFile>, PartCount>& skippedFiles) {
+        std::array<std::string, PartCount> text;
+        for (std::size_t part = 0; part < text.size(); ++part)
+            for (const TSkippedFile& file : skippedFiles[part])
+                text[part] += (text[part].empty() ? "" : "\n") + file.Path.substr(FolderOf(file.Path).size()) + ": " +
+                              file.Reason;
+        return text;
+    };
+    FImpure->ShowReasons(reasons(AttManager->SkippedAtt), reasons(AttManager->SkippedS16));
     ShowModal(*FImpure);
 }
 
 void TAttEditWindow::ShowLoadFailure()
 {
     const std::string& details = AttManager->LoadFailure;
-    if (!details.empty())
+    if (const std::optional<TLoadAdvice> advice = LoadAdvice())
+        ShowNote(QString::fromStdString(advice->Status), true);
+    else if (!details.empty())
         ShowNote(QString::fromStdString(details.substr(0, details.find('\n'))), true);
+}
+
+std::optional<TLoadAdvice> TAttEditWindow::LoadAdvice() const
+{
+    return AdviceForFailedLoad(ChosenSet(), FRegistry);
 }
 
 void TAttEditWindow::SaveClick(QObject*)
@@ -302,12 +341,13 @@ void TAttEditWindow::SaveButtonClick(QObject*)
     const int percent = ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())];
     if (DevicePercent(percent) == percent) {
         PoseThumb->Picture().SaveToFile(*file);
-        return;
+    } else {
+        AttManager->Compose();
+        TBitmap picture;
+        FCreaturePicture.Draw(*AttManager->Composite, percent, FilterTable[ResizeMethod->ItemIndex()], picture);
+        picture.SaveToFile(*file);
     }
-    AttManager->Compose();
-    TBitmap picture;
-    FCreaturePicture.Draw(*AttManager->Composite, percent, FilterTable[ResizeMethod->ItemIndex()], picture);
-    picture.SaveToFile(*file);
+    ShowNote("Saved the picture to " + QDir::toNativeSeparators(QString::fromStdString(*file)));
 }
 
 void TAttEditWindow::ChangePart(QObject*)
@@ -610,14 +650,17 @@ void TAttEditWindow::UpdatePadToolTip()
 
 void TAttEditWindow::MarkFolder(QLineEdit* box)
 {
-    // An empty box stands for the working folder, which exists. The text is UTF-8,
-    // as every file name the platform layer takes.
-    const std::string folder = box->text().toStdString();
-    const bool missing = !folder.empty() && !FolderExists(folder);
-    box->setToolTip(missing ? "No such folder" : "");
-    if (box->property("Missing").toBool() == missing)
+    // The text is UTF-8, as every file name the platform layer takes. The head's
+    // file of the chosen combination shows where a load would look.
+    // Before the lists have their start values, the start combination's.
+    const bool chosen = Species->ItemIndex() >= 0 && LifeStage->ItemIndex() >= 0 && Variant->ItemIndex() >= 0;
+    const std::string example =
+        "a" + (chosen ? ChosenSet().Key() : std::string("43j")) + (box == S16Folder ? ".s16" : ".att");
+    const TFolderMark mark = MarkFolderText(box->text().toStdString(), example);
+    box->setToolTip(QString::fromStdString(mark.ToolTip));
+    if (box->property("Missing").toBool() == mark.Marked)
         return;
-    box->setProperty("Missing", missing);
+    box->setProperty("Missing", mark.Marked);
     // The style sheet's rule reads the property when the box is polished again.
     box->style()->unpolish(box);
     box->style()->polish(box);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/EditSession.h"
+#include "editing/StartUp.h"
 #include "qtplatform/DialogService.h"
 #include "view/CreaturePicture.h"
 #include "view/PartPicture.h"
@@ -287,8 +288,13 @@ class TAttEditWindow : public QWidget {
     bool SaveAttachmentsAsked(const TSetChoice& target, const std::function<void()>& save);
     // Shows a note in the status line for a few seconds, or until the next one.
     void ShowNote(const QString& note, bool lasting = false);
-    // Repeats in the status line where the last load failed.
+    // Repeats in the status line where the last load failed, or what to do when
+    // the folders were empty for want of the game's registry entry.
     void ShowLoadFailure();
+    // What a failed load adds when the registry gave no folders.
+    std::optional<TLoadAdvice> LoadAdvice() const;
+    // Whether the game's registry entry was there at start, and its name.
+    TRegistryFolders FRegistry;
 
     // The set's files on the disk: watched from each load or save on; a file
     // changed there is read again by the session's rules, asking first when

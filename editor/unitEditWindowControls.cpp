@@ -99,7 +99,9 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     // Lies over the page control's lower right corner, visible on every page.
     CloseButton = Named(new QPushButton("Close Editor", this), "CloseButton", 390, 360, 75, 21);
     CloseButton->raise();
-    StatusLine = Named(new QLabel(this), "StatusLine", 8, DesignHeight, 473, StatusLineHeight - 2);
+    // A long note (a load that failed, a file changed on disk) is elided in the
+    // middle, the whole of it in the tool tip.
+    StatusLine = Named(new TElidedLabel(this), "StatusLine", 8, DesignHeight, 473, StatusLineHeight - 2);
     StatusLine->setTextFormat(Qt::PlainText);
     FStatusNoteTimer = new QTimer(this);
     FStatusNoteTimer->setSingleShot(true);
@@ -315,7 +317,8 @@ void TAttEditWindow::BuildPosePage()
     MakeLabel(GroupBox1, "LeftArmLabel", "Left Arm", 32, 96);
     MakeLabel(GroupBox1, "RightArmLabel", "Right Arm", 128, 96);
     MakeLabel(GroupBox1, "LeftLegLabel", "Left Leg", 32, 160);
-    MakeLabel(GroupBox1, "RightLegLabel", "Right Leg", 136, 160);
+    // Under "Right Arm", as "Left Leg" is under "Left Arm".
+    MakeLabel(GroupBox1, "RightLegLabel", "Right Leg", 128, 160);
     MakeLabel(GroupBox1, "TailRootLabel", "Tail Root:", 32, 248);
     MakeLabel(GroupBox1, "TailTipLabel", "Tail Tip:", 128, 248);
 
@@ -345,6 +348,11 @@ void TAttEditWindow::BuildEditorPage()
 
     Panel2 = Named(new QFrame(EditorPage), "Panel2", 168, 237, 62, 62);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The lowered bevel's light edges are drawn in the mid tone: in the light
+    // colour they vanish into a white page, leaving a frame on two sides.
+    QPalette bevel = Panel2->palette();
+    bevel.setColor(QPalette::Light, bevel.color(QPalette::Mid));
+    Panel2->setPalette(bevel);
     auto arrow = [this](const char* name, int tag, int x, int y) {
         auto* button = Named(new QToolButton(Panel2), name, x, y, 20, 20);
         button->setAutoRaise(true);

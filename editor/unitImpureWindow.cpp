@@ -59,6 +59,19 @@ void TImpureDisplay::ShowKeys(const std::array<std::string, 14>& expected, const
         CompareLabels(ES16[part], LS16[part]);
 }
 
+void TImpureDisplay::ShowReasons(const std::array<std::string, 14>& att, const std::array<std::string, 14>& s16)
+{
+    for (std::size_t part = 0; part < att.size(); ++part)
+        for (auto [label, reason] : {std::pair{LAtt[part], &att[part]}, {LS16[part], &s16[part]}}) {
+            label->setToolTip(QString::fromStdString(*reason));
+            // The cursor hints that the key has a tip to read.
+            if (reason->empty())
+                label->unsetCursor();
+            else
+                label->setCursor(Qt::WhatsThisCursor);
+        }
+}
+
 void CompareLabels(QLabel* Expected, QLabel* Loaded)
 {
     QPalette palette = Loaded->palette();

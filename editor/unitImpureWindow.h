@@ -20,6 +20,11 @@ class TImpureDisplay : public QDialog {
     void ShowKeys(const std::array<std::string, 14>& expected, const std::array<std::string, 14>& loadedAtt,
                   const std::array<std::string, 14>& loadedS16);
 
+    // Why files were passed over on the way to the one loaded, per row, as the
+    // Loaded labels' tool tips ("a43j.s16: Read beyond end of file"); an empty
+    // text leaves a label without one.
+    void ShowReasons(const std::array<std::string, 14>& att, const std::array<std::string, 14>& s16);
+
     QGroupBox* Att;
     QLabel* Label1;
     QLabel* Label2;

@@ -13,14 +13,15 @@ namespace {
 struct TFound {
     std::string Key;  // the part key of the file found
     bool Own = false; // found under the part's own key
+    // The files passed over on the way although they were there, and why.
+    std::vector<TSkippedFile> Skipped;
 };
 
 // What a search tried, for the details of its failure.
 struct TSearchTrail {
     std::vector<std::string> Keys;
-    // The first candidate that existed but could not be used, and why.
-    std::string FailedPath;
-    std::string FailedReason;
+    // Every candidate that existed but could not be used, and why, in search order.
+    std::vector<TSkippedFile> Skipped;
 };
 
 // The fallback search for one part's file. Own sex first: the variants from the
@@ -44,14 +45,11 @@ std::optional<TFound> Search(const TAttManager& m, const std::string& folder, co
                 try {
                     tryOpen(path);
                 } catch (const std::exception& e) {
-                    if (trail.FailedPath.empty()) {
-                        trail.FailedPath = path;
-                        trail.FailedReason = e.what();
-                    }
+                    trail.Skipped.push_back({path, e.what()});
                     continue;
                 }
                 // Loaded entries hold a key of four characters at most.
-                return TFound{key.substr(0, 4), sex == m.SpeciesSex && s == stage && v == variant};
+                return TFound{key.substr(0, 4), sex == m.SpeciesSex && s == stage && v == variant, trail.Skipped};
             }
         }
     }
@@ -65,8 +63,8 @@ std::string SearchFailure(const TAttManager& m, const std::string& folder, const
                           const TSearchTrail& trail)
 {
     std::string first;
-    if (!trail.FailedPath.empty())
-        first = trail.FailedPath + ": " + trail.FailedReason;
+    if (!trail.Skipped.empty())
+        first = trail.Skipped.front().Path + ": " + trail.Skipped.front().Reason;
     else if (!folder.empty() && !FolderExists(folder))
         first = "folder does not exist: " + folder;
     else
@@ -75,7 +73,10 @@ std::string SearchFailure(const TAttManager& m, const std::string& folder, const
     std::string keys;
     for (const std::string& key : trail.Keys)
         keys += (keys.empty() ? "" : ", ") + key;
-    return first + "\nLooked for " + keys + " in " + (folder.empty() ? "the working folder" : folder);
+    std::string others;
+    for (std::size_t i = 1; i < trail.Skipped.size(); ++i)
+        others += "\n" + trail.Skipped[i].Path + ": " + trail.Skipped[i].Reason;
+    return first + others + "\nLooked for " + keys + " in " + (folder.empty() ? "the working folder" : folder);
 }
 
 // Opens the ATT file of one part; success is opening it, whatever it holds.
@@ -125,6 +126,7 @@ void TAttManager::OpenAttFile(TTextFile& file, int stage, char letter)
 {
     const TFound found = FindAttFile(*this, file, stage, letter);
     LoadedAtt.at(letter - 'a') = found.Key;
+    SkippedAtt.at(letter - 'a') = found.Skipped;
     if (!found.Own)
         Pure = false;
 }
@@ -133,6 +135,7 @@ void TAttManager::OpenSpriteFile(TS16File& spriteFile, int stage, char letter)
 {
     const TFound found = FindSpriteFile(*this, spriteFile, stage, letter);
     LoadedS16.at(letter - 'a') = found.Key;
+    SkippedS16.at(letter - 'a') = found.Skipped;
     if (!found.Own)
         Pure = false;
 }
@@ -145,6 +148,7 @@ void TAttManager::LoadAttachments()
     TBodyPoints body = BodyPoints;
     TPartPoints parts = PartPoints;
     std::array<std::string, PartCount> loaded = LoadedAtt;
+    std::array<std::vector<TSkippedFile>, PartCount> skipped;
     bool pure = true;
     // What the warning box reports: the file being searched for, or during
     // reading what is left of the line behind the token that failed.
@@ -161,6 +165,7 @@ void TAttManager::LoadAttachments()
             const TFound found = FindAttFile(*this, file, LifeStage, *letter);
             path = AttFolder + found.Key + ".att";
             loaded[part] = found.Key;
+            skipped[part] = found.Skipped;
             pure = pure && found.Own;
             if (part == Body)
                 ReadBodyFile(file, body, report);
@@ -184,6 +189,7 @@ void TAttManager::LoadAttachments()
     BodyPoints = body;
     PartPoints = parts;
     LoadedAtt.swap(loaded);
+    SkippedAtt.swap(skipped);
     Pure = pure;
 }
 
@@ -193,6 +199,7 @@ void TAttManager::LoadSprites()
     // when all fourteen have loaded: a failure leaves the previous sprites.
     std::array<TS16File, PartCount> files;
     std::array<std::string, PartCount> loaded = LoadedS16;
+    std::array<std::vector<TSkippedFile>, PartCount> skipped;
     bool pure = Pure;
     // One budget for the whole set: each file may take what the files before it left.
     std::uint64_t left = MaxPartSetPixelBytes;
@@ -207,6 +214,7 @@ void TAttManager::LoadSprites()
         }
         left -= PixelBytes(files[part]);
         loaded[part] = found.Key;
+        skipped[part] = std::move(found.Skipped);
         pure = pure && found.Own;
         files[part].SetFormat(false);
     }
@@ -214,5 +222,16 @@ void TAttManager::LoadSprites()
     for (int part = 0; part < PartCount; ++part)
         *SpriteFiles[part] = std::move(files[part]);
     LoadedS16.swap(loaded);
+    SkippedS16.swap(skipped);
     Pure = pure;
+}
+
+std::string TAttManager::SkippedFilesText() const
+{
+    std::string text;
+    for (const auto* kind : {&SkippedAtt, &SkippedS16})
+        for (const std::vector<TSkippedFile>& files : *kind)
+            for (const TSkippedFile& file : files)
+                text += (text.empty() ? "" : "\n") + file.Path + ": " + file.Reason;
+    return text;
 }

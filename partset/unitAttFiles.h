@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A pixel position: in a part's sprite for attachment points, in the composite
 // picture for part positions. X to the right, Y downward.
@@ -46,6 +47,13 @@ void ReadAttFileAt(const std::string& path, int part, TBodyPoints& body, TPartSl
 // What a failure while reading an ATT file says in its Details: the file, the
 // line (when one was being read) and the reason.
 std::string AttReadFailure(const std::string& path, int line, const std::string& reason);
+
+// A file the fallback search found but could not use, and the reason.
+struct TSkippedFile {
+    std::string Path;
+    std::string Reason;
+    friend bool operator==(const TSkippedFile&, const TSkippedFile&) = default;
+};
 
 // Paints the cross of an attachment point: eight pixels, arms of two, the centre
 // untouched. Pixels outside the picture are dropped.
@@ -97,6 +105,13 @@ class TAttManager {
     bool Pure = false;
     std::array<std::string, PartCount> LoadedS16;
     std::array<std::string, PartCount> LoadedAtt;
+    // Per part, the files of the last search that were there but could not be
+    // used (a cut-short sprite file, say), in the order they were tried; the file
+    // loaded came after them.
+    std::array<std::vector<TSkippedFile>, PartCount> SkippedAtt;
+    std::array<std::vector<TSkippedFile>, PartCount> SkippedS16;
+    // Every skipped file of both kinds, one "path: reason" line each.
+    std::string SkippedFilesText() const;
     // Where the last load that failed went wrong, for a user to look at: the
     // full path of the file, the line and the reason on the first line, more
     // after it. Empty after a load that went through. The exception that ends

@@ -33,6 +33,13 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 // Raises EInOutError when the folder cannot be listed.
 std::vector<std::string> FileNamesIn(const std::string& folder);
 
+// The separator paths are written with on this system.
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+#else
+inline constexpr char PathSeparator = '/';
+#endif
+
 // The folder part of path, its separator included; empty for a bare file name.
 // Windows takes '\\', '/' and a drive's ':' as separators, POSIX '/' alone.
 std::string FolderOf(const std::string& path);

@@ -5,13 +5,42 @@
 #include <QButtonGroup>
 #include <QFont>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
+
+QString TElidedLabel::ShownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void TElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), ShownText(),
+                          foregroundRole());
+}
+
+bool TElidedLabel::event(QEvent* event)
+{
+    // The whole text is the tip, while only a part of it shows.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shown = ShownText();
+        if (shown != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
 
 namespace {
 

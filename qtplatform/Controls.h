@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,19 @@ class QRadioButton;
 //   user only.
 // Events that come from Qt run through the handler guard; events raised by a
 // change from code run inside the caller, whose exceptions pass on to it.
+
+// A one-line label that shows a text too long for its width with the middle
+// elided, and the whole text as its tool tip. text() is always the whole text.
+class TElidedLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    // What the label shows at its present width.
+    QString ShownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
 
 // A group box of radio buttons laid out in columns, filled column by column.
 class TRadioGroup : public QGroupBox {

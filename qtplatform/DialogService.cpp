@@ -7,6 +7,16 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <commdlg.h>
+#endif
+
 namespace {
 
 std::optional<TDialogResponder> Responder;
@@ -72,8 +82,40 @@ Qt::CursorShape ShapeOf(TCursor cursor)
     return cursor == crHourGlass ? Qt::WaitCursor : Qt::BusyCursor;
 }
 
-// A save dialog that can refuse a name whose folder does not exist. It is always
-// Qt's own dialog, so that this rule holds on every platform.
+#ifdef Q_OS_WIN
+// The system's own save dialog, which Windows users know. Its flags keep the
+// request's rules: a name in a folder that does not exist is refused and the
+// dialog stays open, an existing file is asked about before it is overwritten.
+std::optional<std::string> ExecuteSystemSaveDialog(const TSaveDialogRequest& request)
+{
+    // "Description|pattern" becomes the pairs of strings the dialog takes, each
+    // ended by a null character, and a null character after the last pair.
+    std::wstring filter = QString::fromStdString(request.Filter).toStdWString();
+    for (wchar_t& c : filter)
+        if (c == L'|')
+            c = L'\0';
+    filter.append(2, L'\0');
+    const std::wstring extension = QString::fromStdString(request.DefaultExt).toStdWString();
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    const QWidget* owner = QApplication::activeWindow();
+    dialog.hwndOwner = owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
+                   (request.OverwritePrompt ? OFN_OVERWRITEPROMPT : 0) | (request.HideReadOnly ? OFN_HIDEREADONLY : 0) |
+                   (request.PathMustExist ? OFN_PATHMUSTEXIST : 0);
+    if (!::GetSaveFileNameW(&dialog))
+        return std::nullopt;
+    return QString::fromWCharArray(file.c_str()).toStdString();
+}
+#endif
+
+// A save dialog that can refuse a name whose folder does not exist: Qt's own,
+// where the system's is not used (on Linux, and on Windows without its screen).
 class TSaveFileDialog : public QFileDialog {
   public:
     TSaveFileDialog(QWidget* parent, bool pathMustExist) : QFileDialog(parent), FPathMustExist(pathMustExist)
@@ -137,6 +179,10 @@ std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request)
             throw Exception("Unexpected save dialog");
         return Responder->SaveFile(request);
     }
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() == "windows")
+        return ExecuteSystemSaveDialog(request);
+#endif
     const std::unique_ptr<QFileDialog> dialog = CreateSaveDialog(request, QApplication::activeWindow());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;

@@ -66,7 +66,8 @@ void SetDialogResponder(std::optional<TDialogResponder> responder);
 
 // Shows a message box and waits for it to close.
 TModalResult MessageDlg(const TMessageRequest& request);
-// The chosen file name, or nothing when the user cancels.
+// The chosen file name, or nothing when the user cancels. On Windows the
+// system's own save dialog, with the same rules; elsewhere Qt's (below).
 std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request);
 // The dialog ExecuteSaveDialog runs, set up from the request but not shown. With
 // PathMustExist it refuses, with a message of its own, a name in a folder that

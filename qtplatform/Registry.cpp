@@ -107,3 +107,24 @@ std::string ReadGameRegistryString(const std::string& valueName)
 {
     return ReadGameRegistryString(GameRegistryViews(), valueName);
 }
+
+bool GameRegistryKeyFound(const std::vector<TRegistryView>& views)
+{
+    for (const TRegistryView& view : views)
+        if (view())
+            return true;
+    return false;
+}
+
+std::string GameRegistryKeyName()
+{
+#ifdef Q_OS_WIN
+    return std::string("HKEY_LOCAL_MACHINE\\Software\\") + RegistryOrganization + "\\" + RegistryApplication + "\\" +
+           RegistryGroup;
+#else
+    return QSettings(QSettings::NativeFormat, QSettings::SystemScope, RegistryOrganization, RegistryApplication)
+               .fileName()
+               .toStdString() +
+           ", group [" + RegistryGroup + "]";
+#endif
+}

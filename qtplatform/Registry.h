@@ -38,3 +38,7 @@ TRegistryView SettingsFileView(const QString& file);
 // text. Texts are taken as they stand: nothing is split, joined or unquoted.
 std::string ReadGameRegistryString(const std::vector<TRegistryView>& views, const std::string& valueName);
 std::string ReadGameRegistryString(const std::string& valueName);
+// Whether one of the views has the game's key at all.
+bool GameRegistryKeyFound(const std::vector<TRegistryView>& views);
+// Where the game's key is looked for, as a user would go and find it.
+std::string GameRegistryKeyName();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes att-editor-windows-x64.zip from the windows-editor build: the editor and
 # att-tool, the Qt DLLs and plugins they load, the MinGW runtime DLLs that Qt's
-# DLLs import, the demo part set and a short README. Then checks the zip: every
+# DLLs import, the demo part set, "Start with demo set.cmd" and a short README. Then checks the zip: every
 # DLL that any program or DLL in it imports is in it or is one of Windows' own,
 # and att-tool, run under Wine from the unpacked folder alone, checks the demo set.
 #
@@ -40,6 +40,9 @@ done
 # which a user's machine has no use for.
 find "$dir" -iname '*.dll' -exec $strip --strip-unneeded {} +
 cp -r "$build/demo-set/att" "$build/demo-set/s16" "$build/demo-set/sequences" "$dir/demo-set/"
+# A start that needs no typing: it finds the editor, and the editor its demo set,
+# from wherever the folder was unpacked.
+cp "$root/scripts/windows-start-demo.cmd" "$dir/Start with demo set.cmd"
 
 cat >"$dir/README.txt" <<'EOF'
 Glimmora2 Attachment File Editor for 64-bit Windows
@@ -49,17 +52,27 @@ Unzip this folder anywhere and start att-editor.exe. Nothing needs installing:
 the Qt and runtime DLLs the programs need are in the folder beside them.
 
 The editor reads the game's folders from its registry entry. To work on the
-demo part set that comes with it instead, start it from a command prompt in
-this folder:
+demo part set that comes with it instead, double-click
 
-  att-editor.exe --att-folder "%CD%\demo-set\att\" --s16-folder "%CD%\demo-set\s16\"
+  Start with demo set.cmd
 
-End both folders with a backslash: file names are joined to them as they stand.
+or, from a command prompt in this folder:
+
+  att-editor.exe --demo
+
+Other folders can be typed on the "Species Choice" page, or given at the
+start. End each folder with a backslash: file names are joined to it as it
+stands. Inside quotes, a backslash just before the closing quote is read as a
+quote, so double it there (or leave out the quotes where there is no space):
+
+  att-editor.exe --att-folder "D:\My Sets\att\\" --s16-folder "D:\My Sets\s16\\"
+
+"att-editor.exe --help" lists the options.
 
 att-tool.exe is the command-line companion (render, sheet, animate, check,
 resolve, resample); "att-tool.exe --help" lists its commands, for example:
 
-  att-tool.exe check --att-folder demo-set\att\ --s16-folder demo-set\s16\
+  att-tool.exe check --att-folder demo-set\att --s16-folder demo-set\s16
 
 demo-set\sequences holds ready pose sequences (a walk each way, turning round,
 an arm wave), which animate plays into a GIF, a WebP or a PNG strip:

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Windows editor in a real window: att-editor.exe under Wine, with the windows
-# platform plugin, on a virtual X server, started on the demo set with Windows
-# paths. Real clicks and keys (xdotool) go to it: each of the four pages is shown
-# and must differ from the others; on "Attachment Adjuster" a click on the pad's
+# platform plugin, on a virtual X server, started as a user of the zip starts it:
+# by "Start with demo set.cmd" in a folder named "Zoë Tools" (a space and a letter
+# outside ASCII), beside the editor and the demo set. Real clicks and keys
+# (xdotool) go to it: each of the four pages is shown and must differ from the
+# others (so the demo set loaded); on "Attachment Adjuster" a click on the pad's
 # up button must change the picture, Ctrl+Z must bring it back, and "Close
-# Editor" must end the program with status 0.
+# Editor" must end the program.
 #
 #   bash scripts/windows-smoke.sh [SCREENSHOT.png]
 # The build is build/windows-editor (att-editor and demo-set built). The pictures
@@ -29,6 +31,10 @@ mkdir -p "$shots"
 
 pids=()
 cleanup() {
+  # The editor the start file handed over to, found by this run's own folder.
+  if declare -F editor_pids >/dev/null; then
+    for pid in $(editor_pids); do kill "$pid" 2>/dev/null || true; done
+  fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
   done
@@ -53,17 +59,25 @@ if command -v openbox >/dev/null; then
 fi
 
 winpath() { printf 'Z:%s\\' "$(tr / '\\' <<<"$1")"; }
-QT_QPA_PLATFORM=windows "$root/cmake/wine-qt-run.sh" "$build/wine" "$qt" "$build/editor/att-editor.exe" \
-  --att-folder "$(winpath "$build/demo-set/att")" --s16-folder "$(winpath "$build/demo-set/s16")" \
-  >"$shots/editor.log" 2>&1 &
-editor=$!
-pids+=("$editor")
+# The folder as the zip unpacks it, the Qt DLLs found through WINEPATH.
+user="$shots/Zoë Tools"
+mkdir -p "$user"
+cp "$build/editor/att-editor.exe" "$user/"
+cp -r "$build/demo-set" "$user/demo-set"
+cp "$root/scripts/windows-start-demo.cmd" "$user/Start with demo set.cmd"
+QT_QPA_PLATFORM=windows "$root/cmake/wine-qt-run.sh" "$build/wine" "$qt" cmd /c \
+  "$(winpath "$user")Start with demo set.cmd" >"$shots/editor.log" 2>&1 || fail "the start file failed: $(cat "$shots/editor.log")"
+# The start file hands over to the editor and ends; the editor is found by its
+# own folder's path, which only this run uses.
+user_exe="$(winpath "$user")att-editor.exe"
+editor_pids() { ps -eo pid=,args= | grep -F -e "$user_exe" -e "$user/att-editor.exe" | grep -v -e grep | awk '{print $1}'; }
+editor_running() { [ -n "$(editor_pids)" ]; }
 
 window=""
 for _ in $(seq 120); do
   window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
-  kill -0 "$editor" 2>/dev/null || fail "the editor ended before its window showed: $(cat "$shots/editor.log")"
+  editor_running || fail "the editor ended before its window showed: $(cat "$shots/editor.log")"
   sleep 1
 done
 [ -n "$window" ] || fail "no window named \"$title\" within two minutes"
@@ -120,11 +134,8 @@ shoot undone
 
 click "$close_x" "$close_y"
 for _ in $(seq 30); do
-  kill -0 "$editor" 2>/dev/null || break
+  editor_running || break
   sleep 1
 done
-kill -0 "$editor" 2>/dev/null && fail "\"Close Editor\" did not end the program (see $shots)"
-status=0
-wait "$editor" || status=$?
-[ "$status" = 0 ] || fail "the editor ended with status $status: $(cat "$shots/editor.log")"
-echo "windows-smoke: four pages shown; up, Ctrl+Z and \"Close Editor\" worked (pictures in $shots)"
+editor_running && fail "\"Close Editor\" did not end the program (see $shots)"
+echo "windows-smoke: started by the start file in \"Zoë Tools\"; four pages shown; up, Ctrl+Z and \"Close Editor\" worked (pictures in $shots)"

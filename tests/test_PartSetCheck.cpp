@@ -66,6 +66,24 @@ TEST(CheckPartSetFolders, AFolderTextWithoutItsSeparatorIsAPrefix)
     EXPECT_EQ(result.Count(TSeverity::Warning), 1);
 }
 
+// Regression: "0 ATT files and 0 S16 files checked: 0 errors" passed a folder
+// given without its separator (its files were looked for in the folder above).
+TEST(CheckPartSetFolders, AFolderWithNoFileOfItsKindIsAnError)
+{
+    TTempDir dir;
+    const std::string folder = WriteZoeFolder(dir);
+    const std::string unended = folder.substr(0, folder.size() - 1);
+    const TCheckResult result = CheckPartSetFolders(unended, folder);
+    EXPECT_EQ(result.AttFiles, 0);
+    EXPECT_EQ(result.Count(TSeverity::Error), 1);
+    ASSERT_FALSE(result.Problems.empty());
+    EXPECT_EQ(result.Problems[0].File, unended);
+    EXPECT_EQ(result.Problems[0].Message, "no ATT file named by a part key (such as a43j.att) is in this folder");
+
+    EXPECT_EQ(Counted(0, "error") + ", " + Counted(1, "warning") + ", " + Counted(2, "file"),
+              "0 errors, 1 warning, 2 files");
+}
+
 TEST(LimbLengths, PairsLengthsAndTheTolerance)
 {
     EXPECT_EQ(LimbCounterpart(LeftThigh), RightThigh);
@@ -119,7 +137,9 @@ TEST(CheckPartSetFolders, WarnsOfALimbLongerThanItsCounterpart)
     EXPECT_EQ(lengths[0].Line, 6);
     EXPECT_EQ(lengths[0].Severity, TSeverity::Warning);
     EXPECT_EQ(lengths[0].Message, "Left Thigh is 30.0 pixels long in slot 5, Right Thigh (f43j.att) 21.0");
-    EXPECT_EQ(result.Count(TSeverity::Error), 0);
+    // The one error: the folder has no S16 file at all.
+    EXPECT_EQ(result.Count(TSeverity::Error), 1);
+    EXPECT_EQ(result.Problems[0].Message, "no S16 file named by a part key (such as a43j.s16) is in this folder");
 }
 
 // The numbers agree with each other, but the thigh's next link lies in a corner

@@ -981,4 +981,110 @@ TEST_F(AttToolAnimate, BadInputsWriteNothing)
             EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
         EXPECT_FALSE(std::filesystem::exists(c.Arguments.last().toStdString()));
     }
+namespace {
+
+std::filesystem::path Utf8Path(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The demo set copied under a folder "Zoë Tools" in dir; its path, ending in '/'.
+std::string CopyDemoSetToZoe(const TTempDir& out, const std::string& demo)
+{
+    const std::string zoe = out.Path() + "Zo\xC3\xAB Tools/";
+    std::filesystem::create_directories(Utf8Path(zoe));
+    for (const char* kind : {"att", "s16"})
+        std::filesystem::copy(Utf8Path(demo + kind), Utf8Path(zoe + kind), std::filesystem::copy_options::recursive);
+    return zoe;
+}
+
+#ifdef _WIN32
+constexpr char Separator = '\\';
+#else
+constexpr char Separator = '/';
+#endif
+
+} // namespace
+
+// Regression: render on a missing folder said "Att Load failed on 3b" only, and
+// a head sprite file cut short was replaced by another combination's without a
+// word of why.
+TEST_F(AttTool, RenderNamesTheMissingFolderAndWhyAFileWasPassedOver)
+{
+    const QString out = QString::fromStdString(Out.File("head.bmp"));
+    const QStringList keys{"--species", "0", "--sex", "female", "--stage", "3", "--variant", "j", "-o", out};
+    const std::string missing = Out.Path() + "missing/";
+    TRun run = RunTool(QStringList{"render", "--att-folder", QString::fromStdString(missing), "--s16-folder",
+                                   QString::fromStdString(missing)}
+                       << keys);
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find("Att Load failed on 3b\n  folder does not exist: " + missing), std::string::npos) << run.Err;
+
+    const std::string zoe = CopyDemoSetToZoe(Out, Dir->Path());
+    std::filesystem::resize_file(Utf8Path(zoe + "s16/a43j.s16"), 10);
+    run = RunTool(QStringList{"render", "--att-folder", QString::fromStdString(zoe + "att/"), "--s16-folder",
+                              QString::fromStdString(zoe + "s16/")}
+                  << keys);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("Files passed over:\n  " + zoe + "s16/a43j.s16: Read beyond end of file\n"),
+              std::string::npos)
+        << run.Err;
+}
+
+// Regression: "check --att-folder demo-set\att" looked for ...\attb43j.att, found
+// nothing and passed with "0 ATT files and 0 S16 files checked".
+TEST_F(AttTool, CheckTakesAFolderWithoutItsSeparatorAndFailsOnAnEmptyOne)
+{
+    const std::string zoe = CopyDemoSetToZoe(Out, Dir->Path());
+    // An ATT file without its sprite file: one warning, naming the file.
+    WriteFileBytes(zoe + "att/a43z.att", PartLines(1, 1));
+    QProcess process;
+    process.start(ATT_TOOL_PATH, {"check", "--att-folder", QString::fromStdString(zoe + "att"), "--s16-folder",
+                                  QString::fromStdString(zoe + "s16")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    // Piped output keeps the name's UTF-8 bytes.
+    const std::string report = Text(process.readAllStandardOutput());
+    EXPECT_NE(report.find(zoe + "att" + Separator + "a43z.att: warning: no S16 file of the same key\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find(" S16 files checked: 0 errors, 1 warning\n"), std::string::npos) << report;
+
+    const std::string empty = Out.Path() + "empty/";
+    std::filesystem::create_directories(empty);
+    process.start(ATT_TOOL_PATH, {"check", "--att-folder", QString::fromStdString(empty), "--s16-folder",
+                                  QString::fromStdString(empty)});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string nothing = Text(process.readAllStandardOutput());
+    EXPECT_NE(nothing.find(empty + ": error: no ATT file named by a part key"), std::string::npos) << nothing;
+    EXPECT_NE(nothing.find("checked: 2 errors, 0 warnings\n"), std::string::npos) << nothing;
+}
+
+// The editor's own command line, run as a user runs it (offscreen: no box).
+// Regression: what Windows made of a folder quoted as "...\att\" was taken in part
+// and the rest ignored without a word.
+TEST(AttEditor, RefusesArgumentsItDoesNotUnderstandAndHelpsInTheSystemsPathForm)
+{
+    QProcess process;
+    process.start(ATT_EDITOR_PATH, {"--att-folder", "Z:\\Zo\u00EB Tools\\demo-set\\att\" --s16-folder Z:\\Zo\u00EB",
+                                    "Tools\\demo-set\\s16\""});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const std::string refused = Text(process.readAllStandardError());
+    EXPECT_NE(refused.find("att-editor: argument not understood: \"Tools\\demo-set\\s16\"\"\n"), std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("Usage: att-editor"), std::string::npos) << refused;
+
+    process.start(ATT_EDITOR_PATH, {"--help"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const std::string help = Text(process.readAllStandardOutput());
+#ifdef _WIN32
+    EXPECT_NE(help.find("att-editor.exe --att-folder \"D:\\My Sets\\att\\\\\""), std::string::npos) << help;
+    EXPECT_NE(help.find("\\demo-set\\att\\"), std::string::npos) << help;
+#else
+    EXPECT_NE(help.find("att-editor --att-folder ~/sets/att/"), std::string::npos) << help;
+    EXPECT_NE(help.find("/demo-set/att/"), std::string::npos) << help;
+#endif
 }

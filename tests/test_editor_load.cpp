@@ -10,6 +10,7 @@
 #include "sprites/S16Writer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -269,6 +270,22 @@ TEST_F(EditorLoad, CascadeLoadWarnsAndShowsOneRedS16Label)
     }
     // The picture was drawn before the warning.
     EXPECT_GT(W->PoseThumb->Picture().Width(), 0);
+}
+
+// Regression: a damaged own file was replaced by another combination's with no
+// word of why.
+TEST_F(EditorLoad, CascadeLoadSaysWhyAFileThatWasThereWasPassedOver)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    WriteS16File(S16Dir, Head, TKey{4, 3, 'a'});
+    std::filesystem::resize_file(S16Dir + "a43j.s16", 10);
+    FirstTick();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Details, "Files passed over:\n" + S16Dir + "a43j.s16: Read beyond end of file");
+    EXPECT_EQ(ImpureDisplay->LS16[Head]->text(), "a43a");
+    EXPECT_EQ(ImpureDisplay->LS16[Head]->toolTip(), "a43j.s16: Read beyond end of file");
+    EXPECT_EQ(ImpureDisplay->LS16[Body]->toolTip(), "");
+    EXPECT_EQ(ImpureDisplay->LAtt[Head]->toolTip(), "");
 }
 
 TEST_F(EditorLoad, WholeSetFromVariantAShowsEveryRowRed)
@@ -559,6 +576,10 @@ TEST_F(EditorLoad, SaveImageWritesThePreviewOrNothingOnCancel)
         QTest::mouseClick(W->SaveButton, Qt::LeftButton);
         const std::vector<std::uint8_t> expected = W->PoseThumb->Picture().ToBmp();
         EXPECT_EQ(Bytes(file), std::string(expected.begin(), expected.end())) << zoom;
+        // Where it went, in the status line.
+        EXPECT_TRUE(W->StatusLine->text().endsWith("Saved the picture to " +
+                                                   QDir::toNativeSeparators(QString::fromStdString(file))))
+            << W->StatusLine->text().toStdString();
     }
     EXPECT_TRUE(Messages.empty());
 }

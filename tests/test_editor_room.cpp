@@ -2,9 +2,12 @@
 // room to the pictures; the status line and the small helps.
 #include "tests/EditorFixture.h"
 
+#include "qtplatform/Controls.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <filesystem>
 
@@ -199,6 +203,14 @@ TEST_F(EditorRoom, AFolderBoxIsMarkedWhileItsFolderDoesNotExist)
         EXPECT_EQ(QFontInfo(box->font()).family(), designed.family());
         box->setText(QString::fromStdString(Files.Path() + "Zo\xc3\xab/"));
         EXPECT_FALSE(box->property("Missing").toBool()) << "a non-ASCII folder exists";
+        // Regression: a folder without its separator showed no mark, and the load
+        // looked for ...Zoëa43j.att.
+        box->setText(QString::fromStdString(zoe));
+        EXPECT_TRUE(box->property("Missing").toBool()) << "the separator is missing";
+        EXPECT_TRUE(framedRed(box));
+        const std::string example = box == W->AttFolder ? "a43j.att" : "a43j.s16";
+        EXPECT_TRUE(box->toolTip().contains(QString::fromStdString("looked up as " + zoe + example)))
+            << box->toolTip().toStdString();
         box->clear(); // the working folder
         EXPECT_FALSE(box->property("Missing").toBool());
         EXPECT_EQ(box->toolTip(), "");
@@ -212,4 +224,51 @@ TEST_F(EditorRoom, AFolderBoxIsMarkedWhileItsFolderDoesNotExist)
     EXPECT_TRUE(W->AttFolder->property("Missing").toBool()) << W->AttFolder->text().toStdString();
     QTest::keyClicks(W->AttFolder, "t/");
     EXPECT_FALSE(W->AttFolder->property("Missing").toBool());
+}
+
+// Regression: a long note was cut off at the start size, its end unreadable.
+TEST_F(EditorRoom, TheStatusLineElidesALongNoteInTheMiddleWithTheWholeAsTip)
+{
+    const std::string folder = Files.Path() + std::string(120, 'x') + "/";
+    W->AttFolder->setText(QString::fromStdString(folder));
+    W->S16Folder->setText(QString::fromStdString(folder));
+    FirstTick();
+    TakeMessages();
+    W->show();
+    auto* status = static_cast<TElidedLabel*>(W->StatusLine);
+    const QString whole = status->text();
+    ASSERT_TRUE(whole.startsWith("folder does not exist: ")) << whole.toStdString();
+    const QString shown = status->ShownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("folder does not exist: ")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(whole.right(4))) << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    // The tip is the whole text.
+    QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(status, &tip);
+    EXPECT_EQ(QToolTip::text(), whole);
+    // Room enough: all of it shows.
+    W->resize(2000, W->height());
+    EXPECT_EQ(status->ShownText(), whole);
+}
+
+TEST_F(EditorRoom, SmallThingsOfThePosePageAndThePad)
+{
+    // "Right Leg" stands over its lists as "Right Arm" does.
+    const QLabel* arm = W->GroupBox1->findChild<QLabel*>("RightArmLabel");
+    const QLabel* leg = W->GroupBox1->findChild<QLabel*>("RightLegLabel");
+    ASSERT_TRUE(arm && leg);
+    EXPECT_EQ(leg->x(), arm->x());
+    EXPECT_EQ(leg->x(), W->RightThighPose->x());
+
+    // Regression: on a white page (the Windows style's) the pad's lowered frame
+    // showed on its top and left sides only.
+    QPalette white = W->EditorPage->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    W->EditorPage->setPalette(white);
+    W->EditorPage->setAutoFillBackground(true);
+    const QImage pad = W->Panel2->grab().toImage();
+    const int w = pad.width(), h = pad.height();
+    for (const QPoint edge : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h - 1), QPoint(w - 1, h / 2)})
+        EXPECT_NE(pad.pixelColor(edge), QColor(Qt::white)) << edge.x() << ", " << edge.y();
 }

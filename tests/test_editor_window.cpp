@@ -5,6 +5,7 @@
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"
 #include "qtplatform/Controls.h"
+#include "qtplatform/Registry.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -433,6 +434,29 @@ TEST_F(EditorWindow, ErrorFromTheStartUpTimerIsShownInTheErrorBox)
     EXPECT_EQ(shown[0], "Att File Manager|Failure during load of att files. Body File");
     EXPECT_EQ(shown[1], "Glimmora2 Attachment File Editor|Att Load failed on 3b.");
     EXPECT_TRUE(W->Pages->isEnabled());
+}
+
+// Started without the game (its registry entry missing): the two boxes keep
+// their texts, and their details and the status line say what happened and what
+// to do.
+TEST_F(EditorWindow, StartedWithoutTheGameTheLoadSaysWhatToDo)
+{
+    EXPECT_EQ(W->AttFolder->text(), "");
+    FirstTick();
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].Text, "Failure during load of att files. Body File");
+    EXPECT_EQ(Messages[1].Text, "Att Load failed on 3b.");
+    const std::string key = GameRegistryKeyName();
+    for (const TMessageRequest& box : Messages) {
+        SCOPED_TRACE(box.Text);
+        EXPECT_NE(box.Details.find("The game's folders were not found in the registry (" + key + ")"),
+                  std::string::npos)
+            << box.Details;
+        EXPECT_NE(box.Details.find("\"Species Choice\""), std::string::npos) << box.Details;
+        EXPECT_NE(box.Details.find("--demo"), std::string::npos) << box.Details;
+    }
+    EXPECT_EQ(W->StatusLine->text(), "The game's folders are not in the registry: type them on \"Species Choice\" or "
+                                     "start with --demo");
 }
 
 namespace {

@@ -663,6 +663,18 @@ TEST(LoadSprites, SkipsAnOwnFileShorterThanItsDirectory)
     ASSERT_EQ(m.SpriteFiles[LeftShin]->Count(), 1);
     EXPECT_EQ(m.SpriteFiles[LeftShin]->GetSprite(0).Width, 4);
     EXPECT_EQ(m.LoadedS16[LeftThigh], "c12b");
+    // Why the own file was passed over, for the user who wonders about the cascade.
+    const std::vector<TSkippedFile> skipped{{dir.File("d12b.s16"), "Read beyond end of file"}};
+    EXPECT_EQ(m.SkippedS16[LeftShin], skipped);
+    EXPECT_EQ(m.SkippedFilesText(), dir.File("d12b.s16") + ": Read beyond end of file");
+    for (int part = 0; part < PartCount; ++part)
+        EXPECT_TRUE(part == LeftShin || m.SkippedS16[part].empty()) << PartNames[part];
+
+    // The next load that passes nothing over leaves nothing to tell.
+    WriteS16(dir.File("d12b.s16"), TS16FileLayout(1, {FlatSprite(4, 4, 0x1234)}));
+    m.LoadSprites();
+    EXPECT_EQ(m.LoadedS16[LeftShin], "d12b");
+    EXPECT_EQ(m.SkippedFilesText(), "");
 }
 
 // Regression: a failure part way through left the earlier parts with the new

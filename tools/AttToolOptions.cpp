@@ -1,13 +1,14 @@
 #include "tools/AttToolOptions.h"
 
+#include "platform/Console.h"
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "view/Zoom.h"
 
 #include <QImage>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -33,6 +34,36 @@ void SavePng(const TBitmap& picture, const QString& path)
 }
 
 } // namespace
+
+void Out(const std::string& text)
+{
+    WriteText(TStandardStream::Output, text);
+}
+
+void Err(const std::string& text)
+{
+    WriteText(TStandardStream::Error, text);
+}
+
+void ErrFailure(const std::string& message, const std::string& details)
+{
+    std::string text = "att-tool: " + message + "\n";
+    std::size_t start = 0;
+    while (start < details.size()) {
+        const std::size_t end = std::min(details.find('\n', start), details.size());
+        text += "  " + details.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    Err(text);
+}
+
+std::string FolderOption(const QCommandLineParser& parser, const QString& name)
+{
+    const std::string folder = Required(parser, name).toStdString();
+    if (!folder.empty() && FolderOf(folder).size() != folder.size() && FolderExists(folder))
+        return folder + PathSeparator;
+    return folder;
+}
 
 int ParseInt(const QCommandLineParser& parser, const QString& name, int low, int high, int fallback)
 {
@@ -82,9 +113,7 @@ void AddSetOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
         {"att-folder",
-         "Folder of the ATT files. Taken as given: file names are appended to it directly, as the editor does, so "
-         "end it with a path separator (\"data/att/\").",
-         "DIR"},
+         "Folder of the ATT files, with or without its closing path separator (\"data/att/\" or \"data/att\").", "DIR"},
         {"s16-folder", "Folder of the S16 files, taken as given like --att-folder.", "DIR"},
         {"species", "Species 0-3.", "N"},
         {"sex", "male or female.", "SEX"},
@@ -119,8 +148,8 @@ void NoPositionalArguments(const QCommandLineParser& parser)
 // The folders and the combination, into the manager as the editor's Load puts them.
 void ParseSet(const QCommandLineParser& parser, TAttManager& manager)
 {
-    manager.AttFolder = Required(parser, "att-folder").toStdString();
-    manager.S16Folder = Required(parser, "s16-folder").toStdString();
+    manager.AttFolder = FolderOption(parser, "att-folder");
+    manager.S16Folder = FolderOption(parser, "s16-folder");
     const int species = ParseInt(parser, "species", 0, 3, -1);
     if (species < 0)
         throw TUsageError{"--species is required"};
@@ -169,20 +198,31 @@ QString ParseOutput(const QCommandLineParser& parser)
 // and the impure-files dialog become lines on standard error.
 void LoadSet(TAttManager& manager)
 {
-    manager.OnWarning = [](const std::string& caption, const std::string& text) {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    };
+    manager.OnWarning = [](const std::string& caption, const std::string& text) { Err(caption + ": " + text + "\n"); };
     manager.LoadAttachments();
     manager.LoadSprites();
     if (manager.Pure)
         return;
-    std::fprintf(stderr, "Some or all of the files were cascade loaded:\n");
+    std::string text = "Some or all of the files were cascade loaded:\n";
     for (int p = 0; p < PartCount; ++p) {
         const std::string expected = manager.SelectedKey(p);
         if (manager.LoadedAtt[p] != expected || manager.LoadedS16[p] != expected)
-            std::fprintf(stderr, "  %-13s expected %s  ATT %s  S16 %s\n", PartNames[p], expected.c_str(),
-                         manager.LoadedAtt[p].c_str(), manager.LoadedS16[p].c_str());
+            text += QString::asprintf("  %-13s expected %s  ATT %s  S16 %s\n", PartNames[p], expected.c_str(),
+                                      manager.LoadedAtt[p].c_str(), manager.LoadedS16[p].c_str())
+                        .toStdString();
     }
+    // A file that was there but could not be used is no missing file: say why.
+    const std::string skipped = manager.SkippedFilesText();
+    if (!skipped.empty()) {
+        text += "Files passed over:\n";
+        std::size_t start = 0;
+        while (start < skipped.size()) {
+            const std::size_t end = std::min(skipped.find('\n', start), skipped.size());
+            text += "  " + skipped.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+    }
+    Err(text);
 }
 
 void ComposePose(TAttManager& manager, const TView& view, const std::string& pose)

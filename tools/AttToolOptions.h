@@ -28,6 +28,18 @@ struct TFailure {
     QString Message;
 };
 
+// Standard output and standard error, in UTF-8 (a Windows console gets it as wide
+// characters, so that a folder "Zoë Tools" reads right there).
+void Out(const std::string& text);
+void Err(const std::string& text);
+// A failure's message and, one indented line each, its details.
+void ErrFailure(const std::string& message, const std::string& details = {});
+
+// A folder option as the loaders take it: an existing folder given without its
+// closing separator gets one, so that "demo-set/att" finds demo-set/att/a43j.att;
+// anything else (a file-name prefix, say) stays as given.
+std::string FolderOption(const QCommandLineParser& parser, const QString& name);
+
 // A number option from low to high, fallback when it is not given.
 int ParseInt(const QCommandLineParser& parser, const QString& name, int low, int high, int fallback);
 QString Required(const QCommandLineParser& parser, const QString& name);

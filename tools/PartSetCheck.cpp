@@ -337,6 +337,11 @@ bool IsPartKey(const std::string& text)
            text[1] <= '7' && text[2] >= '0' && text[2] <= '6' && text[3] >= 'a' && text[3] <= 'z';
 }
 
+std::string Counted(int count, const std::string& noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder)
 {
     TCheckResult result;
@@ -345,6 +350,14 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
     const std::vector<std::string> s16Keys = KeyFiles(s16Folder, ".s16");
     result.AttFiles = int(attKeys.size());
     result.S16Files = int(s16Keys.size());
+    // Regression: a folder given without its separator, or the wrong folder,
+    // checked nothing and passed.
+    if (attKeys.empty())
+        checker.Report(attFolder, 0, TSeverity::Error,
+                       "no ATT file named by a part key (such as a43j.att) is in this folder");
+    if (s16Keys.empty())
+        checker.Report(s16Folder, 0, TSeverity::Error,
+                       "no S16 file named by a part key (such as a43j.s16) is in this folder");
 
     std::map<std::string, std::optional<TS16File>> sprites;
     for (const std::string& key : s16Keys) {

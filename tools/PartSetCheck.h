@@ -23,6 +23,9 @@ struct TCheckResult {
     int Count(TSeverity severity) const;
 };
 
+// "1 error", "2 errors": a count with its noun.
+std::string Counted(int count, const std::string& noun);
+
 // True for a part key: a part letter a-n, a species-and-sex digit 0-7, a life
 // stage 0-6 and a variant letter a-z.
 bool IsPartKey(const std::string& text);
@@ -30,5 +33,6 @@ bool IsPartKey(const std::string& text);
 // Reads every ATT file and every S16 file named by a part key in the two folders
 // (taken as given, like the editor's: a file's path is the folder followed by its
 // name) with the editor's own readers, and reports what would fail or be ignored
-// when a part set uses it. Raises Exception when a folder cannot be listed.
+// when a part set uses it. A folder that holds no file of its kind is an error:
+// a check of nothing is no pass. Raises Exception when a folder cannot be listed.
 TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder);

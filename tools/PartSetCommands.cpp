@@ -6,13 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 void AddCheckOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
-        {"att-folder", "Folder of the ATT files, taken as given (end it with a path separator).", "DIR"},
-        {"s16-folder", "Folder of the S16 files, taken as given.", "DIR"},
+        {"att-folder", "Folder of the ATT files, with or without its closing path separator.", "DIR"},
+        {"s16-folder", "Folder of the S16 files, with or without its closing path separator.", "DIR"},
         {"json", "Write the problems as one JSON document for scripts."},
     });
 }
@@ -20,8 +18,8 @@ void AddCheckOptions(QCommandLineParser& parser)
 int Check(const QCommandLineParser& parser)
 {
     NoPositionalArguments(parser);
-    const std::string attFolder = Required(parser, "att-folder").toStdString();
-    const std::string s16Folder = Required(parser, "s16-folder").toStdString();
+    const std::string attFolder = FolderOption(parser, "att-folder");
+    const std::string s16Folder = FolderOption(parser, "s16-folder");
     const TCheckResult result = CheckPartSetFolders(attFolder, s16Folder);
     const int errors = result.Count(TSeverity::Error), warnings = result.Count(TSeverity::Warning);
     auto severityName = [](TSeverity s) { return s == TSeverity::Error ? "error" : "warning"; };
@@ -37,14 +35,14 @@ int Check(const QCommandLineParser& parser)
                                    {"errors", errors},
                                    {"warnings", warnings},
                                    {"problems", problems}};
-        std::fputs(QJsonDocument(document).toJson().constData(), stdout);
+        Out(QJsonDocument(document).toJson().toStdString());
     } else {
         for (const TProblem& p : result.Problems) {
             const std::string where = p.Line ? p.File + ":" + std::to_string(p.Line) : p.File;
-            std::printf("%s: %s: %s\n", where.c_str(), severityName(p.Severity), p.Message.c_str());
+            Out(where + ": " + severityName(p.Severity) + ": " + p.Message + "\n");
         }
-        std::printf("%d ATT files and %d S16 files checked: %d errors, %d warnings\n", result.AttFiles, result.S16Files,
-                    errors, warnings);
+        Out(std::to_string(result.AttFiles) + " ATT files and " + std::to_string(result.S16Files) +
+            " S16 files checked: " + Counted(errors, "error") + ", " + Counted(warnings, "warning") + "\n");
     }
     return errors ? ExitFailed : 0;
 }
@@ -56,7 +54,7 @@ int Resolve(const QCommandLineParser& parser)
     ParseSet(parser, manager);
     // The search of the editor's load, one part at a time, so that a part with no
     // file at all is shown rather than ending the list.
-    std::printf("%-14s %-9s %-5s %s\n", "part", "expected", "ATT", "S16");
+    Out(QString::asprintf("%-14s %-9s %-5s %s\n", "part", "expected", "ATT", "S16").toStdString());
     int differ = 0, missing = 0;
     for (int p = 0; p < PartCount; ++p) {
         const char letter = PartLetter(p);
@@ -81,13 +79,13 @@ int Resolve(const QCommandLineParser& parser)
         differ += differs;
         const QString line = QString::asprintf("%-14s %-9s %-5s %-5s %s", PartNames[p], expected.c_str(), att.c_str(),
                                                s16.c_str(), differs ? "differs" : "");
-        std::printf("%s\n", qPrintable(line.trimmed()));
+        Out(line.trimmed().toStdString() + "\n");
     }
     if (missing)
-        std::printf("%d files not found: loading this combination fails\n", missing);
+        Out(Counted(missing, "file") + " not found: loading this combination fails\n");
     else if (differ)
-        std::printf("%d parts cascade loaded\n", differ);
+        Out(Counted(differ, "part") + " cascade loaded\n");
     else
-        std::printf("every file under its own key\n");
+        Out("every file under its own key\n");
     return missing ? ExitFailed : 0;
 }

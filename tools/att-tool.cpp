@@ -8,13 +8,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include <cstdio>
-
 namespace {
 
 void PrintError(const QString& text)
 {
-    std::fprintf(stderr, "att-tool: %s\n", qPrintable(text));
+    Err("att-tool: " + text.toStdString() + "\n");
 }
 
 const char* const Overview = "att-tool renders part sets and scales pictures with the editor's own code.\n"
@@ -49,7 +47,7 @@ int main(int argc, char** argv)
     else if (command == "sprites" && arguments.size() > 2 && (arguments[2] == "--help" || arguments[2] == "-h"))
         command = "--help";
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(Overview, stdout);
+        Out(Overview);
         return 0;
     }
 
@@ -116,7 +114,7 @@ int main(int argc, char** argv)
         PrintError(command.isEmpty()      ? QString("no command given")
                    : command == "sprites" ? QString("sprites needs an action: export or import")
                                           : "unknown command \"" + command + "\"");
-        std::fputs(Overview, stderr);
+        Err(Overview);
         return ExitArguments;
     }
     const QCommandLineOption help({"h", "help"}, "Show this help.");
@@ -131,19 +129,21 @@ int main(int argc, char** argv)
         if (!parser.parse(rest))
             throw TUsageError{parser.errorText()};
         if (parser.isSet(help)) {
-            std::fputs(qPrintable(helpText), stdout);
+            Out(helpText.toStdString());
             return 0;
         }
         return run(parser);
     } catch (const TUsageError& e) {
         PrintError(e.Message);
-        std::fputs(qPrintable(helpText), stderr);
+        Err(helpText.toStdString());
         return ExitArguments;
     } catch (const TFailure& e) {
         PrintError(e.Message);
         return ExitFailed;
     } catch (const Exception& e) {
-        PrintError(QString::fromStdString(e.Message));
+        // The details name the file or folder and the reason, as the editor's
+        // boxes show them.
+        ErrFailure(e.Message, e.Details);
         return ExitFailed;
     } catch (const std::exception& e) {
         PrintError(e.what());
