@@ -981,6 +981,8 @@ TEST_F(AttToolAnimate, BadInputsWriteNothing)
             EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
         EXPECT_FALSE(std::filesystem::exists(c.Arguments.last().toStdString()));
     }
+}
+
 namespace {
 
 std::filesystem::path Utf8Path(const std::string& utf8)
