@@ -2,7 +2,7 @@
 #include "tools/AttToolOptions.h"
 #include "tools/SpriteFiles.h"
 
-#include <cstdio>
+#include <string>
 
 void AddSpritesExportOptions(QCommandLineParser& parser)
 {
@@ -26,10 +26,10 @@ int SpritesExport(const QCommandLineParser& parser)
     if (parser.isSet("columns") && !EndsWith(output, ".png"))
         throw TUsageError{"--columns is for a sheet: -o must then name a .png file"};
     const std::vector<std::string> written = ExportSprites(files[0].toStdString(), output.toStdString(), columns);
-    std::printf("Wrote %zu files: %s", written.size(), written.front().c_str());
+    std::string line = "Wrote " + std::to_string(written.size()) + " files: " + written.front();
     if (written.size() > 1)
-        std::printf(written.size() > 2 ? " to %s" : " and %s", written.back().c_str());
-    std::printf("\n");
+        line += (written.size() > 2 ? " to " : " and ") + written.back();
+    Out(line + "\n");
     return 0;
 }
 
@@ -71,13 +71,13 @@ int SpritesImport(const QCommandLineParser& parser)
 
     const TImportReport report = ImportSprites(paths, output.toStdString(), options);
     for (const std::string& warning : report.Warnings)
-        std::fprintf(stderr, "warning: %s\n", warning.c_str());
+        Err("warning: " + warning + "\n");
     if (report.Blackened > 0)
-        std::fprintf(stderr,
-                     "%llu opaque pixels would have come out black, which is transparent in a sprite, and took the "
-                     "nearest colour that shows; the first: %s\n",
-                     static_cast<unsigned long long>(report.Blackened), report.FirstBlackened.c_str());
-    std::printf("Wrote %s: %d sprites in the %s form\n", qPrintable(output), report.Sprites,
-                options.Is555 ? "5-5-5" : "5-6-5");
+        Err(std::to_string(report.Blackened) +
+            " opaque pixels would have come out black, which is transparent in a sprite, and took the nearest colour "
+            "that shows; the first: " +
+            report.FirstBlackened + "\n");
+    Out("Wrote " + output.toStdString() + ": " + std::to_string(report.Sprites) + " sprites in the " +
+        (options.Is555 ? "5-5-5" : "5-6-5") + " form\n");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/SafeSave.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 // Writes one part's ATT file with the points of every slot carried from one
@@ -60,8 +61,10 @@ void Store(TAttManager& manager, int part, const TSlotSuggestion& s)
 
 void PrintSlot(const TSlotSuggestion& s)
 {
-    std::printf("slot %d: %3.0f %%%s\n", s.Slot, 100 * s.Confidence,
-                s.Confidence < LowConfidence ? "  low: look at it before keeping it" : "");
+    char line[80];
+    std::snprintf(line, sizeof line, "slot %d: %3.0f %%%s\n", s.Slot, 100 * s.Confidence,
+                  s.Confidence < LowConfidence ? "  low: look at it before keeping it" : "");
+    Out(line);
 }
 
 } // namespace
@@ -121,12 +124,12 @@ int Suggest(const QCommandLineParser& parser)
         const auto s = std::find_if(suggested.begin(), suggested.end(),
                                     [&](const TSlotSuggestion& one) { return one.Slot == slot; });
         if (s == suggested.end())
-            std::printf("slot %d: the points given\n", slot);
+            Out("slot " + std::to_string(slot) + ": the points given\n");
         else
             PrintSlot(*s);
     }
     Write(manager, part, output);
-    std::printf("%s points from %s written to %s; %d slots below %.0f %%\n", PartNames[std::size_t(part)], from.c_str(),
-                qPrintable(output), low, 100 * LowConfidence);
+    Out(std::string(PartNames[std::size_t(part)]) + " points from " + from + " written to " + output.toStdString() +
+        "; " + std::to_string(low) + " slots below " + std::to_string(std::lround(100 * LowConfidence)) + " %\n");
     return 0;
 }
