@@ -13,6 +13,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 patch_dir=$root/cmake/qt-windows-patches
+# shellcheck source=scripts/debian-source.sh
+. "$root/scripts/debian-source.sh"
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 cache=${ATT_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/att-editor}
 
@@ -74,60 +76,8 @@ if [ -f "$work/.configured" ]; then
   log "resuming the build in $work"
 else
   rm -rf "$work"
-  mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/src"
-
-  # A deb-src line for every deb entry of the machine's own apt sources, in a private
-  # apt state, so the source comes from the archive this machine already uses.
-  sources=$work/apt/sources.list
-  : >"$sources"
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$sources"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk '
-      function flush() {
-        if (types ~ /(^|[[:space:]])deb([[:space:]]|$)/ && uris != "" && suites != "") {
-          n = split(uris, u, " "); m = split(suites, s, " ")
-          for (i = 1; i <= n; i++) for (j = 1; j <= m; j++) {
-            line = "deb-src "
-            if (signed != "") line = line "[signed-by=" signed "] "
-            print line u[i] " " s[j] " " components
-          }
-        }
-        types = uris = suites = components = signed = ""
-      }
-      /^[[:space:]]*#/ { next }
-      /^[[:space:]]*$/ { flush(); next }
-      { key = $1; sub(/:$/, "", key); $1 = ""; sub(/^[[:space:]]+/, "")
-        if (key == "Types") types = $0
-        else if (key == "URIs") uris = $0
-        else if (key == "Suites") suites = $0
-        else if (key == "Components") components = $0
-        else if (key == "Signed-By") signed = $0
-        else if (key == "Enabled" && $0 == "no") types = "" }
-      END { flush() }
-    ' "$f" >>"$sources"
-  done
-  if [ ! -s "$sources" ]; then
-    log "no deb entries in the machine's apt sources"
-    exit 1
-  fi
-
-  apt_options=(
-    -o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts=/nonexistent
-    -o Dir::State="$work/apt" -o Dir::State::Lists="$work/apt/lists"
-    -o Dir::Cache="$work/apt" -o Dir::Cache::Archives="$work/apt/archives"
-    -o APT::Sandbox::User=root
-  )
   log "fetching the qt6-base $version source"
-  # A third-party archive without source indexes fails its part of the update;
-  # Debian's own is the one that matters, and the source fetch below says if it failed.
-  apt-get "${apt_options[@]}" update -qq || log "some sources gave no source index"
-  (cd "$work/src" && apt-get "${apt_options[@]}" source --only-source -qq "qt6-base=$version" >/dev/null)
-  src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-  [ -n "$src" ] || { log "apt-get source gave no source folder"; exit 1; }
+  src=$(debian_source "$work" qt6-base "$version") || { log "fetching the qt6-base source failed"; exit 1; }
 
   for p in "$patch_dir"/*.patch; do
     log "applying $(basename "$p")"

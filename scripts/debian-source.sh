@@ -1,4 +1,4 @@
-# Fetches a Debian source package the way scripts/build-qt-windows.sh does: a
+# Fetches a Debian source package for the scripts that cross-build for Windows: a
 # deb-src line for every deb entry of the machine's own apt sources, in a private
 # apt state, so the source comes from the archive this machine already uses.
 # Sourced by the scripts that cross-build for Windows.
