@@ -195,9 +195,15 @@ void TAttEditWindow::LoadClick(QObject*)
     auto reasons = [](const std::array<std::vector<TSkippedFile>, PartCount>& skippedFiles) {
         std::array<std::string, PartCount> text;
         for (std::size_t part = 0; part < text.size(); ++part)
-            for (const TSkippedFile& file : skippedFiles[part])
-                text[part] += (text[part].empty() ? "" : "\n") + file.Path.substr(FolderOf(file.Path).size()) + ": " +
-                              file.Reason;
+            for (const TSkippedFile& file : skippedFiles[part]) {
+                // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
+                // std::string once inlined.
+                if (!text[part].empty())
+                    text[part] += '\n';
+                text[part] += file.Path.substr(FolderOf(file.Path).size());
+                text[part] += ": ";
+                text[part] += file.Reason;
+            }
         return text;
     };
     FImpure->ShowReasons(reasons(AttManager->SkippedAtt), reasons(AttManager->SkippedS16));
@@ -654,8 +660,9 @@ void TAttEditWindow::MarkFolder(QLineEdit* box)
     // file of the chosen combination shows where a load would look.
     // Before the lists have their start values, the start combination's.
     const bool chosen = Species->ItemIndex() >= 0 && LifeStage->ItemIndex() >= 0 && Variant->ItemIndex() >= 0;
-    const std::string example =
-        "a" + (chosen ? ChosenSet().Key() : std::string("43j")) + (box == S16Folder ? ".s16" : ".att");
+    std::string example = "a";
+    example += chosen ? ChosenSet().Key() : std::string("43j");
+    example += box == S16Folder ? ".s16" : ".att";
     const TFolderMark mark = MarkFolderText(box->text().toStdString(), example);
     box->setToolTip(QString::fromStdString(mark.ToolTip));
     if (box->property("Missing").toBool() == mark.Marked)
