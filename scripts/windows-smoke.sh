@@ -58,6 +58,14 @@ if command -v openbox >/dev/null; then
   pids+=("$!")
 fi
 
+# The tests run just before in the same Wine prefix, offscreen; a Wine session
+# still alive from them (its server lingers a few seconds after the last program)
+# would take the editor in and keep its windows off this X server.
+wineserver=$(command -v wineserver || true)
+[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64
+WINEPREFIX="$build/wine" "$wineserver" -k 2>/dev/null || true
+WINEPREFIX="$build/wine" "$wineserver" -w
+
 winpath() { printf 'Z:%s\\' "$(tr / '\\' <<<"$1")"; }
 # The folder as the zip unpacks it, the Qt DLLs found through WINEPATH.
 user="$shots/Zoë Tools"
