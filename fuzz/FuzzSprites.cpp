@@ -65,11 +65,11 @@ void FuzzSpriteImport(std::string_view bytes)
         } else {
             const std::string sheet = scratch.Write("sheet.png", picture);
             const std::string jsonPath = scratch.Write("sheet.json", json);
-            const TSheetSpec spec = ReadSheetSpec(jsonPath);
-            if (spec.Picture != sheet)
+            const TSheetDescription description = ReadSheetDescription(jsonPath);
+            if (description.Picture != sheet)
                 return; // another file of this machine: not the input's
-            const TRgbaFrame whole = ReadSheetPicture(spec, jsonPath);
-            for (const TSheetCell& cell : spec.Cells) {
+            const TRgbaFrame whole = ReadSheetPicture(description, jsonPath);
+            for (const TSheetCell& cell : description.Cells) {
                 builder.CheckRoom(cell.Width, cell.Height, "frame");
                 frames.push_back(CutFrame(whole, cell));
                 builder.Add(frames.back(), "frame");

@@ -46,9 +46,9 @@ TEST(AnimationFile, GifAndWebPReadBackWithFramesDelaysLoopsAndPixels)
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Gif ? "GIF" : "WebP") + " " + std::to_string(c.Fps));
         const std::size_t frames = c.DelaysMs.size();
-        const TAnimationSpec spec{12, 5, frames, c.Fps, c.Loops};
+        const TAnimationHeader header{12, 5, frames, c.Fps, c.Loops};
         const std::string path = dir.File(c.Gif ? "a.gif" : "a.webp");
-        const std::string bytes = c.Gif ? EncodeGif(spec, DrawMovingBlock) : EncodeWebP(spec, DrawMovingBlock);
+        const std::string bytes = c.Gif ? EncodeGif(header, DrawMovingBlock) : EncodeWebP(header, DrawMovingBlock);
         std::ofstream(path, std::ios::binary) << bytes;
         const TAnimationRead read = c.Gif ? ReadGif(path) : ReadWebP(path);
         ASSERT_EQ(read.Error, "");

@@ -159,12 +159,12 @@ int Animate(const QCommandLineParser& parser)
         SaveStrip(strip, sequence, loops, output);
         return 0;
     }
-    const TAnimationSpec spec{layout.Width, layout.Height, sequence.Frames.size(), sequence.Fps, loops};
+    const TAnimationHeader header{layout.Width, layout.Height, sequence.Frames.size(), sequence.Fps, loops};
     const TFrameSource source = [&](std::size_t index, TBitmap& canvas) {
         canvas = TBitmap(layout.Width, layout.Height, TPixelFormat::pf24bit);
         canvas.Fill(0);
         drawFrame(index, canvas, false);
     };
-    SaveBytes(format == TAnimationFormat::Gif ? EncodeGif(spec, source) : EncodeWebP(spec, source), output);
+    SaveBytes(format == TAnimationFormat::Gif ? EncodeGif(header, source) : EncodeWebP(header, source), output);
     return 0;
 }

@@ -35,13 +35,13 @@ void ToRgba(const TBitmap& canvas, std::vector<std::uint8_t>& rgba)
     }
 }
 
-void CheckSize(const TAnimationSpec& spec, int largest, const char* format)
+void CheckSize(const TAnimationHeader& header, int largest, const char* format)
 {
-    if (spec.Width < 1 || spec.Height < 1 || spec.Width > largest || spec.Height > largest)
+    if (header.Width < 1 || header.Height < 1 || header.Width > largest || header.Height > largest)
         throw Exception(std::string("A ") + format + " file holds pictures of at most " + std::to_string(largest) +
-                        " pixels a side; these frames are " + std::to_string(spec.Width) + " x " +
-                        std::to_string(spec.Height));
-    if (spec.Frames == 0)
+                        " pixels a side; these frames are " + std::to_string(header.Width) + " x " +
+                        std::to_string(header.Height));
+    if (header.Frames == 0)
         throw Exception("An animation needs at least one frame");
 }
 
@@ -75,17 +75,17 @@ void GifCheck(int result, GifFileType* gif, const char* what)
 
 // One palette for the whole animation, so that a colour does not flicker from
 // frame to frame; black, the background, is kept exact.
-TLiq<liq_result> AnimationPalette(const TAnimationSpec& spec, const TFrameSource& source, liq_attr* attr)
+TLiq<liq_result> AnimationPalette(const TAnimationHeader& header, const TFrameSource& source, liq_attr* attr)
 {
     TLiq<liq_histogram> histogram(liq_histogram_create(attr));
     if (!histogram || liq_histogram_add_fixed_color(histogram.get(), {0, 0, 0, 255}, 0) != LIQ_OK)
         throw Exception("libimagequant cannot start a palette");
     TBitmap canvas;
     std::vector<std::uint8_t> rgba;
-    for (std::size_t i = 0; i < spec.Frames; ++i) {
+    for (std::size_t i = 0; i < header.Frames; ++i) {
         source(i, canvas);
         ToRgba(canvas, rgba);
-        TLiq<liq_image> image(liq_image_create_rgba(attr, rgba.data(), spec.Width, spec.Height, 0));
+        TLiq<liq_image> image(liq_image_create_rgba(attr, rgba.data(), header.Width, header.Height, 0));
         if (!image || liq_histogram_add_image(histogram.get(), attr, image.get()) != LIQ_OK)
             throw Exception("libimagequant cannot read frame " + std::to_string(i + 1));
     }
@@ -104,7 +104,7 @@ TLiq<liq_result> AnimationPalette(const TAnimationSpec& spec, const TFrameSource
 
 // The encoder writes a single frame as a still picture, which has no frame rate
 // or loop count; such a file is wrapped as an animation of one frame.
-std::string AsAnimation(const WebPData& data, const TAnimationSpec& spec, int durationMs)
+std::string AsAnimation(const WebPData& data, const TAnimationHeader& header, int durationMs)
 {
     std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxCreate(&data, 0), WebPMuxDelete);
     std::uint32_t flags = 0;
@@ -117,7 +117,7 @@ std::string AsAnimation(const WebPData& data, const TAnimationSpec& spec, int du
         frame.id = WEBP_CHUNK_ANMF;
         frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
         frame.blend_method = WEBP_MUX_NO_BLEND;
-        const WebPMuxAnimParams params{0xFF000000, spec.Loops};
+        const WebPMuxAnimParams params{0xFF000000, header.Loops};
         mux.reset(WebPMuxNew());
         if (!mux || WebPMuxPushFrame(mux.get(), &frame, 1) != WEBP_MUX_OK ||
             WebPMuxSetAnimationParams(mux.get(), &params) != WEBP_MUX_OK)
@@ -146,15 +146,15 @@ bool CanWriteWebP()
     return ATT_HAVE_WEBP != 0;
 }
 
-std::string EncodeGif([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unused]] const TFrameSource& source)
+std::string EncodeGif([[maybe_unused]] const TAnimationHeader& header, [[maybe_unused]] const TFrameSource& source)
 {
 #if ATT_HAVE_GIF
-    CheckSize(spec, 65535, "GIF");
+    CheckSize(header, 65535, "GIF");
     TLiq<liq_attr> attr(liq_attr_create());
     if (!attr)
         throw Exception("libimagequant cannot start");
     liq_set_max_colors(attr.get(), 256);
-    const TLiq<liq_result> palette = AnimationPalette(spec, source, attr.get());
+    const TLiq<liq_result> palette = AnimationPalette(header, source, attr.get());
     const liq_palette* colours = liq_get_palette(palette.get());
 
     // A GIF colour table has a power of two entries; the rest stay black.
@@ -175,12 +175,12 @@ std::string EncodeGif([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unuse
     if (!gif)
         throw Exception(std::string("Cannot write the GIF file: ") + GifErrorString(error));
     EGifSetGifVersion(gif.get(), true);
-    GifCheck(EGifPutScreenDesc(gif.get(), spec.Width, spec.Height, 8, 0, map), gif.get(), "screen");
+    GifCheck(EGifPutScreenDesc(gif.get(), header.Width, header.Height, 8, 0, map), gif.get(), "screen");
 
     // The loop count: NETSCAPE2.0 counts the repeats after the first play, and
     // a file without it plays once.
-    if (spec.Loops != 1) {
-        const int repeats = spec.Loops == 0 ? 0 : spec.Loops - 1;
+    if (header.Loops != 1) {
+        const int repeats = header.Loops == 0 ? 0 : header.Loops - 1;
         const GifByteType loop[3] = {1, static_cast<GifByteType>(repeats & 0xFF),
                                      static_cast<GifByteType>((repeats >> 8) & 0xFF)};
         GifCheck(EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE), gif.get(), "loop");
@@ -191,16 +191,16 @@ std::string EncodeGif([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unuse
 
     TBitmap canvas;
     std::vector<std::uint8_t> rgba;
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(spec.Width) * static_cast<std::size_t>(spec.Height));
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(header.Width) * static_cast<std::size_t>(header.Height));
     int start = 0;
-    for (std::size_t i = 0; i < spec.Frames; ++i) {
+    for (std::size_t i = 0; i < header.Frames; ++i) {
         source(i, canvas);
         ToRgba(canvas, rgba);
-        TLiq<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), spec.Width, spec.Height, 0));
+        TLiq<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), header.Width, header.Height, 0));
         if (!image || liq_write_remapped_image(palette.get(), image.get(), indices.data(), indices.size()) != LIQ_OK)
             throw Exception("libimagequant cannot map frame " + std::to_string(i + 1) + " to the palette");
 
-        const int end = FrameEndMs(i, spec.Fps, 10);
+        const int end = FrameEndMs(i, header.Fps, 10);
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.DelayTime = (end - start) / 10;
@@ -210,9 +210,9 @@ std::string EncodeGif([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unuse
         const size_t length = EGifGCBToExtension(&control, extension);
         GifCheck(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension), gif.get(),
                  "frame delay");
-        GifCheck(EGifPutImageDesc(gif.get(), 0, 0, spec.Width, spec.Height, false, nullptr), gif.get(), "frame");
-        for (int y = 0; y < spec.Height; ++y)
-            GifCheck(EGifPutLine(gif.get(), indices.data() + static_cast<std::size_t>(y) * spec.Width, spec.Width),
+        GifCheck(EGifPutImageDesc(gif.get(), 0, 0, header.Width, header.Height, false, nullptr), gif.get(), "frame");
+        for (int y = 0; y < header.Height; ++y)
+            GifCheck(EGifPutLine(gif.get(), indices.data() + static_cast<std::size_t>(y) * header.Width, header.Width),
                      gif.get(), "frame");
     }
     // Closing writes the trailer.
@@ -226,21 +226,21 @@ std::string EncodeGif([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unuse
 #endif
 }
 
-std::string EncodeWebP([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unused]] const TFrameSource& source)
+std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_unused]] const TFrameSource& source)
 {
 #if ATT_HAVE_WEBP
-    CheckSize(spec, WEBP_MAX_DIMENSION, "WebP");
+    CheckSize(header, WEBP_MAX_DIMENSION, "WebP");
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options))
         throw Exception("libwebp's animation encoder is not the version att-tool was built with");
-    options.anim_params.loop_count = spec.Loops;
+    options.anim_params.loop_count = header.Loops;
     options.anim_params.bgcolor = 0xFF000000; // opaque black, the creature's background
     options.allow_mixed = 0;
     std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
-        WebPAnimEncoderNew(spec.Width, spec.Height, &options), WebPAnimEncoderDelete);
+        WebPAnimEncoderNew(header.Width, header.Height, &options), WebPAnimEncoderDelete);
     if (!encoder)
-        throw Exception("libwebp cannot start an animation of " + std::to_string(spec.Width) + " x " +
-                        std::to_string(spec.Height));
+        throw Exception("libwebp cannot start an animation of " + std::to_string(header.Width) + " x " +
+                        std::to_string(header.Height));
     WebPConfig config;
     if (!WebPConfigInit(&config))
         throw Exception("libwebp is not the version att-tool was built with");
@@ -253,21 +253,21 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unus
     TBitmap canvas;
     std::vector<std::uint8_t> rgba;
     int start = 0;
-    for (std::size_t i = 0; i < spec.Frames; ++i) {
+    for (std::size_t i = 0; i < header.Frames; ++i) {
         source(i, canvas);
         ToRgba(canvas, rgba);
         WebPPicture picture;
         if (!WebPPictureInit(&picture))
             throw Exception("libwebp is not the version att-tool was built with");
         picture.use_argb = 1;
-        picture.width = spec.Width;
-        picture.height = spec.Height;
+        picture.width = header.Width;
+        picture.height = header.Height;
         std::unique_ptr<WebPPicture, void (*)(WebPPicture*)> owned(&picture, WebPPictureFree);
-        if (!WebPPictureImportRGBA(&picture, rgba.data(), spec.Width * 4) ||
+        if (!WebPPictureImportRGBA(&picture, rgba.data(), header.Width * 4) ||
             !WebPAnimEncoderAdd(encoder.get(), &picture, start, &config))
             throw Exception("libwebp cannot encode frame " + std::to_string(i + 1) + ": " +
                             WebPAnimEncoderGetError(encoder.get()));
-        start = FrameEndMs(i, spec.Fps, 1);
+        start = FrameEndMs(i, header.Fps, 1);
     }
     // The last frame's end, which gives its duration.
     WebPData data;
@@ -275,7 +275,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationSpec& spec, [[maybe_unus
     if (!WebPAnimEncoderAdd(encoder.get(), nullptr, start, nullptr) || !WebPAnimEncoderAssemble(encoder.get(), &data))
         throw Exception(std::string("libwebp cannot finish the animation: ") + WebPAnimEncoderGetError(encoder.get()));
     std::unique_ptr<WebPData, void (*)(WebPData*)> owned(&data, WebPDataClear);
-    return AsAnimation(data, spec, start);
+    return AsAnimation(data, header, start);
 #else
     throw Exception("This att-tool was built without libwebp, so it writes no .webp file; write a .png strip instead");
 #endif

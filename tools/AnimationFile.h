@@ -15,7 +15,7 @@
 // for a frame more than once; it keeps no frame longer than it needs it.
 using TFrameSource = std::function<void(std::size_t index, TBitmap& canvas)>;
 
-struct TAnimationSpec {
+struct TAnimationHeader {
     int Width = 0;
     int Height = 0;
     std::size_t Frames = 0;
@@ -30,5 +30,5 @@ bool CanWriteWebP();
 
 // The whole file in memory; the caller saves it. Raise Exception when the
 // library refuses (with its message) or when the size is beyond the format.
-std::string EncodeGif(const TAnimationSpec& spec, const TFrameSource& source);
-std::string EncodeWebP(const TAnimationSpec& spec, const TFrameSource& source);
+std::string EncodeGif(const TAnimationHeader& header, const TFrameSource& source);
+std::string EncodeWebP(const TAnimationHeader& header, const TFrameSource& source);

@@ -241,7 +241,7 @@ TRgbaFrame ReadFrame(const std::string& path, const std::function<void(int, int)
     return frame;
 }
 
-TSheetSpec ReadSheetSpec(const std::string& jsonPath)
+TSheetDescription ReadSheetDescription(const std::string& jsonPath)
 {
     QFile file(Q(jsonPath));
     if (!file.open(QIODevice::ReadOnly))
@@ -277,9 +277,9 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
     if (entries.size() > std::size_t(MaxSpriteCount))
         fail(std::to_string(entries.size()) + " frames; an S16 file holds at most " + std::to_string(MaxSpriteCount));
 
-    TSheetSpec spec;
-    spec.Cells.resize(entries.size());
-    spec.Names.resize(entries.size());
+    TSheetDescription description;
+    description.Cells.resize(entries.size());
+    description.Names.resize(entries.size());
     std::vector<bool> given(entries.size(), false);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string which =
@@ -308,9 +308,9 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
         if (given[std::size_t(*index)])
             fail("two frames have index " + std::to_string(*index));
         given[std::size_t(*index)] = true;
-        spec.Cells[std::size_t(*index)] = {*x, *y, *w, *h};
+        description.Cells[std::size_t(*index)] = {*x, *y, *w, *h};
         const QString filename = entry["filename"].toString();
-        spec.Names[std::size_t(*index)] =
+        description.Names[std::size_t(*index)] =
             jsonPath + " " + (filename.isEmpty() ? entries[i].Key.isEmpty() ? which : S(entries[i].Key) : S(filename));
     }
 
@@ -318,31 +318,32 @@ TSheetSpec ReadSheetSpec(const std::string& jsonPath)
     const QString image = meta["image"].toString();
     const QFileInfo info(Q(jsonPath));
     // Beside the JSON, its folder as the user wrote it.
-    spec.Picture = image.isEmpty()                 ? FolderOf(jsonPath) + S(info.completeBaseName()) + ".png"
-                   : QFileInfo(image).isAbsolute() ? S(image)
-                                                   : FolderOf(jsonPath) + S(image);
+    description.Picture = image.isEmpty()                 ? FolderOf(jsonPath) + S(info.completeBaseName()) + ".png"
+                          : QFileInfo(image).isAbsolute() ? S(image)
+                                                          : FolderOf(jsonPath) + S(image);
     if (meta.contains("size")) {
         const std::optional<int> w = Whole(meta["size"].toObject()["w"]), h = Whole(meta["size"].toObject()["h"]);
         if (!w || !h)
             fail("\"meta\": \"size\" needs w and h as whole numbers");
-        spec.Size = {*w, *h};
+        description.Size = {*w, *h};
     }
-    return spec;
+    return description;
 }
 
-TRgbaFrame ReadSheetPicture(const TSheetSpec& spec, const std::string& jsonPath)
+TRgbaFrame ReadSheetPicture(const TSheetDescription& description, const std::string& jsonPath)
 {
-    TRgbaFrame sheet = ReadFrame(spec.Picture);
+    TRgbaFrame sheet = ReadFrame(description.Picture);
     const std::string sheetSize = SizeText(sheet.Width, sheet.Height);
-    if (spec.Size && (spec.Size->first != sheet.Width || spec.Size->second != sheet.Height))
-        throw Exception(jsonPath + " gives its picture's size as " + SizeText(spec.Size->first, spec.Size->second) +
-                        ", but " + spec.Picture + " is " + sheetSize);
-    for (std::size_t i = 0; i < spec.Cells.size(); ++i) {
-        const TSheetCell& c = spec.Cells[i];
+    if (description.Size && (description.Size->first != sheet.Width || description.Size->second != sheet.Height))
+        throw Exception(jsonPath + " gives its picture's size as " +
+                        SizeText(description.Size->first, description.Size->second) + ", but " + description.Picture +
+                        " is " + sheetSize);
+    for (std::size_t i = 0; i < description.Cells.size(); ++i) {
+        const TSheetCell& c = description.Cells[i];
         if (std::int64_t{c.X} + c.Width > sheet.Width || std::int64_t{c.Y} + c.Height > sheet.Height)
             throw Exception(jsonPath + ": sprite " + std::to_string(i) + " (x " + std::to_string(c.X) + ", y " +
                             std::to_string(c.Y) + ", " + SizeText(c.Width, c.Height) + ") reaches outside " +
-                            spec.Picture + " (" + sheetSize + ")");
+                            description.Picture + " (" + sheetSize + ")");
     }
     return sheet;
 }
@@ -373,10 +374,10 @@ TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::s
     const bool sheet = std::any_of(inputs.begin(), inputs.end(), IsJson);
     if (sheet && inputs.size() != 1)
         throw Exception("a sheet's JSON is imported alone, without other frames");
-    TSheetSpec spec;
+    TSheetDescription description;
     std::vector<std::string> frames;
     if (sheet)
-        spec = ReadSheetSpec(inputs[0]);
+        description = ReadSheetDescription(inputs[0]);
     else
         for (const std::string& input : inputs) {
             if (QFileInfo(Q(input)).isDir()) {
@@ -385,7 +386,7 @@ TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::s
             } else
                 frames.push_back(input);
         }
-    const std::vector<std::string>& names = sheet ? spec.Names : frames;
+    const std::vector<std::string>& names = sheet ? description.Names : frames;
 
     // The count is known before any picture is decoded.
     if (names.size() > std::size_t(MaxSpriteCount))
@@ -404,10 +405,10 @@ TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::s
 
     TS16Builder builder(options.Is555);
     if (sheet) {
-        const TRgbaFrame picture = ReadSheetPicture(spec, inputs[0]);
-        for (std::size_t i = 0; i < spec.Cells.size(); ++i) {
-            builder.CheckRoom(spec.Cells[i].Width, spec.Cells[i].Height, names[i]);
-            builder.Add(CutFrame(picture, spec.Cells[i]), names[i]);
+        const TRgbaFrame picture = ReadSheetPicture(description, inputs[0]);
+        for (std::size_t i = 0; i < description.Cells.size(); ++i) {
+            builder.CheckRoom(description.Cells[i].Width, description.Cells[i].Height, names[i]);
+            builder.Add(CutFrame(picture, description.Cells[i]), names[i]);
         }
     } else
         for (const std::string& path : frames)

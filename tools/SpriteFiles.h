@@ -26,16 +26,16 @@ TRgbaFrame ReadFrame(const std::string& path, const std::function<void(int, int)
 // with "frame": {"x", "y", "w", "h"} and optionally "index"; "meta": {"image",
 // "size"}. Cells come in index order; the index is "index", else the number of a key
 // ("3.png"), else the place in the list.
-struct TSheetSpec {
+struct TSheetDescription {
     std::string Picture; // meta.image beside the JSON, else the JSON's name with .png
     std::vector<TSheetCell> Cells;
     std::vector<std::string> Names;
     std::optional<std::pair<int, int>> Size; // meta.size
 };
-TSheetSpec ReadSheetSpec(const std::string& jsonPath);
-// The picture of spec, after checking that it has the size the JSON gives and that
+TSheetDescription ReadSheetDescription(const std::string& jsonPath);
+// The picture of description, after checking that it has the size the JSON gives and that
 // every cell lies on it.
-TRgbaFrame ReadSheetPicture(const TSheetSpec& spec, const std::string& jsonPath);
+TRgbaFrame ReadSheetPicture(const TSheetDescription& description, const std::string& jsonPath);
 // One cell of a sheet read by ReadSheetPicture. Cells may overlap and a JSON may list
 // many, so they are cut one at a time, each after the S16 file has room for it.
 TRgbaFrame CutFrame(const TRgbaFrame& sheet, const TSheetCell& cell);
