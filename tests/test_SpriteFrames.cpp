@@ -4,6 +4,7 @@
 
 #include "partset/Parts.h"
 #include "platform/Exception.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@
 #include <random>
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no error)";
-}
 
 // Each channel of a colour 0xRRGGBB.
 int Channel(std::uint32_t colour, int shift)

@@ -238,6 +238,24 @@ struct TErrorCase {
     std::vector<const char*> Messages; // each must appear on standard error
 };
 
+namespace {
+
+// Runs each case: its status, its messages on standard error, and notWritten (or,
+// when empty, the case's last argument) not there afterwards.
+void ExpectRefused(const std::vector<TErrorCase>& cases, const QString& notWritten = {})
+{
+    for (const TErrorCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRun run = RunTool(c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        for (const char* message : c.Messages)
+            EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
+        EXPECT_FALSE(std::filesystem::exists((notWritten.isEmpty() ? c.Arguments.last() : notWritten).toStdString()));
+    }
+}
+
+} // namespace
+
 TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
 {
     const QString out = QString::fromStdString(Out.File("never.bmp"));
@@ -336,14 +354,7 @@ TEST_F(AttTool, WrongArgumentsAndFailedLoadsWriteNothing)
          1,
          {"Cannot read the picture"}},
     };
-    for (const TErrorCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const TRun run = RunTool(c.Arguments);
-        EXPECT_EQ(run.Status, c.Status) << run.Err;
-        for (const char* message : c.Messages)
-            EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
-        EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
-    }
+    ExpectRefused(cases, out);
 }
 
 } // namespace
@@ -957,14 +968,7 @@ TEST_F(AttToolAnimate, BadInputsWriteNothing)
              1,
              {"Cannot write"}},
         };
-        for (const TErrorCase& c : cases) {
-            SCOPED_TRACE(c.Name);
-            const TRun run = RunTool(c.Arguments);
-            EXPECT_EQ(run.Status, c.Status) << run.Err;
-            for (const char* message : c.Messages)
-                EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
-            EXPECT_FALSE(std::filesystem::exists(out.toStdString()));
-        }
+        ExpectRefused(cases, out);
     }
     const std::vector<TErrorCase> cases{
         {"another kind of file", Animate({"--poses", Walk(), "-o", Path("never.bmp")}), 2, {"-o must name a .png"}},
@@ -973,14 +977,7 @@ TEST_F(AttToolAnimate, BadInputsWriteNothing)
          1,
          {"larger than a strip may be"}},
     };
-    for (const TErrorCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const TRun run = RunTool(c.Arguments);
-        EXPECT_EQ(run.Status, c.Status) << run.Err;
-        for (const char* message : c.Messages)
-            EXPECT_NE(run.Err.find(message), std::string::npos) << message << "\nin:\n" << run.Err;
-        EXPECT_FALSE(std::filesystem::exists(c.Arguments.last().toStdString()));
-    }
+    ExpectRefused(cases);
 }
 
 namespace {

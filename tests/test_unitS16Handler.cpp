@@ -1,22 +1,13 @@
 #include "sprites/unitS16Handler.h"
 
 #include "sprites/S16Writer.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no error)";
-}
 
 TS16File Load(const TTempDir& dir, const TS16FileLayout& layout)
 {
