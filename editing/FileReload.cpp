@@ -61,7 +61,12 @@ TFileChange SpriteChanged(TEditSession& session, int part, const std::string& pa
                             " bytes)");
         file.SetFormat(false);
         // The sprite file object stays; the pictures keep pointing at it.
-        *session.Manager.SpriteFiles[static_cast<std::size_t>(part)] = std::move(file);
+        TS16File& sprites = *session.Manager.SpriteFiles[static_cast<std::size_t>(part)];
+        const TS16File before = std::move(sprites);
+        sprites = std::move(file);
+        change.Moved = DrawingsMoved(before, sprites, part);
+        if (!change.Moved)
+            change.Redrawn = DrawingsChanged(session.Manager, before, sprites, part);
     } catch (const Exception& e) {
         change.Kind = TFileChangeKind::Failed;
         change.Message = "Not reloaded, " + path + ": " + e.Message;

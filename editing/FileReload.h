@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/EditSession.h"
+#include "editing/Suggestions.h"
 
 #include <string>
 #include <vector>
@@ -38,12 +39,19 @@ struct TFileChange {
     std::string Informative;
     TBodyPoints Body{};
     TPartSlots Slots{};
+    // For SpriteReloaded: when the part's drawings only moved, how far; when
+    // they changed otherwise, the points carried to them. Either is asked
+    // about before the points change.
+    std::optional<TDrawingsMoved> Moved;
+    std::optional<TDrawingsChanged> Redrawn;
 };
 
 // The set's files worth watching: the 28 the tables and sprites came from.
 std::vector<std::string> SetFiles(const TEditSession& session);
 
 // The file at path changed, was replaced or vanished: applies the rules for it.
+// A sprite file read again replaces the part's sprites; its points stay until
+// the answer to Moved's or Redrawn's question.
 TFileChange FileChanged(TEditSession& session, const std::string& path);
 // The answers to AskFirst: the file's points take the place of the part's
 // own (one step, as a reload without a question), or the part keeps its own

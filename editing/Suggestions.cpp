@@ -142,3 +142,55 @@ std::optional<std::string> FollowMovedDrawings(TEditSession& session, const TDra
     return Record(session, changes,
                   "Moved " + std::string(PartNames[std::size_t(moved.Part)]) + " points with their drawings");
 }
+
+std::optional<TDrawingsChanged> DrawingsChanged(const TAttManager& manager, const TS16File& before,
+                                                const TS16File& after, int part)
+{
+    TDrawingsChanged changed;
+    changed.Part = part;
+    bool differs = false;
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const int index = ArtSpriteIndex(part, slot);
+        if (index >= before.Count() || index >= after.Count())
+            return std::nullopt;
+        const TSlotPoints points = SlotPoints(manager, part, slot);
+        const TSlotSuggestion carried =
+            CarryToSprite(TSpriteArt(before.GetSprite(index)), TSpriteArt(after.GetSprite(index)), part, points, slot);
+        differs = differs || carried.Points != points;
+        if (carried.Confidence < changed.WeakestConfidence) {
+            changed.WeakestConfidence = carried.Confidence;
+            changed.WeakestSlot = slot;
+        }
+        changed.Points[std::size_t(slot)] = carried.Points;
+    }
+    if (!differs)
+        return std::nullopt;
+    // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
+    // std::string once inlined.
+    const std::string percent = std::to_string(int(changed.WeakestConfidence * 100));
+    changed.Question = "The ";
+    changed.Question += PartNames[std::size_t(part)];
+    changed.Question += " drawings changed. Carry its points to the new drawings?";
+    if (changed.WeakestConfidence >= LowConfidence) {
+        changed.Informative = "The drawings fit ";
+        changed.Informative += percent;
+        changed.Informative += " % or better in every slot.";
+    } else {
+        changed.Informative = "Look at slot ";
+        changed.Informative += std::to_string(changed.WeakestSlot);
+        changed.Informative += " afterwards: its drawings fit ";
+        changed.Informative += percent;
+        changed.Informative += " %.";
+    }
+    changed.Informative += " Yes moves the points as one step that undo takes back; No keeps them where they are.";
+    return changed;
+}
+
+std::optional<std::string> CarryToNewDrawings(TEditSession& session, const TDrawingsChanged& changed)
+{
+    std::vector<TPointChange> changes;
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        Put(session, changed.Part, slot, changed.Points[std::size_t(slot)], changes);
+    return Record(session, changes,
+                  "Carried " + std::string(PartNames[std::size_t(changed.Part)]) + " points to its new drawings");
+}

@@ -51,3 +51,25 @@ std::optional<TDrawingsMoved> DrawingsMoved(const TS16File& before, const TS16Fi
 // Moves the part's points by the moves as one step ("Moved Left Thigh points
 // with their drawings") and returns its name; nothing when none changed.
 std::optional<std::string> FollowMovedDrawings(TEditSession& session, const TDrawingsMoved& moved);
+
+// A part whose drawings changed in more than their place (a sprite file painted
+// again, another life stage's size): its points carried from the old drawings
+// to the new ones, and the question to ask before they are taken.
+struct TDrawingsChanged {
+    int Part = 0;
+    std::array<TSlotPoints, PoseSlotCount> Points{};
+    // The slot whose fit is the least sure, and its confidence.
+    int WeakestSlot = 0;
+    double WeakestConfidence = 1;
+    // "The Left Thigh drawings changed. Carry its points to the new drawings?"
+    std::string Question;
+    // How sure the fits are: "The drawings fit 96 % or better in every slot."
+    std::string Informative;
+};
+// Nothing when the carried points are the points the part has (the drawings
+// changed only in their colours, say), or a file lacks the part's sprites.
+std::optional<TDrawingsChanged> DrawingsChanged(const TAttManager& manager, const TS16File& before,
+                                                const TS16File& after, int part);
+// Puts the carried points in as one step ("Carried Left Thigh points to its new
+// drawings") and returns its name; nothing when none changed.
+std::optional<std::string> CarryToNewDrawings(TEditSession& session, const TDrawingsChanged& changed);

@@ -153,3 +153,33 @@ TEST_F(SuggestionsTest, PointsFollowDrawingsThatOnlyMoved)
     EXPECT_EQ(uneven->Moves[4], (TAttPoint{1, 5}));
     EXPECT_EQ(uneven->Question, "The Left Thigh drawings moved, each slot its own way. Move its points with them?");
 }
+
+TEST_F(SuggestionsTest, PointsAreCarriedToRedrawnDrawingsAsOneStep)
+{
+    // The thigh's sprites painted again at the next life stage's size: the
+    // points carried from this stage's truth land near that stage's.
+    const TDemoPartSet next = DrawDemoPartSet(4, 4, 'j');
+    S.Manager.PartPoints[LeftThigh] = Truth.PartPoints[LeftThigh];
+    S.History.Reset(S.Manager.BodyPoints, S.Manager.PartPoints);
+    const TS16File& before = *S.Manager.SpriteFiles[LeftThigh];
+    EXPECT_FALSE(DrawingsChanged(S.Manager, before, before, LeftThigh)) << "the same drawings carry nothing";
+
+    const std::unique_ptr<TS16File> after = FileOf(next.Sprites[LeftThigh]);
+    const std::optional<TDrawingsChanged> changed = DrawingsChanged(S.Manager, before, *after, LeftThigh);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Question, "The Left Thigh drawings changed. Carry its points to the new drawings?");
+    EXPECT_NE(changed->Informative.find(" %"), std::string::npos) << changed->Informative;
+    EXPECT_EQ(S.Manager.PartPoints[LeftThigh], Truth.PartPoints[LeftThigh]) << "nothing changes before the answer";
+
+    EXPECT_EQ(CarryToNewDrawings(S, *changed), "Carried Left Thigh points to its new drawings");
+    EXPECT_EQ(S.History.UndoCount(), 1u);
+    for (int slot = 0; slot < 8; ++slot)
+        for (int link = 0; link < 2; ++link) {
+            const TAttPoint got = S.Manager.PartPoints[LeftThigh][slot][link];
+            const TAttPoint want = next.PartPoints[LeftThigh][slot][link];
+            EXPECT_LE(std::max(std::abs(got.X - want.X), std::abs(got.Y - want.Y)), 1)
+                << "slot " << slot << " link " << link;
+        }
+    S.Undo();
+    EXPECT_EQ(S.Manager.PartPoints[LeftThigh], Truth.PartPoints[LeftThigh]);
+}

@@ -934,10 +934,26 @@ TEST(EditSessionFiles, FilesChangedOnDiskAreReadAgainByTheRules)
     const TPartPoints edited = s.Manager.PartPoints;
     const std::size_t steps = s.History.UndoCount();
     WriteS16(thighS16, TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(9, 5, 0x1234))));
-    EXPECT_EQ(FileChanged(s, thighS16).Kind, TFileChangeKind::SpriteReloaded);
+    change = FileChanged(s, thighS16);
+    EXPECT_EQ(change.Kind, TFileChangeKind::SpriteReloaded);
     EXPECT_EQ(s.Manager.SpriteFiles[LeftThigh]->GetSprite(3).Width, 9);
     EXPECT_EQ(s.Manager.PartPoints, edited);
     EXPECT_EQ(s.History.UndoCount(), steps);
+    EXPECT_FALSE(change.Moved);
+    // The same drawings moved on a larger canvas: the points may follow, when
+    // asked; nothing moves before.
+    TS16FileLayout shifted(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(12, 9, 0)));
+    for (TS16SpriteLayout& sprite : shifted.Sprites)
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9; ++x)
+                sprite.Pixels[std::size_t(y + 4) * 12 + x + 3] = 0x1234;
+    WriteS16(thighS16, shifted);
+    change = FileChanged(s, thighS16);
+    EXPECT_EQ(change.Kind, TFileChangeKind::SpriteReloaded);
+    ASSERT_TRUE(change.Moved);
+    EXPECT_EQ(change.Moved->Question, "The Left Thigh drawings moved by 3, 4. Move its points with them?");
+    EXPECT_FALSE(change.Redrawn);
+    EXPECT_EQ(s.Manager.PartPoints, edited);
     // A sprite file the part cannot use changes nothing and says why.
     WriteS16(thighS16, TS16FileLayout(1, std::vector<TS16SpriteLayout>(3, FlatSprite(2, 2, 0x1234))));
     change = FileChanged(s, thighS16);
