@@ -380,7 +380,7 @@ TEST(PartPicture, TheMarksAtEveryMagnificationAndTheBodysInitialsFromEight)
         SCOPED_TRACE("magnification " + std::to_string(m));
         TBitmap plain, marked;
         part.Draw(edit.m, m, FilterTable[5], plain);
-        part.Draw(edit.m, m, FilterTable[5], marked, {at[RightLegLink], at[HeadLink]});
+        part.Draw(edit.m, m, FilterTable[5], marked, {at[RightLegLink], at[HeadLink], {}});
         // The ring round the double click's point, the square round the keys'
         // point: each of its colour near its own cross only.
         auto near = [&](const TBitmap& picture, TAttPoint p, std::uint32_t colour) {
@@ -426,6 +426,43 @@ TEST(PartPicture, TheMarksAtEveryMagnificationAndTheBodysInitialsFromEight)
         for (int x = 0; x < shin.Width(); ++x)
             cyan += shin.GetPixel(x, y) == 0xFFFF00u;
     EXPECT_EQ(cyan, 0);
+}
+
+TEST(PartPicture, SuggestedPointsAreHollowCrossesInTheirCrossesColours)
+{
+    TPartUnderEdit edit(LeftShin);
+    auto& sprite = *edit.m.SpriteFiles[LeftShin]->Sprites[edit.m.SpriteIndex[LeftShin]];
+    sprite.SetWidth(30);
+    sprite.SetHeight(30);
+    sprite.Pixels.assign(900, 0x1234);
+    const std::vector<TAttPoint> suggested{{8, 8}, {20, 21}};
+    const std::vector<TCross> crosses = SuggestedCrosses(LeftShin, suggested);
+    ASSERT_EQ(crosses.size(), 2u);
+    EXPECT_EQ(crosses[0].Colour, Magenta);
+    EXPECT_EQ(crosses[1].Colour, Yellow);
+    EXPECT_EQ(SuggestedCrosses(Body, {{1, 1}, {2, 2}})[1].Colour, Cyan);
+    TPartPicture part;
+    for (const int m : PartMagnifications) {
+        SCOPED_TRACE("magnification " + std::to_string(m));
+        TBitmap plain, marked;
+        part.Draw(edit.m, m, FilterTable[5], plain);
+        TPartMarks marks;
+        marks.Suggested = crosses;
+        part.Draw(edit.m, m, FilterTable[5], marked, marks);
+        for (const TCross& cross : crosses) {
+            const int cx = cross.At.X * m, cy = cross.At.Y * m;
+            // Hollow: the blocks a cross would fill keep the sprite, the
+            // outline just beyond the arm's end has the cross's colour.
+            EXPECT_EQ(marked.GetPixel(cx, cy), plain.GetPixel(cx, cy));
+            EXPECT_EQ(marked.GetPixel(cx + 2 * m, cy), plain.GetPixel(cx + 2 * m, cy));
+            EXPECT_EQ(marked.GetPixel(cx + 3 * m, cy), cross.Colour);
+            EXPECT_EQ(marked.GetPixel(cx, cy - 2 * m - 1), cross.Colour);
+            EXPECT_EQ(marked.GetPixel(cx - 2 * m - 1, cy + m - 1), cross.Colour);
+            // Beside the arms, inside the cross's square, the sprite shows.
+            EXPECT_EQ(marked.GetPixel(cx - 2 * m + 1, cy - 2 * m + 1), plain.GetPixel(cx - 2 * m + 1, cy - 2 * m + 1));
+        }
+        EXPECT_EQ(marked.GetPixel(14 * m, 2 * m), plain.GetPixel(14 * m, 2 * m)) << "away from the marks";
+    }
 }
 
 TEST(SlotSheet, LabelsGiveALimbsLengthAgainstItsCounterpartsAndMarkWhatDiffers)

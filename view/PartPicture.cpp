@@ -85,6 +85,8 @@ void TPartPicture::Draw(const TAttManager& manager, int magnification, const TFi
         FResampler.Resample(FSprite, picture, filter.Kernel, filter.Support);
     else
         Replicate(pixels, magnification >= GridMagnification, picture);
+    for (const TCross& cross : marks.Suggested)
+        DrawHollowCross(picture, cross, pixels);
     if (marks.Keys)
         DrawSquare(picture, *marks.Keys, pixels);
     if (marks.Place)
@@ -126,6 +128,42 @@ void TPartPicture::DrawSquare(TBitmap& picture, TAttPoint at, int magnification)
             if (edge)
                 picture.SetPixel(static_cast<int>(x), static_cast<int>(y), KeysMarkColour);
         }
+}
+
+void TPartPicture::DrawHollowCross(TBitmap& picture, const TCross& cross, int magnification)
+{
+    // The outline just outside the blocks a cross at the point would fill, so
+    // the sprite and any real cross under it stay visible inside; thicker on
+    // large blocks, where one pixel is easily lost.
+    const std::int64_t m = magnification, t = m >= 6 ? 2 : 1;
+    const std::int64_t x = cross.At.X, y = cross.At.Y;
+    struct TBox {
+        std::int64_t Left, Top, Right, Bottom; // right and bottom exclusive
+        bool Holds(std::int64_t px, std::int64_t py, std::int64_t grow) const
+        {
+            return px >= Left - grow && px < Right + grow && py >= Top - grow && py < Bottom + grow;
+        }
+    };
+    const TBox across{(x - 2) * m, y * m, (x + 3) * m, (y + 1) * m};
+    const TBox down{x * m, (y - 2) * m, (x + 1) * m, (y + 3) * m};
+    const std::int64_t left = std::max<std::int64_t>(0, across.Left - t);
+    const std::int64_t right = std::min<std::int64_t>(picture.Width(), across.Right + t);
+    const std::int64_t top = std::max<std::int64_t>(0, down.Top - t);
+    const std::int64_t bottom = std::min<std::int64_t>(picture.Height(), down.Bottom + t);
+    for (std::int64_t py = top; py < bottom; ++py)
+        for (std::int64_t px = left; px < right; ++px) {
+            const bool inside = across.Holds(px, py, 0) || down.Holds(px, py, 0);
+            if (!inside && (across.Holds(px, py, t) || down.Holds(px, py, t)))
+                picture.SetPixel(static_cast<int>(px), static_cast<int>(py), cross.Colour);
+        }
+}
+
+std::vector<TCross> SuggestedCrosses(int part, const std::vector<TAttPoint>& points)
+{
+    std::vector<TCross> crosses;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        crosses.push_back({points[i], part == Body ? BodyCrossColour : i == 0 ? RootCrossColour : NextCrossColour});
+    return crosses;
 }
 
 void TPartPicture::DrawInitials(const TAttManager& manager, TBitmap& picture, int magnification, int textScale)

@@ -50,7 +50,14 @@ inline constexpr std::uint32_t KeysMarkColour = 0x00FF00;
 struct TPartMarks {
     std::optional<TAttPoint> Place;
     std::optional<TAttPoint> Keys;
+    // Points suggested from the drawings, not yet taken: drawn hollow, in the
+    // colours of the crosses they would become.
+    std::vector<TCross> Suggested;
 };
+
+// The hollow marks of suggested points of part, in its crosses' colours (for
+// the body in table order, for any other part root link then next link).
+std::vector<TCross> SuggestedCrosses(int part, const std::vector<TAttPoint>& points);
 
 // The part under edit alone, as the attachment page shows it: the sprite Compose
 // last used for it, every pixel opaque, with its crosses, magnified.
@@ -61,7 +68,8 @@ class TPartPicture {
     // (filter unused) with the crosses as blocks and, from GridMagnification up,
     // the grid. A size over the scaled-picture budget raises Exception before
     // picture changes; so does a magnification this picture does not draw.
-    // At every magnification the marks are drawn around their crosses. From
+    // At every magnification the marks are drawn around their crosses, and the
+    // suggested points as hollow crosses over the picture. From
     // InitialsMagnification the body's crosses get their initials.
     // On a screen of ratio device pixels to a logical one, each sprite pixel
     // takes PartPixels(magnification, ratio) picture pixels, the initials grow
@@ -73,6 +81,7 @@ class TPartPicture {
     void Replicate(int pixels, bool grid, TBitmap& picture);
     static void DrawRing(TBitmap& picture, TAttPoint at, int magnification);
     static void DrawSquare(TBitmap& picture, TAttPoint at, int magnification);
+    static void DrawHollowCross(TBitmap& picture, const TCross& cross, int magnification);
     static void DrawInitials(const TAttManager& manager, TBitmap& picture, int pixels, int textScale);
 
     // The sprite with its crosses at its own size, and the resampler's lists;
