@@ -89,7 +89,19 @@ void TAttEditWindow::LayOutSheet()
 
 std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels() const
 {
-    return SlotSheetLabels(AttManager->PartPoints, AttManager->CurrentPart);
+    std::array<TSheetLabel, PoseSlotCount> labels = SlotSheetLabels(AttManager->PartPoints, AttManager->CurrentPart);
+    // A slot whose points do not agree with its drawings says so under its
+    // label, marked.
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const std::string warning = SheetArtWarning(*AttManager, AttManager->CurrentPart, slot);
+        if (warning.empty())
+            continue;
+        TSheetLabel& label = labels[static_cast<std::size_t>(slot)];
+        label.Text += '\n';
+        label.Text += warning;
+        label.Marked = true;
+    }
+    return labels;
 }
 
 void TAttEditWindow::DrawSheet()
@@ -198,6 +210,14 @@ bool TAttEditWindow::SlotKeyDown(int Key, Qt::KeyboardModifiers Shift)
     }
     if (control || (Shift & Qt::AltModifier))
         return false;
+    switch (Key) {
+    case Qt::Key_S: ShowSuggestion(); return true;
+    case Qt::Key_F: FillOtherSlotsFromCurrent(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return AcceptShownSuggestion();
+    case Qt::Key_Escape: return DropSuggestion();
+    default: break;
+    }
     if (Key == Qt::Key_PageDown || Key == Qt::Key_PageUp) {
         ChooseSlot(SteppedSlot(Session->CurrentSlot(), Key == Qt::Key_PageDown ? 1 : -1));
         return true;

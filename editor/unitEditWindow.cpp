@@ -501,6 +501,7 @@ void TAttEditWindow::DrawPartPicture()
         marks.Place = PointAt(m.BodyPoints, m.PartPoints, *points.Place);
     if (points.Keys)
         marks.Keys = PointAt(m.BodyPoints, m.PartPoints, *points.Keys);
+    marks.Suggested = SuggestionMarks();
     FPartPicture.Draw(m, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture(), marks,
                       PixelRatio());
     PartImage->Changed();
@@ -642,6 +643,8 @@ void TAttEditWindow::UpdateStatusLine()
     QString text = PartImage->Picture().Width() == 0
                        ? QString()
                        : QString::fromStdString(Editing().StatusText(FMousePixel, PartMagnification));
+    if (const QString suggestion = SuggestionStatus(); !suggestion.isEmpty())
+        text += (text.isEmpty() ? "" : "    ") + suggestion;
     if (!FStatusNote.isEmpty())
         text += (text.isEmpty() ? "" : "    ") + FStatusNote;
     StatusLine->setText(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "art/Suggest.h"
 #include "editing/EditSession.h"
 #include "editing/StartUp.h"
 #include "qtplatform/DialogService.h"
@@ -39,6 +40,7 @@ class TTimer;
 class TImpureDisplay;
 class TSetWatcher;
 class TQuibWindow;
+struct TFileChange;
 
 // The main window: four pages to choose, view, pose and edit a part set, over the
 // one attachment manager it owns.
@@ -265,6 +267,22 @@ class TAttEditWindow : public QWidget {
     // The cells composed by the last DrawSheet.
     int SheetCellsComposed = 0;
 
+    // Points suggested from the drawings (SuggestedPoints.cpp). S or "Suggest"
+    // shows the current slot's as hollow marks, or hides them; Enter takes
+    // them as one step, Esc drops them; F fills every other slot of the part
+    // from the current one as one step.
+    QPushButton* SuggestButton = nullptr;
+    void ShowSuggestion();
+    // False when no suggestion was shown.
+    bool AcceptShownSuggestion();
+    bool DropSuggestion();
+    void FillOtherSlotsFromCurrent();
+    // The suggestion on show, while it is still for the current slot of the
+    // part under edit and its points still come from the slot's points.
+    const TSlotSuggestion* ShownSuggestion();
+    // What the status line says of it: where from and how sure.
+    QString SuggestionStatus();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -301,6 +319,9 @@ class TAttEditWindow : public QWidget {
     // the points here have unsaved changes.
     void WatchSetFiles();
     void SetFileChanged(const std::string& path);
+    // Sprites read again whose drawings moved or changed: asks whether the
+    // part's points follow them, as one step.
+    void AskPointsFollowDrawings(const TFileChange& change);
     // Looks at the changes the watcher has noticed but not yet reported, now:
     // before a save writes over the files.
     void DeliverPendingFileChanges();
@@ -343,6 +364,12 @@ class TAttEditWindow : public QWidget {
     // Set by a mouse release on a radio button of the attachment page, cleared
     // by a key press there: whether its click gives the part picture the keys.
     bool FRadioMouseRelease = false;
+    // The suggestion shown, the part it is for and the points it was carried
+    // from.
+    std::optional<TSlotSuggestion> FSuggestion;
+    int FSuggestionPart = 0;
+    TSlotPoints FSuggestionSource;
+    std::vector<TCross> SuggestionMarks();
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
 };

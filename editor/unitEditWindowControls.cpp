@@ -126,7 +126,7 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
         PoseLists[static_cast<std::size_t>(part)]->setToolTip(PartNames[static_cast<std::size_t>(part)]);
     for (QWidget* control : std::initializer_list<QWidget*>{
              Pages, CloseButton, StatusLine, ScrollBox1, Direction, GroupBox1, Label18, PoseString, SaveButton,
-             ScrollBox2, Label19, CurrentPart, ActsOn, Panel2, ScrollBox3, PointSelector})
+             ScrollBox2, Label19, CurrentPart, ActsOn, Panel2, SuggestButton, ScrollBox3, PointSelector})
         FDesign.emplace_back(control, control->geometry());
     OpenSheet->installEventFilter(this);
     BuildSheet();
@@ -415,6 +415,13 @@ void TAttEditWindow::BuildEditorPage()
     PointSelector =
         Named(new TRadioGroup(EditorPage, "PointSelector", pointItems, 2), "PointSelector", 248, 200, 209, 121);
     PointSelector->SetItemIndex(0);
+
+    // Under the arrow pad, in room the page leaves free.
+    SuggestButton = Named(new QPushButton("Suggest", EditorPage), "SuggestButton", 168, 308, 62, 23);
+    SuggestButton->setToolTip("Shows the points the drawings suggest for this slot as hollow crosses (S); Enter "
+                              "takes them, Esc drops them. F fills every other slot of the part from this one.");
+    // The keys stay with the part picture, so that Enter takes what it shows.
+    SuggestButton->setFocusPolicy(Qt::NoFocus);
 }
 
 void TAttEditWindow::FitPartHolder()
@@ -438,6 +445,10 @@ void TAttEditWindow::WireEvents()
     connect(CloseButton, &QPushButton::clicked, this, Guarded([this] { CloseButtonClick(CloseButton); }));
     connect(Load, &QPushButton::clicked, this, Guarded([this] { LoadClick(Load); }));
     connect(Save, &QPushButton::clicked, this, Guarded([this] { SaveClick(Save); }));
+    connect(SuggestButton, &QPushButton::clicked, this, Guarded([this] {
+                PartImage->setFocus();
+                ShowSuggestion();
+            }));
 
     DisplayParts->OnClickCheck = [this] { PlotWibbet(DisplayParts); };
     Emotion->OnChange = [this] { PlotWibbet(Emotion); };

@@ -6,6 +6,19 @@
 
 #include <QApplication>
 
+namespace {
+
+// How far the drawings moved: " by 3, -2" when every slot moved alike.
+QString MoveText(const TDrawingsMoved& moved)
+{
+    for (const TAttPoint& move : moved.Moves)
+        if (!(move == moved.Moves[0]))
+            return ", each slot its own way";
+    return " by " + QString::number(moved.Moves[0].X) + ", " + QString::number(moved.Moves[0].Y);
+}
+
+} // namespace
+
 void TAttEditWindow::WatchSetFiles()
 {
     if (!FSetWatcher) {
@@ -56,5 +69,25 @@ void TAttEditWindow::SetFileChanged(const std::string& path)
     // A new sprite: the slot sheet's cells compose again.
     if (change.Kind == TFileChangeKind::SpriteReloaded)
         FSlotSheet.Invalidate();
+    PlotWibbet(this);
+    if (change.Moved || change.Redrawn)
+        AskPointsFollowDrawings(change);
+}
+
+void TAttEditWindow::AskPointsFollowDrawings(const TFileChange& change)
+{
+    // The new drawings are on show behind the question, with the points where
+    // they were.
+    const std::string& question = change.Moved ? change.Moved->Question : change.Redrawn->Question;
+    const std::string informative =
+        change.Moved ? "Yes moves the points as one step that undo takes back; No keeps them where they are."
+                     : change.Redrawn->Informative;
+    if (MessageDlg({question, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo,
+                    mrYes, informative}) != mrYes)
+        return;
+    const std::optional<std::string> step =
+        change.Moved ? FollowMovedDrawings(Editing(), *change.Moved) : CarryToNewDrawings(Editing(), *change.Redrawn);
+    if (step)
+        ShowNote(QString::fromStdString(*step) + (change.Moved ? MoveText(*change.Moved) : QString()));
     PlotWibbet(this);
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,14 +70,18 @@ TEST_F(EditorFiles, AChangedSpriteIsRedrawnAndThePointsAndStepsStay)
     const TBodyPoints body = M().BodyPoints;
     const TPartPoints parts = M().PartPoints;
     ASSERT_EQ(W->PartImage->Picture().Width(), 2 * LimbWidth);
-    // The artist saves the thigh wider, from a paint program.
+    // The artist saves the thigh wider, from a paint program. The window offers
+    // to carry the points to the new drawings; No keeps them.
+    Answers.push_back(mrNo);
     WriteS16(ThighSprite, TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(7, 6, 0x07E0))));
     ASSERT_TRUE(StatusShows("Reloaded " + ThighSprite));
     EXPECT_EQ(W->PartImage->Picture().Width(), 2 * 7);
     EXPECT_EQ(M().BodyPoints, body);
     EXPECT_EQ(M().PartPoints, parts);
     EXPECT_EQ(W->Session->History.UndoCount(), 1u);
-    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"Glimmora2 Attachment Editor|The Left Thigh drawings changed. Carry its "
+                                       "points to the new drawings?"});
 
     // Gone: said in the status line, nothing lost.
     std::filesystem::remove(ThighSprite);
@@ -202,9 +207,16 @@ TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSav
     // Nothing was read while the question was open.
     EXPECT_EQ(widthWhileOpen, LimbWidth);
     EXPECT_NE(thighWhileOpen, SlotsOf(7));
-    ASSERT_EQ(Messages.size(), 2u);
-    EXPECT_EQ(Messages[1].Text, "The file of the Left Thigh points has changed on the disk:\n" + Thigh +
-                                    "\nReload the Left Thigh points from it?");
+    // The overwrite question, then, in the order the watcher saw the files,
+    // the reload question and the offer to carry the points to the new sprite.
+    std::vector<std::string> asked;
+    for (const TMessageRequest& m : Messages)
+        asked.push_back(m.Text);
+    ASSERT_EQ(asked.size(), 3u);
+    std::sort(asked.begin() + 1, asked.end());
+    EXPECT_EQ(asked[1], "The Left Thigh drawings changed. Carry its points to the new drawings?");
+    EXPECT_EQ(asked[2], "The file of the Left Thigh points has changed on the disk:\n" + Thigh +
+                            "\nReload the Left Thigh points from it?");
     // The file's points came in before the save, which wrote them.
     EXPECT_EQ(M().PartPoints[LeftThigh], SlotsOf(7));
     EXPECT_EQ(ReadFileBytes(Thigh), BuildPartAtt(SlotsOf(7)));
@@ -344,6 +356,7 @@ TEST_F(EditorFiles, ASpriteFileImportedByAttToolReachesTheRunningEditor)
     frame.setPixel(0, 0, qRgba(0, 0, 0, 0));
     for (int slot = 0; slot < PoseSlotCount; ++slot)
         ASSERT_TRUE(frame.save(QString::fromStdString(painted.File(std::to_string(slot) + ".png"))));
+    Answers.push_back(mrNo); // to the offer to carry the points to the new drawings
     QProcess tool;
     tool.start(ATT_TOOL_PATH, {"sprites", "import", QString::fromStdString(painted.Path()), "-o",
                                QString::fromStdString(ThighSprite)});
@@ -356,5 +369,7 @@ TEST_F(EditorFiles, ASpriteFileImportedByAttToolReachesTheRunningEditor)
     EXPECT_EQ(sprite.Height, 9);
     EXPECT_EQ(sprite.Pixels[0], 0) << "transparent";
     EXPECT_EQ(sprite.Pixels[1], 0xF800) << "the painted red";
-    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"Glimmora2 Attachment Editor|The Left Thigh drawings changed. Carry its "
+                                       "points to the new drawings?"});
 }

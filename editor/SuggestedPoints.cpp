@@ -1,0 +1,127 @@
+// Points suggested from the drawings on the attachment page: the current
+// slot's shown as hollow marks until Enter takes them, every other slot filled
+// from the current one, and the art warnings of the slot sheet.
+#include "editor/unitEditWindow.h"
+
+#include "editing/Suggestions.h"
+#include "qtplatform/Controls.h"
+#include "qtplatform/DialogService.h"
+
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+QString Percent(double confidence)
+{
+    return QString::number(static_cast<int>(std::floor(confidence * 100))) + " %";
+}
+
+} // namespace
+
+const TSlotSuggestion* TAttEditWindow::ShownSuggestion()
+{
+    // A suggestion belongs to the slot it was made for and to the points it was
+    // carried from: once either changes it is gone, not merely out of date.
+    if (FSuggestion &&
+        (FSuggestionPart != AttManager->CurrentPart || FSuggestion->Slot != Session->CurrentSlot() ||
+         SlotPoints(*AttManager, FSuggestionPart, FSuggestion->FromSlot) != FSuggestionSource))
+        FSuggestion.reset();
+    return FSuggestion ? &*FSuggestion : nullptr;
+}
+
+void TAttEditWindow::ShowSuggestion()
+{
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    // Asked again, the marks go: the key and the button show and hide them.
+    if (ShownSuggestion()) {
+        FSuggestion.reset();
+        RedrawRing();
+        UpdateStatusLine();
+        return;
+    }
+    SetScreenCursor(crHourGlass);
+    std::optional<TSlotSuggestion> suggestion;
+    try {
+        suggestion = SuggestCurrentSlot(Editing());
+    } catch (...) {
+        SetScreenCursor(crDefault);
+        throw;
+    }
+    SetScreenCursor(crDefault);
+    if (!suggestion) {
+        ShowNote("No suggestion: the " + QString(PartNames[AttManager->CurrentPart]) + " has no drawings to fit");
+        return;
+    }
+    FSuggestionPart = AttManager->CurrentPart;
+    FSuggestionSource = SlotPoints(*AttManager, FSuggestionPart, suggestion->FromSlot);
+    FSuggestion = std::move(suggestion);
+    RedrawRing();
+    UpdateStatusLine();
+}
+
+QString TAttEditWindow::SuggestionStatus()
+{
+    const TSlotSuggestion* shown = ShownSuggestion();
+    if (!shown)
+        return {};
+    QString text = "Suggested from slot " + QString::number(shown->FromSlot) + ", " + Percent(shown->Confidence) +
+                   " sure: Enter takes it, Esc drops it";
+    if (shown->Confidence < LowConfidence)
+        text += " (a weak fit: look before taking it)";
+    return text;
+}
+
+bool TAttEditWindow::AcceptShownSuggestion()
+{
+    const TSlotSuggestion* shown = ShownSuggestion();
+    if (!shown)
+        return false;
+    const TSlotSuggestion suggestion = *shown;
+    FSuggestion.reset();
+    const std::optional<std::string> step = AcceptSuggestion(Editing(), suggestion);
+    ShowNote(step ? QString::fromStdString(*step) : "The suggested points are the points there already");
+    PlotWibbet(this);
+    return true;
+}
+
+bool TAttEditWindow::DropSuggestion()
+{
+    if (!ShownSuggestion())
+        return false;
+    FSuggestion.reset();
+    RedrawRing();
+    UpdateStatusLine();
+    return true;
+}
+
+void TAttEditWindow::FillOtherSlotsFromCurrent()
+{
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    FSuggestion.reset();
+    SetScreenCursor(crHourGlass);
+    std::optional<TFillResult> filled;
+    try {
+        filled = FillOtherSlots(Editing());
+    } catch (...) {
+        SetScreenCursor(crDefault);
+        throw;
+    }
+    SetScreenCursor(crDefault);
+    if (!filled) {
+        ShowNote("Nothing to fill: the other slots already hold what the drawings suggest");
+        return;
+    }
+    // A warning to look at lasts until the next note.
+    ShowNote(QString::fromStdString(filled->Message), !filled->Doubtful.empty());
+    PlotWibbet(this);
+}
+
+std::vector<TCross> TAttEditWindow::SuggestionMarks()
+{
+    const TSlotSuggestion* shown = ShownSuggestion();
+    return shown ? SuggestedCrosses(FSuggestionPart, shown->Points) : std::vector<TCross>{};
+}
