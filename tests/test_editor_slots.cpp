@@ -170,7 +170,10 @@ TEST_F(EditorSlots, ALimbTooLongShowsInTheLabelsAndIsMarked)
     const auto labels = W->SheetLabels();
     for (int slot = 0; slot < PoseSlotCount; ++slot)
         EXPECT_EQ(labels[slot].Marked, slot == 5) << slot;
-    EXPECT_EQ(labels[5].Text, "5 LEFT DOWN\n30.0/" + LengthText(LimbLength(W->AttManager->PartPoints[RightThigh], 5)));
+    // 30 pixels below a sprite 6 high the link is off its drawing too, and the
+    // shin hung on it leaves a gap.
+    EXPECT_EQ(labels[5].Text, "5 LEFT DOWN\n30.0/" + LengthText(LimbLength(W->AttManager->PartPoints[RightThigh], 5)) +
+                                  "\nOFF ART/GAP");
     // The right thigh shows the same pair from its side.
     EditPart(RightThigh);
     EXPECT_TRUE(W->SheetLabels()[5].Marked);
