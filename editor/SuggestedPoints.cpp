@@ -24,9 +24,8 @@ const TSlotSuggestion* TAttEditWindow::ShownSuggestion()
 {
     // A suggestion belongs to the slot it was made for and to the points it was
     // carried from: once either changes it is gone, not merely out of date.
-    if (FSuggestion &&
-        (FSuggestionPart != AttManager->CurrentPart || FSuggestion->Slot != Session->CurrentSlot() ||
-         SlotPoints(*AttManager, FSuggestionPart, FSuggestion->FromSlot) != FSuggestionSource))
+    if (FSuggestion && (FSuggestionPart != AttManager->CurrentPart || FSuggestion->Slot != Session->CurrentSlot() ||
+                        SlotPoints(*AttManager, FSuggestionPart, FSuggestion->FromSlot) != FSuggestionSource))
         FSuggestion.reset();
     return FSuggestion ? &*FSuggestion : nullptr;
 }

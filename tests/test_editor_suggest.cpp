@@ -172,7 +172,8 @@ TEST_F(EditorSuggest, DrawingsMovedOnTheDiskTakeThePointsAlongWhenAsked)
         grown.Pixels.assign(std::size_t(grown.Width) * grown.Height, 0);
         for (int y = 0; y < sprite.Height; ++y)
             for (int x = 0; x < sprite.Width; ++x)
-                grown.Pixels[std::size_t(y + 3) * grown.Width + x + 2] = sprite.Pixels[std::size_t(y) * sprite.Width + x];
+                grown.Pixels[std::size_t(y + 3) * grown.Width + x + 2] =
+                    sprite.Pixels[std::size_t(y) * sprite.Width + x];
         sprite = grown;
     }
     const TPartSlots before = M().PartPoints[LeftThigh];
