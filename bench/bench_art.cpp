@@ -2,6 +2,7 @@
 // largest demo sprite, a whole part's nine slots and a whole set.
 #include "art/Suggest.h"
 #include "tools/DemoCreature.h"
+#include "view/SlotSheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,5 +76,41 @@ void BM_SuggestWholeSet(benchmark::State& state)
         }
 }
 BENCHMARK(BM_SuggestWholeSet)->Unit(benchmark::kMillisecond);
+
+// The slot sheet's words on points off their drawings: ten slots of a part, as
+// the window works them out at each draw of the sheet (a played frame
+// included), with the body (six joints) and a thigh under edit.
+void BM_SheetArtWarnings(benchmark::State& state)
+{
+    const int part = int(state.range(0));
+    TAttManager manager;
+    for (int p = 0; p < PartCount; ++p)
+        for (const TS16Sprite& sprite : Set().Sprites[std::size_t(p)])
+            manager.SpriteFiles[std::size_t(p)]->Sprites.push_back(std::make_unique<TS16Sprite>(sprite));
+    manager.BodyPoints = Set().BodyPoints;
+    manager.PartPoints = Set().PartPoints;
+    for (auto _ : state)
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            benchmark::DoNotOptimize(SheetArtWarning(manager, part, slot));
+    state.SetLabel(PartNames[std::size_t(part)]);
+}
+BENCHMARK(BM_SheetArtWarnings)->Arg(Body)->Arg(LeftThigh)->Unit(benchmark::kMillisecond);
+
+// The same words as the window keeps them between draws where no point
+// changed: a played frame, a redraw for another zoom.
+void BM_SheetArtWarningsKept(benchmark::State& state)
+{
+    TAttManager manager;
+    for (int p = 0; p < PartCount; ++p)
+        for (const TS16Sprite& sprite : Set().Sprites[std::size_t(p)])
+            manager.SpriteFiles[std::size_t(p)]->Sprites.push_back(std::make_unique<TS16Sprite>(sprite));
+    manager.BodyPoints = Set().BodyPoints;
+    manager.PartPoints = Set().PartPoints;
+    TSheetArtWarnings kept;
+    for (auto _ : state)
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            benchmark::DoNotOptimize(kept.Of(manager, Body, slot));
+}
+BENCHMARK(BM_SheetArtWarningsKept)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -87,13 +87,13 @@ void TAttEditWindow::LayOutSheet()
         RunGuarded([this] { DrawSheet(); });
 }
 
-std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels() const
+std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels()
 {
     std::array<TSheetLabel, PoseSlotCount> labels = SlotSheetLabels(AttManager->PartPoints, AttManager->CurrentPart);
     // A slot whose points do not agree with its drawings says so under its
     // label, marked.
     for (int slot = 0; slot < PoseSlotCount; ++slot) {
-        const std::string warning = SheetArtWarning(*AttManager, AttManager->CurrentPart, slot);
+        const std::string& warning = FArtWarnings.Of(*AttManager, AttManager->CurrentPart, slot);
         if (warning.empty())
             continue;
         TSheetLabel& label = labels[static_cast<std::size_t>(slot)];

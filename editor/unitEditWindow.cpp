@@ -171,6 +171,7 @@ void TAttEditWindow::LoadClick(QObject*)
     FStatusNoteTimer->start();
     // New sprites: every cell of the slot sheet composes again.
     FSlotSheet.Invalidate();
+    FArtWarnings.Invalidate();
     PlotLock = false;
     WatchSetFiles();
     PlotWibbet(this);

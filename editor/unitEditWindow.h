@@ -254,7 +254,7 @@ class TAttEditWindow : public QWidget {
     bool SheetShown() const;
     // What each cell's label strip says: the slot, and for a limb under edit
     // its length against its counterpart's, marked when they differ.
-    std::array<TSheetLabel, PoseSlotCount> SheetLabels() const;
+    std::array<TSheetLabel, PoseSlotCount> SheetLabels();
     const TSlotSheet& SlotSheet() const { return FSlotSheet; }
     // Brings the sheet up to date with the tables and draws it, when shown.
     void DrawSheet();
@@ -342,6 +342,7 @@ class TAttEditWindow : public QWidget {
     void LayOutSheet();
     TPoseChoices PoseChoicesShown() const;
     TSlotSheet FSlotSheet;
+    TSheetArtWarnings FArtWarnings;
     // F4's choice, once pressed; until then the window's size decides.
     std::optional<bool> FSheetWanted;
 

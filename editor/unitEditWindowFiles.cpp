@@ -67,8 +67,10 @@ void TAttEditWindow::SetFileChanged(const std::string& path)
     }
     ShowNote(QString::fromStdString(change.Message));
     // A new sprite: the slot sheet's cells compose again.
-    if (change.Kind == TFileChangeKind::SpriteReloaded)
+    if (change.Kind == TFileChangeKind::SpriteReloaded) {
         FSlotSheet.Invalidate();
+        FArtWarnings.Invalidate();
+    }
     PlotWibbet(this);
     if (change.Moved || change.Redrawn)
         AskPointsFollowDrawings(change);

@@ -199,8 +199,9 @@ TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSav
             widthWhileOpen = M().SpriteFiles[LeftThigh]->GetSprite(0).Width;
             thighWhileOpen = M().PartPoints[LeftThigh];
         }
-        // Yes to the overwrite question, and to the reload question after it.
-        return mrYes;
+        // Yes to the overwrite question and to the reload question after it;
+        // the new sprite's points come from the file, not carried.
+        return request.Text.rfind("The Left Thigh drawings changed", 0) == 0 ? mrNo : mrYes;
     };
     SetDialogResponder(responder);
     W->Save->click();

@@ -509,20 +509,29 @@ TEST(SlotSheet, ArtWarningNamesLinksOffTheDrawingAndGapsAtTheJoints)
     }
     manager.BodyPoints = set.BodyPoints;
     manager.PartPoints = set.PartPoints;
+    // The words the window keeps between draws follow every change of points
+    // (and of sprites, once told).
+    TSheetArtWarnings kept;
+    auto word = [&](int part, int slot) {
+        const std::string fresh = SheetArtWarning(manager, part, slot);
+        EXPECT_EQ(kept.Of(manager, part, slot), fresh) << PartNames[part] << " slot " << slot << ", kept";
+        return fresh;
+    };
     for (int part = 0; part < PartCount; ++part)
         for (int slot = 0; slot < PoseSlotCount; ++slot)
-            EXPECT_EQ(SheetArtWarning(manager, part, slot), "") << PartNames[part] << " slot " << slot;
+            EXPECT_EQ(word(part, slot), "") << PartNames[part] << " slot " << slot;
 
     manager.PartPoints[LeftShin][3][RootLink].Y -= 14;
-    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 3), "OFF ART/GAP");
-    EXPECT_EQ(SheetArtWarning(manager, LeftThigh, 3), "GAP");
-    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 2), "");
-    EXPECT_EQ(SheetArtWarning(manager, LeftFoot, 3), "");
+    EXPECT_EQ(word(LeftShin, 3), "OFF ART/GAP");
+    EXPECT_EQ(word(LeftThigh, 3), "GAP");
+    EXPECT_EQ(word(LeftShin, 2), "");
+    EXPECT_EQ(word(LeftFoot, 3), "");
     manager.PartPoints[LeftShin][3][RootLink].Y += 14;
     manager.PartPoints[LeftShin][3][NextLink].X += 30;
-    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 3), "OFF ART/GAP") << "the foot hangs off it";
-    EXPECT_EQ(SheetArtWarning(manager, LeftThigh, 3), "");
+    EXPECT_EQ(word(LeftShin, 3), "OFF ART/GAP") << "the foot hangs off it";
+    EXPECT_EQ(word(LeftThigh, 3), "");
 
     manager.SpriteFiles[LeftShin]->Sprites.clear();
-    EXPECT_EQ(SheetArtWarning(manager, LeftShin, 3), "") << "no sprite, nothing to see";
+    kept.Invalidate();
+    EXPECT_EQ(word(LeftShin, 3), "") << "no sprite, nothing to see";
 }

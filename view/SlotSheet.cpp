@@ -284,6 +284,27 @@ std::optional<int> TSlotSheet::SlotAt(int x, int y, const std::array<TSheetLabel
     return slot;
 }
 
+const std::string& TSheetArtWarnings::Of(const TAttManager& manager, int part, int slot)
+{
+    std::optional<TEntry>& entry = FEntries[std::size_t(slot)];
+    TEntry now;
+    now.Part = part;
+    now.Body = manager.BodyPoints[std::size_t(slot)];
+    for (std::size_t p = 0; p < now.Parts.size(); ++p)
+        now.Parts[p] = manager.PartPoints[p][std::size_t(slot)];
+    if (!entry || entry->Part != now.Part || entry->Body != now.Body || entry->Parts != now.Parts) {
+        now.Text = SheetArtWarning(manager, part, slot);
+        entry = std::move(now);
+    }
+    return entry->Text;
+}
+
+void TSheetArtWarnings::Invalidate()
+{
+    for (std::optional<TEntry>& entry : FEntries)
+        entry.reset();
+}
+
 std::string SheetArtWarning(const TAttManager& manager, int part, int slot)
 {
     // The drawing of a part in the slot, when it has one.

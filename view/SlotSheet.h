@@ -109,6 +109,26 @@ class TSlotSheet {
 // sprites.
 std::string SheetArtWarning(const TAttManager& manager, int part, int slot);
 
+// The ten slots' SheetArtWarning for a sheet drawn again and again (each frame
+// of a played sequence, each step of a drag): reading the drawings takes
+// milliseconds a slot, so a slot's word is worked out again only when the part
+// under edit or a point in that slot changed, or after Invalidate (new
+// sprites).
+class TSheetArtWarnings {
+  public:
+    const std::string& Of(const TAttManager& manager, int part, int slot);
+    void Invalidate();
+
+  private:
+    struct TEntry {
+        int Part = 0;
+        TBodyPoints::value_type Body{};
+        std::array<TPartSlots::value_type, PartCount> Parts{};
+        std::string Text;
+    };
+    std::array<std::optional<TEntry>, PoseSlotCount> FEntries;
+};
+
 // The label font's text at (x, y) of picture, in colour; characters it lacks
 // are left blank, a line break starts the next line below.
 // Each pixel of the font is a scale x scale block.
