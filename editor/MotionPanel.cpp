@@ -116,8 +116,8 @@ TMotionPanel::TMotionPanel(TAttEditWindow& window) : QWidget(&window, Qt::Tool),
     // Space, "," and "." are the panel's wherever the text box or the rate are
     // not being typed in: its buttons take no keys of their own.
     setFocusPolicy(Qt::ClickFocus);
-    for (QWidget* button : std::initializer_list<QWidget*>{OpenButton, BackButton, PlayButton, ForwardButton, Loop,
-                                                           OnionButton})
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{OpenButton, BackButton, PlayButton, ForwardButton, Loop, OnionButton})
         button->setFocusPolicy(Qt::NoFocus);
 
     OpenPoses.Title = "Open a pose sequence";
@@ -491,7 +491,8 @@ void TAttEditWindow::LayPartSkins()
     TAttManager& m = *AttManager;
     // Drawn at another magnification: the neighbours are drawn again at this
     // one, and the pose shown composed again after them.
-    if (std::any_of(FOnion.begin(), FOnion.end(), [&](const auto& skin) { return skin && skin->PartPixels != PartPixels(); })) {
+    if (std::any_of(FOnion.begin(), FOnion.end(),
+                    [&](const auto& skin) { return skin && skin->PartPixels != PartPixels(); })) {
         DrawOnionFrames(0, FilterTable[ResizeMethod->ItemIndex()], false);
         m.Compose();
     }
