@@ -14,9 +14,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -29,8 +29,7 @@ namespace {
 
 // The left thigh goes through slots 0, 1 and 2 facing right, then slot 7
 // facing left.
-const std::vector<std::string> Frames = {"220000000000000", "220100000000000", "220200000000000",
-                                         "320300000000000"};
+const std::vector<std::string> Frames = {"220000000000000", "220100000000000", "220200000000000", "320300000000000"};
 
 std::uint32_t Red(std::uint32_t colour)
 {
