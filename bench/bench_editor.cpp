@@ -205,6 +205,23 @@ void BM_PlayFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame with onion skins on, shown as the motion panel shows it: two
+// more poses composed, zoomed and laid under it (the part's slots around its
+// own here, as many pictures as a sequence's frames around the one shown).
+void BM_PlayFrameWithOnionSkins(benchmark::State& state)
+{
+    TAttEditWindow& w = SheetWorkbench();
+    const TPoseSequence walk = TPoseSequence::Load(ATT_DEMO_SET_DIR "sequences/walk-right.poses");
+    if (!w.OnionSkins)
+        w.ToggleOnionSkins();
+    std::size_t frame = 0;
+    for (auto _ : state)
+        w.ShowPose(walk.Frames[frame++ % walk.Frames.size()]);
+    w.ToggleOnionSkins();
+    CountSheet(state, w);
+}
+BENCHMARK(BM_PlayFrameWithOnionSkins)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -2,12 +2,16 @@
 // start-up timer load it, and grabs each of the four pages from the screen.
 // Usage: att-editor-screenshots OUTDIR ATTFOLDER S16FOLDER
 #include "editor/EditorForms.h"
+#include "editor/MotionPanel.h"
 #include "editor/unitEditWindow.h"
 #include "qtplatform/Controls.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
@@ -92,6 +96,34 @@ int main(int argc, char** argv)
     const QPixmap body = w.screen()->grabWindow(w.winId());
     if (body.isNull() || !body.save(out.filePath("workbench-body.png"))) {
         std::fprintf(stderr, "could not grab or write workbench-body.png\n");
+        return 1;
+    }
+    // Playback with onion skins: the ready walk in the motion panel beside the
+    // window on "Attachment Adjuster", the left thigh under edit, the frames
+    // before (red) and after (green) under the one shown.
+    w.showNormal();
+    Settle();
+    w.setGeometry(40, 40, 1100, 640);
+    w.Zoom->SetItemIndex(3);
+    w.CurrentPart->SetItemIndex(LeftThigh);
+    w.ChangePart(w.CurrentPart);
+    QFile walk(QDir(args[2]).filePath("../sequences/walk-right.poses"));
+    if (!walk.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "could not read the ready walk\n");
+        return 1;
+    }
+    w.ToggleMotionPanel();
+    w.Motion->move(w.frameGeometry().right() + 12, 40);
+    w.Motion->SequenceText->setPlainText(QString::fromUtf8(walk.readAll()));
+    w.ToggleOnionSkins();
+    w.Motion->PlayPause();
+    for (int i = 0; i < 60; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    const QPixmap motion = w.screen()->grabWindow(0);
+    if (motion.isNull() || !motion.save(out.filePath("motion-onion-skins.png"))) {
+        std::fprintf(stderr, "could not grab or write motion-onion-skins.png\n");
         return 1;
     }
     return 0;

@@ -277,15 +277,19 @@ void TAttEditWindow::PlotWibbet(QObject*)
         m.PoseString = PoseString->text().toStdString();
         m.CurrentPart = static_cast<std::uint8_t>(CurrentPart->ItemIndex());
         m.Awake = Awake->Checked();
+        const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
+        // At the screen's device pixels: the zoom is what a user sees.
+        const int percent = DevicePercent(ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())]);
+        if (OnionSkins)
+            DrawOnionFrames(percent, filter, true);
 
         m.Compose();
 
         // Each picture refuses an oversized scale before it changes, so the
         // last one stays on show.
-        const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
-        // At the screen's device pixels: the zoom is what a user sees.
-        FCreaturePicture.Draw(*m.Composite, DevicePercent(ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())]),
-                              filter, PoseThumb->Picture());
+        FCreaturePicture.Draw(*m.Composite, percent, filter, PoseThumb->Picture());
+        if (OnionSkins)
+            LayCreatureSkins(percent);
         PoseThumb->Changed();
         AttitudeImage->Picture().Assign(PoseThumb->Picture());
         AttitudeImage->Changed();
@@ -347,7 +351,8 @@ void TAttEditWindow::SaveButtonClick(QObject*)
     // more device pixels the one shown is larger, so it is composed again.
     const int percent = ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())];
     if (DevicePercent(percent) == percent) {
-        PoseThumb->Picture().SaveToFile(*file);
+        // The picture as composed: onion skins are for the eye only.
+        (OnionSkins ? FCleanCreature.Picture : PoseThumb->Picture()).SaveToFile(*file);
     } else {
         AttManager->Compose();
         TBitmap picture;
@@ -505,6 +510,8 @@ void TAttEditWindow::DrawPartPicture()
     marks.Suggested = SuggestionMarks();
     FPartPicture.Draw(m, PartMagnification, FilterTable[ResizeMethod->ItemIndex()], PartImage->Picture(), marks,
                       PixelRatio());
+    if (OnionSkins)
+        LayPartSkins();
     PartImage->Changed();
     FitPartHolder();
 }

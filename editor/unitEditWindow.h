@@ -4,6 +4,7 @@
 #include "editing/EditSession.h"
 #include "editing/StartUp.h"
 #include "qtplatform/DialogService.h"
+#include "view/Animation.h"
 #include "view/CreaturePicture.h"
 #include "view/PartPicture.h"
 #include "view/SlotSheet.h"
@@ -38,6 +39,7 @@ class TImage;
 class TRadioGroup;
 class TTimer;
 class TImpureDisplay;
+class TMotionPanel;
 class TSetWatcher;
 class TQuibWindow;
 struct TFileChange;
@@ -262,6 +264,22 @@ class TAttEditWindow : public QWidget {
     static constexpr int SheetAutoRoom = 480;
     QScrollArea* SheetBox = nullptr;
     TImage* SheetImage = nullptr;
+    // The motion panel (MotionPanel.cpp): a sequence of poses played on the pose
+    // and attachment pages, and onion skins under their pictures.
+    //
+    // F6 and the pose page's button: shows the panel when hidden, hides it when
+    // shown.
+    void ToggleMotionPanel();
+    // F7 and the panel's button: the onion skins on or off.
+    void ToggleOnionSkins();
+    // Redraws when the skins show something else now.
+    void RedrawSkins();
+    // Sets the pose page's controls to pose as a user could, and redraws once.
+    void ShowPose(const TPose& pose);
+    TMotionPanel* Motion = nullptr;
+    QToolButton* MotionButton = nullptr;
+    // Off at start: the pictures show the pose alone.
+    bool OnionSkins = false;
     // The sheet's scale, an item of "Zoom Level"'s table.
     int SheetPercent = 100;
     // The cells composed by the last DrawSheet.
@@ -345,6 +363,32 @@ class TAttEditWindow : public QWidget {
     TSheetArtWarnings FArtWarnings;
     // F4's choice, once pressed; until then the window's size decides.
     std::optional<bool> FSheetWanted;
+
+    // The motion panel's parts (MotionPanel.cpp).
+    void BuildMotion();
+    // The poses under the one shown: the sequence's frames around it while the
+    // panel shows one, else the part under edit's slots around its own.
+    std::array<std::optional<TPose>, 2> OnionPoses() const;
+    // Composes each of OnionPoses and draws its part picture and, with
+    // creature, its creature picture at percent; the pose shown must be
+    // composed again afterwards.
+    void DrawOnionFrames(int percent, const TFilterEntry& filter, bool creature);
+    // The skins laid under the pictures just drawn; "Save Image" writes
+    // FCleanCreature, without them.
+    void LayCreatureSkins(int percent);
+    void LayPartSkins();
+    struct TOnionFrames {
+        TAnimationFrame Creature;
+        TAnimationFrame Part;
+        int PartPixels = 0;
+        bool HasPart = false;
+    };
+    std::array<std::optional<TOnionFrames>, 2> FOnion;
+    TAnimationFrame FCleanCreature;
+    TAnimationFrame FCleanPart;
+    TBitmap FOnionCanvas;
+    TCreaturePicture FSkinCreature;
+    TPartPicture FSkinPart;
 
     QWidget* FPartHolder = nullptr;
     // What the two kinds of picture are drawn with, kept between redraws.

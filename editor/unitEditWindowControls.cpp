@@ -130,6 +130,7 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
         FDesign.emplace_back(control, control->geometry());
     OpenSheet->installEventFilter(this);
     BuildSheet();
+    BuildMotion();
 
     WireEvents();
     FormCreate(this);

@@ -133,6 +133,23 @@ std::size_t FrameDueAt(std::int64_t elapsedMs, int fps, std::size_t frames, bool
     return loop ? due % frames : std::min(due, frames - 1);
 }
 
+std::int64_t FrameStartMs(std::size_t index, int fps)
+{
+    // The first whole millisecond at which FrameDueAt counts index frames done.
+    return (static_cast<std::int64_t>(index) * 1000 + fps - 1) / fps;
+}
+
+std::optional<std::int64_t> MsToNextFrame(std::int64_t elapsedMs, int fps, std::size_t frames, bool loop)
+{
+    if (frames == 0)
+        return std::nullopt;
+    elapsedMs = std::max<std::int64_t>(elapsedMs, 0);
+    const auto shown = static_cast<std::size_t>(elapsedMs * fps / 1000);
+    if (!loop && shown >= frames)
+        return std::nullopt;
+    return FrameStartMs(shown + 1, fps) - elapsedMs;
+}
+
 std::string TSequenceProblem::Text() const
 {
     return Line == 0 ? Message : "Line " + std::to_string(Line) + ": " + Message;
@@ -157,16 +174,7 @@ TPoseSequence TPoseSequence::Parse(std::string_view text)
 
 TPoseSequence TPoseSequence::Load(const std::string& path)
 {
-    TFileHandle file = OpenFileForReading(path);
-    if (!file)
-        throw EInOutError("Unable to open file " + path);
-    const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
-    if (size < 0 || size > MaxSequenceFileBytes)
-        throw EInOutError("File " + path + " is too large to be a pose sequence");
-    std::rewind(file.get());
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        throw EInOutError("Unable to read file " + path);
+    const std::string bytes = ReadText(path);
     TPoseSequence sequence;
     const std::vector<TSequenceProblem> problems = Read(bytes, sequence);
     if (problems.empty())
@@ -177,6 +185,21 @@ TPoseSequence TPoseSequence::Load(const std::string& path)
                                     : path + ", line " + std::to_string(first.Line) + ": " + first.Message);
     error.Details = Details(problems);
     throw error;
+}
+
+std::string TPoseSequence::ReadText(const std::string& path)
+{
+    TFileHandle file = OpenFileForReading(path);
+    if (!file)
+        throw EInOutError("Unable to open file " + path);
+    const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
+    if (size < 0 || size > MaxSequenceFileBytes)
+        throw EInOutError("File " + path + " is too large to be a pose sequence");
+    std::rewind(file.get());
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        throw EInOutError("Unable to read file " + path);
+    return bytes;
 }
 
 std::string TPoseSequence::Text() const

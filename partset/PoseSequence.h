@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,13 @@ int FrameEndMs(std::size_t index, int fps, int unit = 1);
 // (round and round when looping, else held on the last): a player whose timer
 // fires late shows this one and so catches up instead of drifting.
 std::size_t FrameDueAt(std::int64_t elapsedMs, int fps, std::size_t frames, bool loop);
+// When the frame of index starts, in milliseconds from the sequence's start: a
+// player that goes on from a frame counts its clock from there.
+std::int64_t FrameStartMs(std::size_t index, int fps);
+// How long after elapsedMs the frame due then ends, so that a player wakes when
+// the next one is due rather than polling; nothing once a sequence that does not
+// loop has shown its last frame to the end.
+std::optional<std::int64_t> MsToNextFrame(std::int64_t elapsedMs, int fps, std::size_t frames, bool loop);
 
 // One line of a sequence's text that cannot be taken, by its number from 1.
 struct TSequenceProblem {
@@ -54,6 +62,9 @@ class TPoseSequence {
     // Parse of a file's bytes. Raises EInOutError when it cannot be read or is far
     // larger than a sequence, Exception as Parse does with the path in front.
     static TPoseSequence Load(const std::string& path);
+    // A file's bytes as Load reads them, for a text box that shows them. Raises
+    // EInOutError as Load does.
+    static std::string ReadText(const std::string& path);
 
     // The text Parse reads back as this sequence: the "fps" line, then one pose a
     // line, LF line ends.

@@ -200,6 +200,24 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(const TSaveDialogRequest& request,
     return dialog;
 }
 
+std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request)
+{
+    const TOpenDialog open;
+    if (Responder) {
+        if (!Responder->OpenFile)
+            throw Exception("Unexpected open dialog: " + request.Title);
+        return Responder->OpenFile(request);
+    }
+    // "Description|pattern" becomes Qt's "Description (pattern)" form.
+    const QStringList filter = QString::fromStdString(request.Filter).split('|');
+    const QString file =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(request.Title), QString(),
+                                     filter.size() == 2 ? filter[0] + " (" + filter[1] + ")" : QString());
+    if (file.isEmpty())
+        return std::nullopt;
+    return file.toStdString();
+}
+
 TModalResult ShowModal(QDialog& dialog)
 {
     const TOpenDialog open;

@@ -51,12 +51,19 @@ struct TSaveDialogRequest {
     bool PathMustExist = true;
 };
 
+// The settings of an open-file dialog. Filter is "Description|pattern".
+struct TOpenDialogRequest {
+    std::string Title;
+    std::string Filter;
+};
+
 // What a test puts in place of the real modal windows: each function records what
 // it was shown and answers at once. An empty function makes that kind of dialog a
 // test failure (it raises).
 struct TDialogResponder {
     std::function<TModalResult(const TMessageRequest&)> Message;
     std::function<std::optional<std::string>(const TSaveDialogRequest&)> SaveFile;
+    std::function<std::optional<std::string>(const TOpenDialogRequest&)> OpenFile;
     std::function<TModalResult(QDialog&)> ShowModal;
     std::function<void(TCursor)> CursorChanged;
 };
@@ -73,6 +80,9 @@ std::optional<std::string> ExecuteSaveDialog(const TSaveDialogRequest& request);
 // PathMustExist it refuses, with a message of its own, a name in a folder that
 // does not exist, and stays open.
 std::unique_ptr<QFileDialog> CreateSaveDialog(const TSaveDialogRequest& request, QWidget* parent = nullptr);
+// The existing file chosen, or nothing when the user cancels: the system's own
+// open dialog where Qt has one, else Qt's.
+std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request);
 // Shows a form modally; returns its result.
 TModalResult ShowModal(QDialog& dialog);
 // True while one of the three above has not returned (a test's answer

@@ -92,6 +92,10 @@ void EditorTest::SetUp()
         ++SaveDialogs;
         return SaveAnswer;
     };
+    responder.OpenFile = [this](const TOpenDialogRequest&) {
+        ++OpenDialogs;
+        return OpenAnswer;
+    };
     responder.ShowModal = [this](QDialog& dialog) {
         Modals.push_back(dialog.objectName().toStdString());
         if (OnModal)

@@ -79,6 +79,8 @@ class EditorTest : public ::testing::Test {
     std::function<void(TCursor)> OnCursor; // called at each cursor change, after it is recorded
     std::optional<std::string> SaveAnswer;
     int SaveDialogs = 0;
+    std::optional<std::string> OpenAnswer;
+    int OpenDialogs = 0;
 
   private:
     std::unique_ptr<TEditorForms> FForms;

@@ -196,3 +196,41 @@ TEST(PoseSequence, TheFrameDueAtAnElapsedTime)
             << c.ElapsedMs << " ms at " << c.Fps << (c.Loop ? " looping" : " once");
     EXPECT_EQ(FrameDueAt(1000, 8, 0, true), 0u);
 }
+
+// A player that sleeps until MsToNextFrame wakes exactly when FrameDueAt moves on,
+// and one that goes on from a frame starts its clock where that frame is due.
+TEST(PoseSequence, TheNextFrameIsDueWhenThePlayerWakes)
+{
+    struct TCase {
+        int Fps;
+        bool Loop;
+    };
+    for (const TCase c : {TCase{30, true}, TCase{7, true}, TCase{8, false}, TCase{1, false}}) {
+        SCOPED_TRACE(std::to_string(c.Fps) + (c.Loop ? " fps looping" : " fps once"));
+        const std::size_t frames = 4;
+        for (std::size_t i = 0; i < 2 * frames; ++i)
+            EXPECT_EQ(FrameDueAt(FrameStartMs(i, c.Fps), c.Fps, frames, true), i % frames) << i;
+        std::int64_t at = 0;
+        std::size_t wakes = 0;
+        while (const std::optional<std::int64_t> sleep = MsToNextFrame(at, c.Fps, frames, c.Loop)) {
+            ASSERT_GT(*sleep, 0);
+            const std::size_t before = FrameDueAt(at, c.Fps, frames, c.Loop);
+            // Nothing changes before the wake, and the wake shows the next frame.
+            EXPECT_EQ(FrameDueAt(at + *sleep - 1, c.Fps, frames, c.Loop), before);
+            at += *sleep;
+            if (++wakes > 3 * frames)
+                break;
+            if (c.Loop || wakes < frames) {
+                EXPECT_EQ(FrameDueAt(at, c.Fps, frames, c.Loop), (before + 1) % frames) << at << " ms";
+            }
+        }
+        // Once through, held on the last frame; looping, round and round.
+        EXPECT_EQ(wakes, c.Loop ? 3 * frames + 1 : frames);
+        EXPECT_EQ(at, c.Loop ? FrameStartMs(3 * frames + 1, c.Fps) : FrameStartMs(frames, c.Fps));
+        // Woken late, the sleep is only what is left of the frame due.
+        EXPECT_EQ(MsToNextFrame(FrameStartMs(2, c.Fps) - 1, c.Fps, frames, true), 1);
+        EXPECT_EQ(MsToNextFrame(FrameStartMs(2, c.Fps), c.Fps, frames, true),
+                  FrameStartMs(3, c.Fps) - FrameStartMs(2, c.Fps));
+    }
+    EXPECT_EQ(MsToNextFrame(0, 10, 0, true), std::nullopt);
+}

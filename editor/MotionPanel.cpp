@@ -1,0 +1,502 @@
+#include "editor/MotionPanel.h"
+
+#include "editing/SlotChoice.h"
+#include "editor/unitEditWindow.h"
+#include "qtplatform/Controls.h"
+#include "resample/resample.h"
+#include "view/Zoom.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+
+// The motion panel, and the window's side of it: a frame's pose set on the pose
+// page, and the onion skins under the creature and part pictures.
+
+namespace {
+
+// The pose as the pose page's controls hold it, so that a skin is composed from
+// the string the page itself would build.
+TPose AsShown(const TPose& pose)
+{
+    std::array<int, PartCount> lists{};
+    for (int part = 0; part < PartCount; ++part)
+        lists[static_cast<std::size_t>(part)] = pose.Digit(part) - '0';
+    return TPose::FromChoices(pose.Facing(), lists);
+}
+
+// Lays the skins under picture, whose drawing is anchored at anchor; clean
+// keeps the picture without them. picture keeps its size and place, so nothing
+// a user points at moves and the creature does not jump: a skin reaching
+// beyond it is cut there.
+void LaySkins(TBitmap& picture, TAttPoint anchor, const TAnimationFrame* before, const TAnimationFrame* after,
+              TAnimationFrame& clean, TBitmap& canvas)
+{
+    std::swap(clean.Picture, picture);
+    clean.Anchor = anchor;
+    const TAttPoint at = DrawOnionSkins(clean, before, after, canvas);
+    picture.Assign(clean.Picture);
+    const int bytes = picture.BytesPerPixel();
+    for (int y = 0; y < picture.Height(); ++y)
+        std::copy_n(canvas.ScanLine(at.Y + y) + bytes * at.X, bytes * picture.Width(), picture.ScanLine(y));
+}
+
+} // namespace
+
+TMotionPanel::TMotionPanel(TAttEditWindow& window) : QWidget(&window, Qt::Tool), FWindow(window)
+{
+    setObjectName("MotionPanel");
+    setWindowTitle("Motion");
+    setFont(window.font());
+
+    SequenceText = new QPlainTextEdit(this);
+    SequenceText->setObjectName("SequenceText");
+    SequenceText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SequenceText->setPlaceholderText("# One pose string a line\nfps 10\n241000330022333\n241111221133222");
+    SequenceText->setTabChangesFocus(true);
+    OpenButton = new QPushButton("Open...", this);
+    OpenButton->setObjectName("OpenButton");
+    BackButton = new QToolButton(this);
+    BackButton->setObjectName("BackButton");
+    BackButton->setText(QString::fromUtf8("\u25C0|"));
+    BackButton->setToolTip("One frame back (,)");
+    PlayButton = new QPushButton("Play", this);
+    PlayButton->setObjectName("PlayButton");
+    PlayButton->setToolTip("Play or pause (Space)");
+    ForwardButton = new QToolButton(this);
+    ForwardButton->setObjectName("ForwardButton");
+    ForwardButton->setText(QString::fromUtf8("|\u25B6"));
+    ForwardButton->setToolTip("One frame forward (.)");
+    FrameLabel = new QLabel(this);
+    FrameLabel->setObjectName("FrameLabel");
+    Fps = new QSpinBox(this);
+    Fps->setObjectName("Fps");
+    Fps->setRange(MinSequenceFps, MaxSequenceFps);
+    Fps->setValue(DefaultSequenceFps);
+    Fps->setSuffix(" frames per second");
+    Loop = new QCheckBox("Loop", this);
+    Loop->setObjectName("Loop");
+    Loop->setChecked(true);
+    OnionButton = new QPushButton("Onion Skins", this);
+    OnionButton->setObjectName("OnionButton");
+    OnionButton->setCheckable(true);
+    OnionButton->setToolTip("The frames before (red) and after (green) under the picture (F7)");
+
+    auto* grid = new QGridLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("Sequence of pose strings:", this), 1);
+    top->addWidget(OpenButton);
+    grid->addLayout(top, 0, 0);
+    grid->addWidget(SequenceText, 1, 0);
+    auto* transport = new QHBoxLayout;
+    transport->addWidget(BackButton);
+    transport->addWidget(PlayButton);
+    transport->addWidget(ForwardButton);
+    transport->addWidget(FrameLabel, 1);
+    grid->addLayout(transport, 2, 0);
+    auto* settings = new QHBoxLayout;
+    settings->addWidget(Fps);
+    settings->addWidget(Loop);
+    settings->addStretch(1);
+    settings->addWidget(OnionButton);
+    grid->addLayout(settings, 3, 0);
+    resize(330, 300);
+    // Space, "," and "." are the panel's wherever the text box or the rate are
+    // not being typed in: its buttons take no keys of their own.
+    setFocusPolicy(Qt::ClickFocus);
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{OpenButton, BackButton, PlayButton, ForwardButton, Loop, OnionButton})
+        button->setFocusPolicy(Qt::NoFocus);
+
+    OpenPoses.Title = "Open a pose sequence";
+    OpenPoses.Filter = "Pose sequences (*.poses)|*.poses";
+
+    // A single-shot precise timer, set each time for the moment the next frame
+    // falls due.
+    FClock = new QTimer(this);
+    FClock->setObjectName("MotionClock");
+    FClock->setSingleShot(true);
+    FClock->setTimerType(Qt::PreciseTimer);
+    connect(FClock, &QTimer::timeout, this, Guarded([this] { Tick(); }));
+
+    connect(OpenButton, &QPushButton::clicked, this, Guarded([this] { OpenFile(); }));
+    connect(PlayButton, &QPushButton::clicked, this, Guarded([this] { PlayPause(); }));
+    connect(BackButton, &QToolButton::clicked, this, Guarded([this] { Step(-1); }));
+    connect(ForwardButton, &QToolButton::clicked, this, Guarded([this] { Step(1); }));
+    connect(OnionButton, &QPushButton::clicked, this, Guarded([this] { FWindow.ToggleOnionSkins(); }));
+    // A new rate or loop setting goes on from the frame shown.
+    connect(Fps, &QSpinBox::valueChanged, this, [this] { Restart(); });
+    connect(Loop, &QCheckBox::toggled, this, [this] {
+        Restart();
+        // The ends' skins go round only while looping.
+        FWindow.RedrawSkins();
+    });
+    connect(SequenceText, &QPlainTextEdit::textChanged, this, [this] {
+        FTextChanged = true;
+        Pause();
+    });
+
+    // Keys as animation tools have them (keyPressEvent); the text box and the
+    // rate keep the keys they type with.
+    auto key = [this](QWidget* owner, QKeySequence keys, auto handler) {
+        auto* shortcut = new QShortcut(keys, owner);
+        connect(shortcut, &QShortcut::activated, this, Guarded(handler));
+        return shortcut;
+    };
+    // Over the window, while the panel is shown, the step keys too: a paused
+    // frame is edited there and the next one looked at.
+    FWindowKeys = {key(&FWindow, Qt::Key_Comma, [this] { Step(-1); }),
+                   key(&FWindow, Qt::Key_Period, [this] { Step(1); })};
+    for (QShortcut* shortcut : FWindowKeys)
+        shortcut->setEnabled(false);
+    UpdateFrameLabel();
+}
+
+TMotionPanel::~TMotionPanel() = default;
+
+const TPoseSequence& TMotionPanel::Sequence()
+{
+    if (FTextChanged) {
+        // A text that cannot be taken leaves no sequence behind: the skins and
+        // steps do not go on from one the box no longer shows.
+        FSequence.reset();
+        FSequence = TPoseSequence::Parse(SequenceText->toPlainText().toStdString());
+        FTextChanged = false;
+        const QSignalBlocker quiet(Fps);
+        Fps->setValue(FSequence->Fps);
+        if (FFrame >= FSequence->Frames.size())
+            FFrame = 0;
+    }
+    UpdateFrameLabel();
+    return *FSequence;
+}
+
+bool TMotionPanel::HasSequence() const
+{
+    return FSequence && !FTextChanged && !FSequence->Frames.empty();
+}
+
+bool TMotionPanel::Playing() const
+{
+    return FPlaying;
+}
+
+void TMotionPanel::PlayPause()
+{
+    if (Playing()) {
+        Pause();
+        return;
+    }
+    const TPoseSequence& sequence = Sequence();
+    // Played once to its end: play it again from the start.
+    if (!Loop->isChecked() && FFrame + 1 >= sequence.Frames.size())
+        FFrame = 0;
+    ShowFrame(FFrame);
+    FPlaying = true;
+    PlayButton->setText("Pause");
+    Restart();
+}
+
+void TMotionPanel::Pause()
+{
+    FPlaying = false;
+    FClock->stop();
+    PlayButton->setText("Play");
+}
+
+void TMotionPanel::Step(int steps)
+{
+    Pause();
+    const auto count = static_cast<std::int64_t>(Sequence().Frames.size());
+    const std::int64_t frame = ((static_cast<std::int64_t>(FFrame) + steps) % count + count) % count;
+    ShowFrame(static_cast<std::size_t>(frame));
+}
+
+void TMotionPanel::ShowFrame(std::size_t index)
+{
+    FFrame = index;
+    UpdateFrameLabel();
+    FWindow.ShowPose(Sequence().Frames[index]);
+}
+
+void TMotionPanel::OpenFile()
+{
+    const std::optional<std::string> path = ExecuteOpenDialog(OpenPoses);
+    if (!path)
+        return;
+    const std::string text = TPoseSequence::ReadText(*path);
+    // Shown whatever it holds, so that a bad line can be put right here.
+    SequenceText->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    FFrame = 0;
+    try {
+        Sequence();
+    } catch (Exception& e) {
+        e.Message = *path + ": " + e.Message;
+        throw;
+    }
+    ShowFrame(0);
+}
+
+std::array<std::optional<TPose>, 2> TMotionPanel::Neighbours() const
+{
+    std::array<std::optional<TPose>, 2> around;
+    if (!HasSequence())
+        return around;
+    const std::vector<TPose>& frames = FSequence->Frames;
+    const bool loop = Loop->isChecked();
+    if (FFrame > 0 || loop)
+        around[0] = frames[(FFrame + frames.size() - 1) % frames.size()];
+    if (FFrame + 1 < frames.size() || loop)
+        around[1] = frames[(FFrame + 1) % frames.size()];
+    // A single frame has no other.
+    if (frames.size() == 1)
+        around = {};
+    return around;
+}
+
+void TMotionPanel::ShowOnionSkins(bool on)
+{
+    OnionButton->setChecked(on);
+}
+
+void TMotionPanel::Restart()
+{
+    if (!FPlaying)
+        return;
+    FStartMs = FrameStartMs(FFrame, Fps->value());
+    FSince.start();
+    Schedule();
+}
+
+std::int64_t TMotionPanel::ElapsedMs() const
+{
+    return FStartMs + FSince.elapsed();
+}
+
+void TMotionPanel::Tick()
+{
+    const std::size_t count = Sequence().Frames.size();
+    const std::size_t due = FrameDueAt(ElapsedMs(), Fps->value(), count, Loop->isChecked());
+    if (due != FFrame) {
+        try {
+            ShowFrame(due);
+        } catch (...) {
+            // One box for a frame that cannot be drawn, not one a frame.
+            Pause();
+            throw;
+        }
+    }
+    Schedule();
+}
+
+void TMotionPanel::Schedule()
+{
+    const std::optional<std::int64_t> wait =
+        MsToNextFrame(ElapsedMs(), Fps->value(), Sequence().Frames.size(), Loop->isChecked());
+    if (!wait) {
+        Pause();
+        return;
+    }
+    FClock->start(static_cast<int>(*wait));
+}
+
+void TMotionPanel::UpdateFrameLabel()
+{
+    if (!HasSequence()) {
+        FrameLabel->setText("No sequence");
+        return;
+    }
+    FrameLabel->setText(QString("Frame %1 of %2").arg(FFrame + 1).arg(FSequence->Frames.size()));
+}
+
+void TMotionPanel::keyPressEvent(QKeyEvent* event)
+{
+    // What the boxes that type have passed on.
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space: RunGuarded([this] { PlayPause(); }); break;
+    case Qt::Key_Comma: RunGuarded([this] { Step(-1); }); break;
+    case Qt::Key_Period: RunGuarded([this] { Step(1); }); break;
+    case Qt::Key_F6: RunGuarded([this] { FWindow.ToggleMotionPanel(); }); break;
+    case Qt::Key_F7: RunGuarded([this] { FWindow.ToggleOnionSkins(); }); break;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+void TMotionPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    for (QShortcut* shortcut : FWindowKeys)
+        shortcut->setEnabled(true);
+    FWindow.RedrawSkins();
+}
+
+void TMotionPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    Pause();
+    for (QShortcut* shortcut : FWindowKeys)
+        shortcut->setEnabled(false);
+    // Without the panel the skins show the part's slots again.
+    FWindow.RedrawSkins();
+}
+
+void TAttEditWindow::BuildMotion()
+{
+    // In the gap between "Facing..." and "Pose settings...", which it moves with.
+    MotionButton = new QToolButton(PosePage);
+    MotionButton->setObjectName("MotionButton");
+    MotionButton->setText(QString::fromUtf8("\u25B6"));
+    MotionButton->setToolTip("Motion: play a sequence of poses (F6)");
+    MotionButton->setGeometry(196, 291, 25, 22);
+    FDesign.emplace_back(MotionButton, MotionButton->geometry());
+    Motion = new TMotionPanel(*this);
+    connect(MotionButton, &QToolButton::clicked, this, Guarded([this] { ToggleMotionPanel(); }));
+    for (const auto& [keys, handler] : std::initializer_list<std::pair<Qt::Key, void (TAttEditWindow::*)()>>{
+             {Qt::Key_F6, &TAttEditWindow::ToggleMotionPanel}, {Qt::Key_F7, &TAttEditWindow::ToggleOnionSkins}}) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, Guarded([this, handler = handler] { (this->*handler)(); }));
+    }
+}
+
+void TAttEditWindow::ToggleMotionPanel()
+{
+    if (Motion->isVisible()) {
+        Motion->hide();
+        activateWindow();
+        return;
+    }
+    // Beside the window the first time; where the user left it after that.
+    if (!Motion->property("Placed").toBool()) {
+        Motion->move(frameGeometry().topRight() + QPoint(8, 0));
+        Motion->setProperty("Placed", true);
+    }
+    Motion->show();
+    Motion->raise();
+    Motion->activateWindow();
+}
+
+void TAttEditWindow::ToggleOnionSkins()
+{
+    OnionSkins = !OnionSkins;
+    Motion->ShowOnionSkins(OnionSkins);
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    PlotWibbet(this);
+}
+
+void TAttEditWindow::RedrawSkins()
+{
+    if (OnionSkins && !PlotLock && PartImage->Picture().Width() > 0)
+        RunGuarded([this] { PlotWibbet(this); });
+}
+
+void TAttEditWindow::ShowPose(const TPose& pose)
+{
+    // Nothing is shown before a part set is loaded, nor while a redraw runs.
+    if (PlotLock || PartImage->Picture().Width() == 0)
+        return;
+    // The controls change together and the creature redraws once.
+    PlotLock = true;
+    Direction->SetItemIndex(pose.Facing());
+    for (int part = 0; part < PartCount; ++part)
+        PoseLists[static_cast<std::size_t>(part)]->SetItemIndex(pose.Digit(part) - '0');
+    PlotLock = false;
+    PlotWibbet(this);
+}
+
+std::array<std::optional<TPose>, 2> TAttEditWindow::OnionPoses() const
+{
+    std::array<std::optional<TPose>, 2> poses;
+    if (Motion->isVisible() && Motion->HasSequence()) {
+        poses = Motion->Neighbours();
+        for (std::optional<TPose>& pose : poses)
+            if (pose)
+                pose = AsShown(*pose);
+        return poses;
+    }
+    // Without a sequence, the slots before and after the one the part under
+    // edit has in the pose the controls show.
+    const int part = CurrentPart->ItemIndex();
+    const int slot = Session->Pose.Slots(AttManager->PartPose)[static_cast<std::size_t>(part)];
+    for (int i = 0; i < 2; ++i)
+        if (const std::optional<TPoseChoices> choices =
+                ChoicesForSlot(PoseChoicesShown(), part, SteppedSlot(slot, i == 0 ? -1 : 1)))
+            poses[static_cast<std::size_t>(i)] = choices->Pose();
+    return poses;
+}
+
+void TAttEditWindow::DrawOnionFrames(int percent, const TFilterEntry& filter, bool creature)
+{
+    TAttManager& m = *AttManager;
+    const std::array<std::optional<TPose>, 2> poses = OnionPoses();
+    const std::string shown = m.PoseString;
+    const int part = m.CurrentPart;
+    const double ratio = PixelRatio();
+    // Each neighbour composed in turn; the caller composes the pose shown again.
+    try {
+        for (std::size_t i = 0; i < poses.size(); ++i) {
+            if (!poses[i]) {
+                FOnion[i].reset();
+                continue;
+            }
+            m.PoseString = poses[i]->Text();
+            m.Compose();
+            TOnionFrames& skin = FOnion[i] ? *FOnion[i] : FOnion[i].emplace();
+            if (creature) {
+                FSkinCreature.Draw(*m.Composite, percent, filter, skin.Creature.Picture);
+                skin.Creature.Anchor = CreatureAnchor(m, percent);
+            }
+            // A sprite too large for this magnification shows no skin.
+            const TS16Sprite& sprite = m.SpriteFiles[part]->GetSprite(m.SpriteIndex[part]);
+            skin.PartPixels = PartPixels();
+            skin.HasPart = MagnificationFits(sprite.Width, sprite.Height, PartMagnification, ratio);
+            if (skin.HasPart) {
+                FSkinPart.Draw(m, PartMagnification, filter, skin.Part.Picture, {}, ratio);
+                skin.Part.Anchor = PartAnchor(m, part, m.PartPose[part], PartPixels());
+            }
+        }
+    } catch (...) {
+        m.PoseString = shown;
+        FOnion = {};
+        throw;
+    }
+    m.PoseString = shown;
+}
+
+void TAttEditWindow::LayCreatureSkins(int percent)
+{
+    const auto skin = [this](std::size_t i) { return FOnion[i] ? &FOnion[i]->Creature : nullptr; };
+    LaySkins(PoseThumb->Picture(), CreatureAnchor(*AttManager, percent), skin(0), skin(1), FCleanCreature,
+             FOnionCanvas);
+}
+
+void TAttEditWindow::LayPartSkins()
+{
+    TAttManager& m = *AttManager;
+    // Drawn at another magnification: the neighbours are drawn again at this
+    // one, and the pose shown composed again after them.
+    if (std::any_of(FOnion.begin(), FOnion.end(),
+                    [&](const auto& skin) { return skin && skin->PartPixels != PartPixels(); })) {
+        DrawOnionFrames(0, FilterTable[ResizeMethod->ItemIndex()], false);
+        m.Compose();
+    }
+    const auto skin = [this](std::size_t i) { return FOnion[i] && FOnion[i]->HasPart ? &FOnion[i]->Part : nullptr; };
+    LaySkins(PartImage->Picture(), PartAnchor(m, m.CurrentPart, m.PartPose[m.CurrentPart], PartPixels()), skin(0),
+             skin(1), FCleanPart, FOnionCanvas);
+}
