@@ -77,6 +77,16 @@ void BM_SuggestWholeSet(benchmark::State& state)
 }
 BENCHMARK(BM_SuggestWholeSet)->Unit(benchmark::kMillisecond);
 
+// The set's sprites and points in a manager, as a load leaves them.
+void LoadSet(TAttManager& manager)
+{
+    for (int p = 0; p < PartCount; ++p)
+        for (const TS16Sprite& sprite : Set().Sprites[std::size_t(p)])
+            manager.SpriteFiles[std::size_t(p)]->Sprites.push_back(std::make_unique<TS16Sprite>(sprite));
+    manager.BodyPoints = Set().BodyPoints;
+    manager.PartPoints = Set().PartPoints;
+}
+
 // The slot sheet's words on points off their drawings: ten slots of a part, as
 // the window works them out at each draw of the sheet (a played frame
 // included), with the body (six joints) and a thigh under edit.
@@ -84,11 +94,7 @@ void BM_SheetArtWarnings(benchmark::State& state)
 {
     const int part = int(state.range(0));
     TAttManager manager;
-    for (int p = 0; p < PartCount; ++p)
-        for (const TS16Sprite& sprite : Set().Sprites[std::size_t(p)])
-            manager.SpriteFiles[std::size_t(p)]->Sprites.push_back(std::make_unique<TS16Sprite>(sprite));
-    manager.BodyPoints = Set().BodyPoints;
-    manager.PartPoints = Set().PartPoints;
+    LoadSet(manager);
     for (auto _ : state)
         for (int slot = 0; slot < PoseSlotCount; ++slot)
             benchmark::DoNotOptimize(SheetArtWarning(manager, part, slot));
@@ -101,11 +107,7 @@ BENCHMARK(BM_SheetArtWarnings)->Arg(Body)->Arg(LeftThigh)->Unit(benchmark::kMill
 void BM_SheetArtWarningsKept(benchmark::State& state)
 {
     TAttManager manager;
-    for (int p = 0; p < PartCount; ++p)
-        for (const TS16Sprite& sprite : Set().Sprites[std::size_t(p)])
-            manager.SpriteFiles[std::size_t(p)]->Sprites.push_back(std::make_unique<TS16Sprite>(sprite));
-    manager.BodyPoints = Set().BodyPoints;
-    manager.PartPoints = Set().PartPoints;
+    LoadSet(manager);
     TSheetArtWarnings kept;
     for (auto _ : state)
         for (int slot = 0; slot < PoseSlotCount; ++slot)

@@ -18,6 +18,21 @@ QString Percent(double confidence)
     return QString::number(static_cast<int>(std::floor(confidence * 100))) + " %";
 }
 
+// Fitting drawings takes a moment on large sprites: the hourglass shows it,
+// and goes whatever the work raises.
+template <class F> auto UnderHourGlass(F work)
+{
+    SetScreenCursor(crHourGlass);
+    try {
+        auto result = work();
+        SetScreenCursor(crDefault);
+        return result;
+    } catch (...) {
+        SetScreenCursor(crDefault);
+        throw;
+    }
+}
+
 } // namespace
 
 const TSlotSuggestion* TAttEditWindow::ShownSuggestion()
@@ -35,21 +50,9 @@ void TAttEditWindow::ShowSuggestion()
     if (PlotLock || PartImage->Picture().Width() == 0)
         return;
     // Asked again, the marks go: the key and the button show and hide them.
-    if (ShownSuggestion()) {
-        FSuggestion.reset();
-        RedrawRing();
-        UpdateStatusLine();
+    if (DropSuggestion())
         return;
-    }
-    SetScreenCursor(crHourGlass);
-    std::optional<TSlotSuggestion> suggestion;
-    try {
-        suggestion = SuggestCurrentSlot(Editing());
-    } catch (...) {
-        SetScreenCursor(crDefault);
-        throw;
-    }
-    SetScreenCursor(crDefault);
+    std::optional<TSlotSuggestion> suggestion = UnderHourGlass([this] { return SuggestCurrentSlot(Editing()); });
     if (!suggestion) {
         ShowNote("No suggestion: the " + QString(PartNames[AttManager->CurrentPart]) + " has no drawings to fit");
         return;
@@ -101,15 +104,7 @@ void TAttEditWindow::FillOtherSlotsFromCurrent()
     if (PlotLock || PartImage->Picture().Width() == 0)
         return;
     FSuggestion.reset();
-    SetScreenCursor(crHourGlass);
-    std::optional<TFillResult> filled;
-    try {
-        filled = FillOtherSlots(Editing());
-    } catch (...) {
-        SetScreenCursor(crDefault);
-        throw;
-    }
-    SetScreenCursor(crDefault);
+    const std::optional<TFillResult> filled = UnderHourGlass([this] { return FillOtherSlots(Editing()); });
     if (!filled) {
         ShowNote("Nothing to fill: the other slots already hold what the drawings suggest");
         return;

@@ -142,6 +142,16 @@ void EditorTest::StartOnEditorPage()
     W->Pages->setCurrentWidget(W->EditorPage);
 }
 
+void EditorTest::ShowLoaded(QWidget* page)
+{
+    W->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
+    FirstTick();
+    W->Pages->setCurrentWidget(page);
+    W->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+}
+
 void EditorTest::FirstTick()
 {
     RunGuarded([&] { W->InitialLoadTimer(W->InitialLoad); });

@@ -57,6 +57,9 @@ class EditorTest : public ::testing::Test {
     // The default key's set written into the fixture folders, loaded by the first
     // tick, with "Attachment Adjuster" in front.
     void StartOnEditorPage();
+    // The window shown and active, the set in the folder boxes loaded by the
+    // first tick, with page in front: as a user meets it.
+    void ShowLoaded(QWidget* page);
     // Messages shown since the last call, as "caption|text".
     std::vector<std::string> TakeMessages();
     // A message box's icon, buttons and default button, as "warning OK OK".

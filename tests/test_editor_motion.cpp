@@ -54,15 +54,7 @@ class EditorMotion : public EditorTest {
         UseFixtureFolders();
         WritePartSet(AttDir, S16Dir, TKey{});
     }
-    void Start()
-    {
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
-        FirstTick();
-        W->Pages->setCurrentWidget(W->PosePage);
-        W->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(W));
-    }
+    void Start() { ShowLoaded(W->PosePage); }
     TMotionPanel& Panel() { return *W->Motion; }
     // F6 over the window, then the sequence typed into the panel's box.
     void OpenPanelAndType(const std::vector<std::string>& lines)

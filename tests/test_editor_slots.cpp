@@ -28,15 +28,7 @@ class EditorSlots : public EditorTest {
         UseFixtureFolders();
         WritePartSet(AttDir, S16Dir, TKey{});
     }
-    void Start()
-    {
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
-        FirstTick();
-        W->Pages->setCurrentWidget(W->EditorPage);
-        W->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(W));
-    }
+    void Start() { ShowLoaded(W->EditorPage); }
     void EditPart(int part)
     {
         W->CurrentPart->setCurrentIndex(part);

@@ -20,12 +20,7 @@ class EditorSuggest : public EditorTest {
         EditorTest::SetUp();
         WriteDemoSet(Files.Path());
         UseFixtureFolders();
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W));
-        FirstTick();
-        W->Pages->setCurrentWidget(W->EditorPage);
-        W->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+        ShowLoaded(W->EditorPage);
         W->CurrentPart->setCurrentIndex(LeftThigh);
         emit W->CurrentPart->activated(LeftThigh);
         QTest::mouseClick(W->PartImage, Qt::LeftButton, {}, QPoint(1, 1));
