@@ -94,7 +94,7 @@ class EditorMotion : public EditorTest {
     }
 };
 
-TEST_F(EditorMotion, ClosedAndOffAtStartItsButtonBesideTheSpecifiedControls)
+TEST_F(EditorMotion, ClosedAndOffAtStartItsButtonBesideThePagesControls)
 {
     Start();
     EXPECT_FALSE(Panel().isVisible());
