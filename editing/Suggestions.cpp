@@ -73,6 +73,19 @@ std::optional<TSlotSuggestion> SuggestCurrentSlot(const TEditSession& session, s
     return SuggestSlot(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, *fromSlot), *fromSlot, slot);
 }
 
+TShownSuggestion ShownFor(const TEditSession& session, TSlotSuggestion suggestion)
+{
+    const int part = session.Manager.CurrentPart;
+    TSlotPoints source = SlotPoints(session.Manager, part, suggestion.FromSlot);
+    return {part, std::move(suggestion), std::move(source)};
+}
+
+bool StillStands(const TEditSession& session, const TShownSuggestion& shown)
+{
+    return shown.Part == session.Manager.CurrentPart && shown.Suggestion.Slot == session.CurrentSlot() &&
+           SlotPoints(session.Manager, shown.Part, shown.Suggestion.FromSlot) == shown.Source;
+}
+
 std::string SuggestionStepName(int part, int slot)
 {
     return "Suggested " + std::string(PartNames[std::size_t(part)]) + " points for slot " + std::to_string(slot);

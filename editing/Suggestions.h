@@ -22,6 +22,19 @@ std::array<bool, PoseSlotCount> PlacedSlots(const TEditSession& session, int par
 // was, the nearest other slot. Nothing when the part has no sprites to fit.
 std::optional<TSlotSuggestion> SuggestCurrentSlot(const TEditSession& session, std::optional<int> fromSlot = {});
 
+// A suggestion on show, with what it was made from.
+struct TShownSuggestion {
+    int Part = 0;
+    TSlotSuggestion Suggestion;
+    // The points of the slot it was carried from, as they were.
+    TSlotPoints Source;
+};
+TShownSuggestion ShownFor(const TEditSession& session, TSlotSuggestion suggestion);
+// Whether it still stands: the part under edit and its slot are the ones it was
+// made for, and the slot it came from still holds the points it was carried
+// from. Once not, it is gone rather than out of date.
+bool StillStands(const TEditSession& session, const TShownSuggestion& shown);
+
 // "Suggested Left Thigh points for slot 5".
 std::string SuggestionStepName(int part, int slot);
 // Puts the suggestion into the slot of the part under edit as one step and

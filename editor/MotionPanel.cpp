@@ -219,9 +219,7 @@ void TMotionPanel::Pause()
 void TMotionPanel::Step(int steps)
 {
     Pause();
-    const auto count = static_cast<std::int64_t>(Sequence().Frames.size());
-    const std::int64_t frame = ((static_cast<std::int64_t>(FFrame) + steps) % count + count) % count;
-    ShowFrame(static_cast<std::size_t>(frame));
+    ShowFrame(SteppedFrame(FFrame, steps, Sequence().Frames.size()));
 }
 
 void TMotionPanel::ShowFrame(std::size_t index)
@@ -255,14 +253,10 @@ std::array<std::optional<TPose>, 2> TMotionPanel::Neighbours() const
     if (!HasSequence())
         return around;
     const std::vector<TPose>& frames = FSequence->Frames;
-    const bool loop = Loop->isChecked();
-    if (FFrame > 0 || loop)
-        around[0] = frames[(FFrame + frames.size() - 1) % frames.size()];
-    if (FFrame + 1 < frames.size() || loop)
-        around[1] = frames[(FFrame + 1) % frames.size()];
-    // A single frame has no other.
-    if (frames.size() == 1)
-        around = {};
+    const std::array<std::optional<std::size_t>, 2> at = NeighbourFrames(FFrame, frames.size(), Loop->isChecked());
+    for (std::size_t i = 0; i < at.size(); ++i)
+        if (at[i])
+            around[i] = frames[*at[i]];
     return around;
 }
 

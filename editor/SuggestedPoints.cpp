@@ -37,12 +37,9 @@ template <class F> auto UnderHourGlass(F work)
 
 const TSlotSuggestion* TAttEditWindow::ShownSuggestion()
 {
-    // A suggestion belongs to the slot it was made for and to the points it was
-    // carried from: once either changes it is gone, not merely out of date.
-    if (FSuggestion && (FSuggestionPart != AttManager->CurrentPart || FSuggestion->Slot != Session->CurrentSlot() ||
-                        SlotPoints(*AttManager, FSuggestionPart, FSuggestion->FromSlot) != FSuggestionSource))
+    if (FSuggestion && !StillStands(*Session, *FSuggestion))
         FSuggestion.reset();
-    return FSuggestion ? &*FSuggestion : nullptr;
+    return FSuggestion ? &FSuggestion->Suggestion : nullptr;
 }
 
 void TAttEditWindow::ShowSuggestion()
@@ -57,9 +54,7 @@ void TAttEditWindow::ShowSuggestion()
         ShowNote("No suggestion: the " + QString(PartNames[AttManager->CurrentPart]) + " has no drawings to fit");
         return;
     }
-    FSuggestionPart = AttManager->CurrentPart;
-    FSuggestionSource = SlotPoints(*AttManager, FSuggestionPart, suggestion->FromSlot);
-    FSuggestion = std::move(suggestion);
+    FSuggestion = ShownFor(*Session, std::move(*suggestion));
     RedrawRing();
     UpdateStatusLine();
 }
@@ -117,5 +112,5 @@ void TAttEditWindow::FillOtherSlotsFromCurrent()
 std::vector<TCross> TAttEditWindow::SuggestionMarks()
 {
     const TSlotSuggestion* shown = ShownSuggestion();
-    return shown ? SuggestedCrosses(FSuggestionPart, shown->Points) : std::vector<TCross>{};
+    return shown ? SuggestedCrosses(FSuggestion->Part, shown->Points) : std::vector<TCross>{};
 }

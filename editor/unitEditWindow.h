@@ -1,8 +1,8 @@
 #pragma once
 
-#include "art/Suggest.h"
 #include "editing/EditSession.h"
 #include "editing/StartUp.h"
+#include "editing/Suggestions.h"
 #include "qtplatform/DialogService.h"
 #include "view/Animation.h"
 #include "view/CreaturePicture.h"
@@ -409,11 +409,8 @@ class TAttEditWindow : public QWidget {
     // Set by a mouse release on a radio button of the attachment page, cleared
     // by a key press there: whether its click gives the part picture the keys.
     bool FRadioMouseRelease = false;
-    // The suggestion shown, the part it is for and the points it was carried
-    // from.
-    std::optional<TSlotSuggestion> FSuggestion;
-    int FSuggestionPart = 0;
-    TSlotPoints FSuggestionSource;
+    // The suggestion shown, with what it was made from.
+    std::optional<TShownSuggestion> FSuggestion;
     std::vector<TCross> SuggestionMarks();
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;

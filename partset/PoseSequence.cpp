@@ -209,3 +209,23 @@ std::string TPoseSequence::Text() const
         text += pose.Text() + "\n";
     return text;
 }
+
+std::size_t SteppedFrame(std::size_t index, int steps, std::size_t frames)
+{
+    if (frames == 0)
+        return 0;
+    const auto count = static_cast<std::int64_t>(frames);
+    return static_cast<std::size_t>(((static_cast<std::int64_t>(index) + steps) % count + count) % count);
+}
+
+std::array<std::optional<std::size_t>, 2> NeighbourFrames(std::size_t index, std::size_t frames, bool loop)
+{
+    std::array<std::optional<std::size_t>, 2> around;
+    if (frames < 2)
+        return around;
+    if (index > 0 || loop)
+        around[0] = (index + frames - 1) % frames;
+    if (index + 1 < frames || loop)
+        around[1] = (index + 1) % frames;
+    return around;
+}

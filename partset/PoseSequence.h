@@ -2,6 +2,7 @@
 
 #include "partset/Pose.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,12 @@ std::int64_t FrameStartMs(std::size_t index, int fps);
 // the next one is due rather than polling; nothing once a sequence that does not
 // loop has shown its last frame to the end.
 std::optional<std::int64_t> MsToNextFrame(std::int64_t elapsedMs, int fps, std::size_t frames, bool loop);
+// The frame steps (negative: back) away from index in a sequence of frames
+// frames, going round at either end: a player's step keys.
+std::size_t SteppedFrame(std::size_t index, int steps, std::size_t frames);
+// The frames before and after index, for onion skins: round the ends only while
+// looping; none for a single frame.
+std::array<std::optional<std::size_t>, 2> NeighbourFrames(std::size_t index, std::size_t frames, bool loop);
 
 // One line of a sequence's text that cannot be taken, by its number from 1.
 struct TSequenceProblem {

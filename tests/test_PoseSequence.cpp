@@ -234,3 +234,25 @@ TEST(PoseSequence, TheNextFrameIsDueWhenThePlayerWakes)
     }
     EXPECT_EQ(MsToNextFrame(0, 10, 0, true), std::nullopt);
 }
+
+TEST(PoseSequence, StepsGoRoundAndNeighboursRoundTheEndsOnlyWhileLooping)
+{
+    const struct {
+        std::size_t Index;
+        int Steps;
+        std::size_t Frames;
+        std::size_t Want;
+    } steps[] = {{0, 1, 4, 1}, {3, 1, 4, 0}, {0, -1, 4, 3}, {2, -7, 4, 3}, {0, 1, 1, 0}, {0, 1, 0, 0}};
+    for (const auto& c : steps)
+        EXPECT_EQ(SteppedFrame(c.Index, c.Steps, c.Frames), c.Want)
+            << c.Index << " by " << c.Steps << " of " << c.Frames;
+
+    using TAround = std::array<std::optional<std::size_t>, 2>;
+    EXPECT_EQ(NeighbourFrames(1, 4, false), (TAround{0, 2}));
+    EXPECT_EQ(NeighbourFrames(0, 4, false), (TAround{std::nullopt, 1}));
+    EXPECT_EQ(NeighbourFrames(3, 4, false), (TAround{2, std::nullopt}));
+    EXPECT_EQ(NeighbourFrames(0, 4, true), (TAround{3, 1}));
+    EXPECT_EQ(NeighbourFrames(3, 4, true), (TAround{2, 0}));
+    EXPECT_EQ(NeighbourFrames(0, 2, true), (TAround{1, 1}));
+    EXPECT_EQ(NeighbourFrames(0, 1, true), TAround{}) << "a single frame has no other";
+}

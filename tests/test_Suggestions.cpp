@@ -128,6 +128,27 @@ TEST_F(SuggestionsTest, FillingEveryOtherSlotIsOneStepThatNamesTheDoubtfulSlots)
     EXPECT_EQ(holed->Message, holed->Name + "; look at slot 7: the drawings fit less well there");
 }
 
+TEST_F(SuggestionsTest, AShownSuggestionStandsWhileItsSlotAndSourceStay)
+{
+    Place(4);
+    const TShownSuggestion shown = ShownFor(S, *SuggestCurrentSlot(S));
+    ASSERT_EQ(shown.Suggestion.FromSlot, 4);
+    EXPECT_TRUE(StillStands(S, shown));
+    // Another point of the slot it is for changes nothing.
+    S.Manager.PartPoints[LeftThigh][5][RootLink].X += 3;
+    EXPECT_TRUE(StillStands(S, shown));
+    // Its source edited, or another slot or part under edit: gone.
+    S.Manager.PartPoints[LeftThigh][4][NextLink].Y += 1;
+    EXPECT_FALSE(StillStands(S, shown));
+    S.Manager.PartPoints[LeftThigh][4][NextLink].Y -= 1;
+    EXPECT_TRUE(StillStands(S, shown));
+    S.Manager.PartPose[LeftThigh] = 6;
+    EXPECT_FALSE(StillStands(S, shown));
+    S.Manager.PartPose[LeftThigh] = 5;
+    S.Manager.CurrentPart = LeftShin;
+    EXPECT_FALSE(StillStands(S, shown));
+}
+
 TEST_F(SuggestionsTest, PointsFollowDrawingsThatOnlyMoved)
 {
     const TS16File& before = *S.Manager.SpriteFiles[LeftThigh];
