@@ -1,6 +1,6 @@
 // att-tool's check of part-set folders, through the core alone, so that it also
 // runs on Windows: folders given the system's own way, with non-ASCII names.
-#include "tools/PartSetCheck.h"
+#include "checks/PartSetCheck.h"
 
 #include "art/SpriteArt.h"
 #include "partset/AttWriter.h"

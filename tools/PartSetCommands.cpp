@@ -1,6 +1,6 @@
+#include "checks/PartSetCheck.h"
 #include "tools/AttToolCommands.h"
 #include "tools/AttToolOptions.h"
-#include "tools/PartSetCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

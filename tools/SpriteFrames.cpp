@@ -1,8 +1,8 @@
 #include "tools/SpriteFrames.h"
 
+#include "checks/PartSetCheck.h"
 #include "partset/Parts.h"
 #include "platform/Exception.h"
-#include "tools/PartSetCheck.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/PartSetCheck.h"
+#include "checks/PartSetCheck.h"
 
 #include "art/ArtChecks.h"
 #include "partset/LimbLengths.h"
