@@ -139,6 +139,24 @@ std::optional<int> NearestSlot(int slot, const std::array<bool, PoseSlotCount>& 
     return nearest;
 }
 
+int ConfidencePercent(double confidence)
+{
+    return int(std::floor(std::clamp(confidence, 0.0, 1.0) * 100 + 1e-9));
+}
+
+const char* DoubtReason(TDoubt doubt)
+{
+    switch (doubt) {
+    case TDoubt::None: return "";
+    case TDoubt::WeakFit: return "the drawings fit less well";
+    case TDoubt::EndsEitherWay: return "its ends could be either way";
+    case TDoubt::DrawingsDiffer: return "the drawings differ";
+    case TDoubt::SourceOffArt: return "the points it comes from are off their drawing";
+    case TDoubt::SourceUnset: return "the slot it comes from has no points";
+    }
+    return "";
+}
+
 TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to)
 {
     TSlotSuggestion suggestion{to, from, points, 1.0};
@@ -172,6 +190,8 @@ TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& po
     const TArtFit fit = FitArt(art[std::size_t(from)], art[std::size_t(to)], limits);
     suggestion.Points = CarryPoints(fit, points);
     suggestion.Confidence = fit.Confidence;
+    if (fit.Confidence < LowConfidence)
+        suggestion.Doubt = TDoubt::WeakFit;
     if (part == Body && IsSide(from) && IsSide(to) && FacesLeft(from) != FacesLeft(to)) {
         std::swap(suggestion.Points[LeftLegLink], suggestion.Points[RightLegLink]);
         std::swap(suggestion.Points[LeftArmLink], suggestion.Points[RightArmLink]);
@@ -187,7 +207,7 @@ TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoin
         if (slot == from)
             continue;
         suggestion.Slots.push_back(SuggestSlot(art, part, points, from, slot));
-        if (suggestion.Slots.back().Confidence < LowConfidence)
+        if (suggestion.Slots.back().Doubtful())
             suggestion.Doubtful.push_back(slot);
     }
     return suggestion;
@@ -209,6 +229,8 @@ TSlotSuggestion CarryToSprite(const TSpriteArt& before, const TSpriteArt& after,
     const TArtFit fit = FitArt(before, after, limits);
     suggestion.Points = CarryPoints(fit, points);
     suggestion.Confidence = fit.Confidence;
+    if (fit.Confidence < LowConfidence)
+        suggestion.Doubt = TDoubt::WeakFit;
     return suggestion;
 }
 

@@ -38,11 +38,29 @@ std::optional<int> NearestSlot(int slot, const std::array<bool, PoseSlotCount>& 
 // A confidence below this is worth a look before the points are kept.
 inline constexpr double LowConfidence = 0.85;
 
+// A confidence as the percent every message shows: rounded down, so that a fit
+// short of perfect never reads "100 %".
+int ConfidencePercent(double confidence);
+
+// Why a suggested slot is worth a look before its points are kept.
+enum class TDoubt {
+    None,
+    WeakFit,        // the drawings fit less well than LowConfidence
+    EndsEitherWay,  // two readings with the ends exchanged fit almost alike
+    DrawingsDiffer, // the drawings are not one limb turned (drawn anew)
+    SourceOffArt,   // the points carried lie off their own drawing
+    SourceUnset,    // the slot carried from holds no points (0 0 ...)
+};
+// The reason in words, for a message: "its ends could be either way".
+const char* DoubtReason(TDoubt doubt);
+
 struct TSlotSuggestion {
     int Slot = 0;
     int FromSlot = 0;
     TSlotPoints Points;
     double Confidence = 0;
+    TDoubt Doubt = TDoubt::None;
+    bool Doubtful() const { return Doubt != TDoubt::None; }
 };
 
 // The points of part in slot to, carried from its points in slot from with the
@@ -57,7 +75,7 @@ TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& po
 struct TPartSuggestion {
     int FromSlot = 0;
     std::vector<TSlotSuggestion> Slots; // slot order, from left out
-    std::vector<int> Doubtful;          // slots below LowConfidence
+    std::vector<int> Doubtful;          // slots whose Doubt is not None
 };
 TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from);
 
