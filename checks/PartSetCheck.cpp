@@ -70,7 +70,7 @@ class TChecker {
 
     void Report(const std::string& file, int line, TSeverity severity, const std::string& message)
     {
-        FResult.Problems.push_back({file, line, severity, message});
+        FResult.Problems.push_back({file, line, severity, "", message});
     }
 
     // Loads one S16 file with the editor's reader and reports what it finds.

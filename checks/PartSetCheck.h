@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-enum class TSeverity { Warning, Error };
+// A note says where the drawings leave a point in doubt; it never fails a run.
+enum class TSeverity { Note, Warning, Error };
 
 // One problem of one file. Line counts from 1 as the editor splits lines (at
 // CR); 0 means the file as a whole.
@@ -11,6 +12,8 @@ struct TProblem {
     std::string File;
     int Line = 0;
     TSeverity Severity = TSeverity::Error;
+    // A stable name of the rule that found it ("link-off-art"), for scripts.
+    std::string Code;
     std::string Message;
 };
 

@@ -22,7 +22,9 @@ int Check(const QCommandLineParser& parser)
     const std::string s16Folder = FolderOption(parser, "s16-folder");
     const TCheckResult result = CheckPartSetFolders(attFolder, s16Folder);
     const int errors = result.Count(TSeverity::Error), warnings = result.Count(TSeverity::Warning);
-    auto severityName = [](TSeverity s) { return s == TSeverity::Error ? "error" : "warning"; };
+    auto severityName = [](TSeverity s) {
+        return s == TSeverity::Error ? "error" : s == TSeverity::Warning ? "warning" : "note";
+    };
     if (parser.isSet("json")) {
         QJsonArray problems;
         for (const TProblem& p : result.Problems)
