@@ -4,6 +4,7 @@
 
 #include "partset/Parts.h"
 #include "platform/Exception.h"
+#include "platform/TBitmap.h"
 #include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,30 @@ TEST(SpriteColours, EveryVisiblePixelComesBackFromTheColourItShows)
     EXPECT_EQ(ShownColour(0x8410, false), 0x848284u);
     EXPECT_EQ(ShownColour(0x7FFF, true), 0xFFFBFFu);
     EXPECT_EQ(ShownColour(0xFFFF, true), 0xFFFBFFu);
+}
+
+// An exported frame has the colours the window and render show: every 16-bit pixel
+// widened as a 16-bit picture widens to 24 bits (0x18E3 is 24, 28, 24, where a
+// rounding of its own gave 25, 28, 25).
+TEST(SpriteColours, ExportedColoursAreTheColoursA24BitPictureShows)
+{
+    TBitmap picture(256, 256, TPixelFormat::pf16bit);
+    for (int p = 0; p <= 0xFFFF; ++p) {
+        picture.ScanLine(p / 256)[2 * (p % 256)] = static_cast<std::uint8_t>(p);
+        picture.ScanLine(p / 256)[2 * (p % 256) + 1] = static_cast<std::uint8_t>(p >> 8);
+    }
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    int differ = 0;
+    for (int p = 0; p <= 0xFFFF; ++p) {
+        const std::uint32_t shown = picture.GetPixel(p % 256, p / 256); // red + 256 green + 65536 blue
+        const std::uint32_t rgb = (shown & 0xFF) << 16 | (shown & 0xFF00) | (shown >> 16);
+        differ += ShownColour(std::uint16_t(p), false) != rgb;
+        // A 5-5-5 pixel as the 5-6-5 pixel the editor turns it into.
+        if (p <= 0x7FFF)
+            differ += ShownColour(std::uint16_t(p), true) != ShownColour(ConvertTo565(std::uint16_t(p)), false);
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(ShownColour(0x18E3, false), 0x181C18u);
 }
 
 struct TColourCase {

@@ -3,6 +3,7 @@
 #include "checks/PartSetCheck.h"
 #include "partset/Parts.h"
 #include "platform/Exception.h"
+#include "platform/TBitmap.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,8 @@
 namespace {
 
 // The levels a channel can show: red and blue always five bits widened; green six
-// bits widened, or in a 5-5-5 file five bits that the editor widens as six.
+// bits widened, or in a 5-5-5 file five bits that the editor widens as six. Widened
+// as the editor and render widen them, so that an exported colour is the one shown.
 enum TChannel { Five, Six, FiveAsSix, ChannelKinds };
 
 int LevelCount(TChannel kind)
@@ -22,9 +24,9 @@ int LevelCount(TChannel kind)
 int Shown(TChannel kind, int level)
 {
     switch (kind) {
-    case Five: return Scale5(level);
-    case Six: return Scale6(level);
-    default: return Scale6(2 * level);
+    case Five: return Widen5(level);
+    case Six: return Widen6(level);
+    default: return Widen6(2 * level);
     }
 }
 
@@ -56,9 +58,9 @@ std::uint16_t Pack(int red, int green, int blue, bool is555)
 
 std::uint32_t ShownColour(std::uint16_t pixel, bool is555)
 {
-    const std::uint16_t p = is555 ? ConvertTo565(pixel) : pixel;
-    return std::uint32_t(Scale5(p >> 11)) << 16 | std::uint32_t(Scale6((p >> 5) & 0x3F)) << 8 |
-           std::uint32_t(Scale5(p & 0x1F));
+    // The colour form is red + 256 x green + 65536 x blue; this is 0xRRGGBB.
+    const std::uint32_t c = ColourFrom565(is555 ? ConvertTo565(pixel) : pixel);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
 }
 
 std::uint16_t NearestPixel(std::uint32_t colour, bool is555)
