@@ -3,6 +3,7 @@
 // input refused with nothing written.
 #include "partset/Parts.h"
 #include "platform/Exception.h"
+#include "platform/Files.h"
 #include "sprites/S16Writer.h"
 #include "tests/DemoSetTest.h"
 #include "tests/support/TempDir.h"
@@ -102,7 +103,9 @@ TEST_F(SpritesCommands, ExportThenImportGivesEveryDemoFileBackInBothForms)
 }
 
 // Through the command, the way an author runs it: frames in the order given, the
-// transparent and the black pixels, then exported back as the editor shows them.
+// transparent and the black pixels, then exported back as the editor shows them. A
+// picture without alpha (a 24-bit BMP, a PNG without alpha) is drawn on black, as
+// S16 art is: its black is transparent; in a picture with alpha, alpha says so.
 TEST_F(SpritesCommands, ImportThenExportGivesThePaintedPixelsAfterRounding)
 {
     const std::map<char, QRgb> colours{
@@ -110,46 +113,92 @@ TEST_F(SpritesCommands, ImportThenExportGivesThePaintedPixelsAfterRounding)
         {'R', qRgba(255, 0, 0, 128)}, {'K', qRgb(0, 0, 0)},             // half alpha counts as opaque
         {'g', qRgb(100, 101, 102)},   {'d', qRgb(4, 0, 0)},             // rounds to black, stays red
     };
-    // The second frame is a BMP, which holds no transparency here.
-    const std::vector<std::vector<std::string>> frames{{"R.K", "hgd"}, {"KK", "gR", "dg"}};
+    // A PNG with alpha, a BMP and a PNG of 24-bit pixels, both drawn on black.
+    const std::vector<std::vector<std::string>> frames{{"R.K", "hgd"}, {"KK", "gR", "dg"}, {"KgK", "KKd"}};
+    const char* const names[] = {"paint0.png", "paint1.bmp", "paint2.png"};
     QStringList inputs;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        inputs << Q(Out.File("paint" + std::to_string(i) + (i ? ".bmp" : ".png")));
-        ASSERT_TRUE(Picture(frames[i], colours).save(inputs.last(), i ? "BMP" : "PNG"));
+        inputs << Q(Out.File(names[i]));
+        QImage picture = Picture(frames[i], colours);
+        if (i == 2)
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(picture.save(inputs.last(), i == 1 ? "BMP" : "PNG"));
+        ASSERT_EQ(QImage(inputs.last()).hasAlphaChannel(), i == 0) << names[i];
     }
     const std::string s16 = Out.File("painted.s16");
     const TRun run = RunTool(QStringList{"sprites", "import"} << inputs << "-o" << Q(s16));
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out, "Wrote " + s16 + ": 2 sprites in the 5-6-5 form\n");
-    EXPECT_NE(run.Err.find("5 opaque pixels would have come out black, which is transparent in a sprite, and took "
-                           "the nearest colour that shows; the first: sprite 0 (" +
-                           inputs[0].toStdString() + ") at 2, 0"),
-              std::string::npos)
-        << run.Err;
+    EXPECT_EQ(run.Out, "Wrote " + s16 +
+                           ": 3 sprites in the 5-6-5 form\nTransparent: alpha below half in 1 sprite; black in 2 "
+                           "sprites, from pictures without alpha (the first: " +
+                           inputs[1].toStdString() + ")\n");
+    EXPECT_EQ(run.Err, "2 opaque pixels would have come out black, which is transparent in a sprite, and took the "
+                       "nearest colour that shows; the first: sprite 0 (" +
+                           inputs[0].toStdString() + ") at 2, 0\n");
 
     const TRun exported = RunTool({"sprites", "export", Q(s16), "-o", Q(Out.File("back"))});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
-    EXPECT_EQ(exported.Out, "Wrote 2 files: " + Out.File("back/0.png") + " and " + Out.File("back/1.png") + "\n");
-    // Each colour at its nearest 5-6-5 level as the editor widens it; black one
-    // green step up, the dark red one red step up.
+    const std::string back = Out.File("back") + PathSeparator;
+    EXPECT_EQ(exported.Out, "Wrote 3 files: " + back + "0.png to " + back + "2.png\n");
+    // Each colour at its nearest 5-6-5 level as the editor widens it; in the picture
+    // with alpha, black one green step up and the dark red one red step up; in the
+    // pictures without, both transparent.
     const std::map<char, QRgb> shown{{'.', qRgba(0, 0, 0, 0)},
                                      {'R', qRgb(255, 0, 0)},
                                      {'K', qRgb(0, 4, 0)},
                                      {'g', qRgb(99, 101, 99)},
                                      {'d', qRgb(8, 0, 0)}};
-    const std::vector<std::vector<std::string>> expected{{"R.K", ".gd"}, {"KK", "gR", "dg"}};
+    const std::vector<std::vector<std::string>> expected{{"R.K", ".gd"}, {"..", "gR", ".g"}, {".g.", "..."}};
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const QImage back =
-            QImage(Q(Out.File("back/" + std::to_string(i) + ".png"))).convertToFormat(QImage::Format_ARGB32);
+        const QImage got = QImage(Q(back + std::to_string(i) + ".png")).convertToFormat(QImage::Format_ARGB32);
         const QImage want = Picture(expected[i], shown);
-        std::string got, wanted;
+        std::string gotText, wantText;
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x) {
-                got += QColor::fromRgba(back.pixel(x, y)).name(QColor::HexArgb).toStdString() + " ";
-                wanted += QColor::fromRgba(want.pixel(x, y)).name(QColor::HexArgb).toStdString() + " ";
+                gotText += QColor::fromRgba(got.pixel(x, y)).name(QColor::HexArgb).toStdString() + " ";
+                wantText += QColor::fromRgba(want.pixel(x, y)).name(QColor::HexArgb).toStdString() + " ";
             }
-        EXPECT_EQ(got, wanted) << "frame " << i;
+        EXPECT_EQ(gotText, wantText) << "frame " << i;
     }
+}
+
+// A sheet comes back in the form its JSON names; a form asked for wins, with a
+// note when it is not the sheet's.
+TEST_F(SpritesCommands, ASheetComesBackInThePixelFormItNames)
+{
+    TS16File file;
+    file.LoadFromFile(Dir->Path() + "s16/c43j.s16");
+    file.SetFormat(true);
+    const std::string form555 = Out.File("c43j.s16");
+    WriteS16(form555, LayoutOf(file));
+    const std::string sheet = Out.File("thigh.png"), json = Out.File("thigh.json");
+    ASSERT_EQ(RunTool({"sprites", "export", Q(form555), "-o", Q(sheet)}).Status, 0);
+
+    const TRun named = RunTool({"sprites", "import", Q(json), "-o", Q(Out.File("named.s16"))});
+    ASSERT_EQ(named.Status, 0) << named.Err;
+    EXPECT_NE(named.Out.find("in the 5-5-5 form"), std::string::npos) << named.Out;
+    EXPECT_EQ(named.Err, "");
+    EXPECT_TRUE(ReadFileBytes(Out.File("named.s16")) == ReadFileBytes(form555));
+
+    const TRun asked = RunTool({"sprites", "import", Q(json), "-o", Q(Out.File("asked.s16")), "--565"});
+    ASSERT_EQ(asked.Status, 0) << asked.Err;
+    EXPECT_EQ(asked.Err, "note: " + json + " names the 5-5-5 form; the file is written in the 5-6-5 form asked for\n");
+    TS16File asked565;
+    asked565.LoadFromFile(Out.File("asked.s16"));
+    EXPECT_FALSE(asked565.Is555);
+    const TRun same = RunTool({"sprites", "import", Q(json), "-o", Q(Out.File("same.s16")), "--555"});
+    EXPECT_EQ(same.Err, "") << "no note where the two agree";
+
+    // A form the JSON cannot mean is refused.
+    QJsonObject document = QJsonDocument::fromJson(Q(ReadFileBytes(json)).toUtf8()).object();
+    QJsonObject meta = document["meta"].toObject();
+    meta["pixelForm"] = "444";
+    document["meta"] = meta;
+    WriteFileBytes(json, QJsonDocument(document).toJson().toStdString());
+    const TRun wrong = RunTool({"sprites", "import", Q(json), "-o", Q(Out.File("wrong.s16"))});
+    EXPECT_EQ(wrong.Status, 1);
+    EXPECT_NE(wrong.Err.find(json + ": \"meta\": \"pixelForm\" must be \"555\" or \"565\""), std::string::npos)
+        << wrong.Err;
 }
 
 TEST_F(SpritesCommands, APartsFileNeedsItsCountAndLikeWarnsOfOtherSizes)

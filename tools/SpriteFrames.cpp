@@ -1,5 +1,6 @@
 #include "tools/SpriteFrames.h"
 
+#include "art/Suggest.h"
 #include "checks/PartSetCheck.h"
 #include "partset/Parts.h"
 #include "platform/Exception.h"
@@ -121,11 +122,17 @@ void TS16Builder::Add(const TRgbaFrame& frame, const std::string& name)
     const bool is555 = FLayout.Flags == 0;
     TS16SpriteLayout sprite{static_cast<std::uint16_t>(frame.Width), static_cast<std::uint16_t>(frame.Height),
                             std::vector<std::uint16_t>(frame.Pixels.size()), 0};
+    if (!frame.HasAlpha && BlackTransparent++ == 0)
+        FirstBlackTransparent = name;
     for (std::size_t i = 0; i < frame.Pixels.size(); ++i) {
         const std::uint32_t argb = frame.Pixels[i];
         if ((argb >> 24) < 128)
             continue; // transparent: 0
         const std::uint16_t nearest = NearestPixel(argb & 0xFFFFFF, is555);
+        if (!frame.HasAlpha) {
+            sprite.Pixels[i] = nearest;
+            continue;
+        }
         sprite.Pixels[i] = nearest != 0 ? nearest : NearestVisiblePixel(argb & 0xFFFFFF, is555);
         if (nearest == 0 && Blackened++ == 0)
             FirstBlackened = "sprite " + std::to_string(FLayout.Sprites.size()) + " (" + name + ") at " +
@@ -207,4 +214,19 @@ std::vector<std::string> SizeDifferences(const TS16FileLayout& made, const std::
                                std::to_string(l.Width) + " x " + std::to_string(l.Height));
     }
     return warnings;
+}
+
+bool DrawingsDiffer(const TS16File& before, const TS16File& after, int part)
+{
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const int index = ArtSpriteIndex(part, slot);
+        if (index >= before.Count() || index >= after.Count())
+            return before.Count() != after.Count();
+        const TS16Sprite &a = before.GetSprite(index), &b = after.GetSprite(index);
+        if (a.Width != b.Width || a.Height != b.Height ||
+            !std::equal(a.Pixels.begin(), a.Pixels.end(), b.Pixels.begin(),
+                        [](std::uint16_t p, std::uint16_t q) { return (p == 0) == (q == 0); }))
+            return true;
+    }
+    return false;
 }
