@@ -672,6 +672,47 @@ TEST_F(SpritesCommands, PointsOnReplacedDrawingsAreNamedOrCarried)
     }
 }
 
+// One part's file imported over: without the points' folder the import can only
+// say that the drawings changed; with it and --carry-points the ATT file of the
+// output's key takes the carried points, and only the slot the new art changed.
+TEST_F(SpritesCommands, OneFileImportedOverItsDrawingsCarriesThePointsOfItsKey)
+{
+    const TSetCopy set = CopyOfDemoSet(Dir->Path(), Out.File("set/"));
+    TDemoPartSet truth = DrawDemoPartSet(4, 3, 'j');
+    const std::string key = PartLetter(LeftThigh) + std::string("43j");
+    const std::string frames = Out.File("thigh"), s16 = set.S16 + key + ".s16", att = set.Att + key + ".att";
+    ASSERT_EQ(RunTool({"sprites", "export", Q(s16), "-o", Q(frames)}).Status, 0);
+    std::array<TAttPoint, 2> slot4 = truth.PartPoints[LeftThigh][4];
+    WriteFrame(Longer(truth.Sprites[LeftThigh][4], slot4, 1.4), frames + "/4.png");
+
+    const TRun unknown = RunTool({"sprites", "import", Q(frames), "-o", Q(s16)});
+    ASSERT_EQ(unknown.Status, 0) << unknown.Err;
+    EXPECT_EQ(unknown.Err, "warning: the Left Thigh drawings changed (" + s16 +
+                               "); points placed on the old drawings no longer fit them (--att-folder and "
+                               "--carry-points carry them)\n");
+    EXPECT_EQ(RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--carry-points"}).Status, 2)
+        << "--carry-points needs the folder of the points";
+
+    std::filesystem::copy_file(Dir->Path() + "s16/" + key + ".s16", s16,
+                               std::filesystem::copy_options::overwrite_existing);
+    const TRun carried =
+        RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--att-folder", Q(set.Att), "--carry-points"});
+    ASSERT_EQ(carried.Status, 0) << carried.Err;
+    EXPECT_NE(carried.Out.find("Carried the Left Thigh points to the new drawings in " + att), std::string::npos)
+        << carried.Out;
+    TBodyPoints body{};
+    TPartPoints parts{};
+    ReadAttFileAt(att, LeftThigh, body, parts[LeftThigh]);
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        for (int link = 0; link < 2; ++link) {
+            const TAttPoint got = parts[LeftThigh][std::size_t(slot)][std::size_t(link)];
+            const TAttPoint want = slot == 4 ? slot4[std::size_t(link)]
+                                             : truth.PartPoints[LeftThigh][std::size_t(slot)][std::size_t(link)];
+            EXPECT_LE(std::max(std::abs(got.X - want.X), std::abs(got.Y - want.Y)), slot == 4 ? 1 : 0)
+                << "slot " << slot << " link " << link;
+        }
+}
+
 TEST_F(SpritesCommands, HelpListsTheCommands)
 {
     const TRun run = RunTool({"--help"});
