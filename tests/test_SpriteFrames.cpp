@@ -123,6 +123,43 @@ TEST(SpriteFrames, AlphaBelowHalfIsTransparentAndOpaqueBlackIsCountedWhereItFirs
     }
 }
 
+// A picture without alpha is drawn on black, as a sprite is: whatever comes out as
+// black is transparent there, and nothing is made the darkest green.
+TEST(SpriteFrames, InAFrameWithoutAlphaBlackIsTransparent)
+{
+    // Black, a near black that rounds to it, a dark red that does not, white.
+    const TRgbaFrame drawnOnBlack{4, 1, {0xFF000000, 0xFF030203, 0xFF050000, 0xFFFFFFFF}, false};
+    TS16Builder builder(false);
+    builder.Add(TRgbaFrame{1, 1, {0xFF000000}}, "with-alpha.png");
+    builder.Add(drawnOnBlack, "on-black.bmp");
+    EXPECT_EQ(builder.Layout().Sprites.at(1).Pixels, (std::vector<std::uint16_t>{0, 0, 0x0800, 0xFFFF}));
+    EXPECT_EQ(builder.Blackened, 1u) << "only the picture with alpha";
+    EXPECT_EQ(builder.BlackTransparent, 1);
+    EXPECT_EQ(builder.FirstBlackTransparent, "on-black.bmp");
+}
+
+// Whether new drawings replace the ones points were placed on: sizes and drawn
+// pixels count, colours do not.
+TEST(SpriteFrames, DrawingsDifferInTheirShapeNotInTheirColours)
+{
+    const auto file = [](std::uint16_t first, std::uint16_t width) {
+        TS16File f;
+        for (int i = 0; i < PoseSlotCount; ++i) {
+            f.Sprites.push_back(std::make_unique<TS16Sprite>());
+            f.Sprites.back()->SetWidth(width);
+            f.Sprites.back()->SetHeight(2);
+            f.Sprites.back()->Pixels[1] = 0x0841;
+        }
+        f.Sprites[3]->Pixels[0] = first;
+        return f;
+    };
+    const TS16File old = file(0, 2);
+    EXPECT_FALSE(DrawingsDiffer(old, file(0, 2), LeftThigh));
+    EXPECT_FALSE(DrawingsDiffer(file(0x1234, 2), file(0xF800, 2), LeftThigh)) << "another colour";
+    EXPECT_TRUE(DrawingsDiffer(old, file(0xF800, 2), LeftThigh)) << "a pixel more";
+    EXPECT_TRUE(DrawingsDiffer(old, file(0, 3), LeftThigh)) << "another size";
+}
+
 // Import then export gives every pixel back within half a step of its channel,
 // transparency exactly, and a second round changes nothing.
 TEST(SpriteFrames, ImportThenExportRoundsEachColourToItsNearestLevel)

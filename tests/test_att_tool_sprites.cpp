@@ -695,6 +695,16 @@ TEST_F(SpritesCommands, OneFileImportedOverItsDrawingsCarriesThePointsOfItsKey)
 
     std::filesystem::copy_file(Dir->Path() + "s16/" + key + ".s16", s16,
                                std::filesystem::copy_options::overwrite_existing);
+    const std::string noAtt = Out.File("no-att/");
+    std::filesystem::create_directories(noAtt);
+    const TRun nothingToCarry =
+        RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--att-folder", Q(noAtt), "--carry-points"});
+    EXPECT_EQ(nothingToCarry.Status, 1);
+    EXPECT_NE(nothingToCarry.Err.find("Cannot carry the points to the new drawings of " + s16 + ": no ATT file " +
+                                      noAtt + key + ".att"),
+              std::string::npos)
+        << nothingToCarry.Err;
+    EXPECT_TRUE(ReadFileBytes(s16) == ReadFileBytes(Dir->Path() + "s16/" + key + ".s16")) << "nothing written";
     const TRun carried =
         RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--att-folder", Q(set.Att), "--carry-points"});
     ASSERT_EQ(carried.Status, 0) << carried.Err;

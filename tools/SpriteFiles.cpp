@@ -413,8 +413,7 @@ void LookAtOldDrawings(TPreparedImport& prepared, const TS16FileLayout& layout, 
 {
     if (options.CarryPoints && !part)
         throw Exception("--carry-points needs the part of " + output + ": name it by its part key or give --part");
-    if (options.CarryPoints && !FileExists(options.AttFile))
-        throw Exception("Cannot carry the points of " + output + ": no ATT file " + options.AttFile);
+    // A new file replaces no drawings.
     if (!part || !FileExists(output))
         return;
     TS16File old;
@@ -437,8 +436,12 @@ void LookAtOldDrawings(TPreparedImport& prepared, const TS16FileLayout& layout, 
         return (*moves)[0];
     }();
     if (options.AttFile.empty() || !FileExists(options.AttFile)) {
-        if (DrawingsDiffer(old, made, *part))
-            prepared.Report.Redrawn = redrawn;
+        if (!DrawingsDiffer(old, made, *part))
+            return;
+        if (options.CarryPoints)
+            throw Exception("Cannot carry the points to the new drawings of " + output + ": no ATT file " +
+                            options.AttFile);
+        prepared.Report.Redrawn = redrawn;
         return;
     }
     TBodyPoints body{};
