@@ -723,6 +723,41 @@ TEST_F(SpritesCommands, OneFileImportedOverItsDrawingsCarriesThePointsOfItsKey)
         }
 }
 
+// Drawings that only moved on their sprites (the canvas grew on the left and the
+// top) carry their points by exactly that move.
+TEST_F(SpritesCommands, DrawingsThatOnlyMovedTakeTheirPointsAlongExactly)
+{
+    const TSetCopy set = CopyOfDemoSet(Dir->Path(), Out.File("set/"));
+    const std::string key = PartLetter(LeftThigh) + std::string("43j");
+    const std::string frames = Out.File("thigh"), s16 = set.S16 + key + ".s16", att = set.Att + key + ".att";
+    ASSERT_EQ(RunTool({"sprites", "export", Q(s16), "-o", Q(frames)}).Status, 0);
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const QString path = Q(frames + "/" + std::to_string(slot) + ".png");
+        const QImage image(path);
+        ASSERT_TRUE(image.copy(-3, -2, image.width() + 3, image.height() + 2).save(path));
+    }
+    const TRun named = RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--att-folder", Q(set.Att)});
+    ASSERT_EQ(named.Status, 0) << named.Err;
+    EXPECT_EQ(named.Err, "warning: the Left Thigh drawings moved by 3, 2; its points in " + att +
+                             " were placed on the old drawings (--carry-points carries them to the new ones)\n");
+
+    std::filesystem::copy_file(Dir->Path() + "s16/" + key + ".s16", s16,
+                               std::filesystem::copy_options::overwrite_existing);
+    const TRun carried =
+        RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--att-folder", Q(set.Att), "--carry-points"});
+    ASSERT_EQ(carried.Status, 0) << carried.Err;
+    TBodyPoints body{}, oldBody{};
+    TPartPoints parts{}, oldParts{};
+    ReadAttFileAt(att, LeftThigh, body, parts[LeftThigh]);
+    ReadAttFileAt(Dir->Path() + "att/" + key + ".att", LeftThigh, oldBody, oldParts[LeftThigh]);
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        for (int link = 0; link < 2; ++link) {
+            const TAttPoint was = oldParts[LeftThigh][std::size_t(slot)][std::size_t(link)];
+            EXPECT_EQ(parts[LeftThigh][std::size_t(slot)][std::size_t(link)], (TAttPoint{was.X + 3, was.Y + 2}))
+                << "slot " << slot << " link " << link;
+        }
+}
+
 TEST_F(SpritesCommands, HelpListsTheCommands)
 {
     const TRun run = RunTool({"--help"});
