@@ -17,7 +17,7 @@
 inline constexpr std::int64_t MaxSheetJsonBytes = 16 * 1024 * 1024;
 
 // Reads a PNG or BMP picture, whatever its suffix, with its transparency (a picture
-// without an alpha channel is opaque). checkSize, when given, sees the size from the
+// without an alpha channel is opaque, HasAlpha false). checkSize, when given, sees the size from the
 // header before anything is decoded and may raise; a picture of more than
 // MaxPicturePixels pixels is refused then too.
 TRgbaFrame ReadFrame(const std::string& path, const std::function<void(int, int)>& checkSize = {});

@@ -54,7 +54,9 @@ void AddSpritesImportOptions(QCommandLineParser& parser)
         {"like", "Warn where a sprite's size differs from the same sprite of this S16 file.", "FILE.s16"},
         {"carry-points",
          "Where the new drawings replace others, carry the part's points to them and write its ATT file, all or "
-         "nothing with the S16 files."},
+         "nothing with the S16 files. The points are those of the ATT file in --att-folder named as the output "
+         "(c43k.att for -o c43k.s16), or for a combination each part's own. Without it, such parts are named in a "
+         "warning."},
     });
     AddSetOptions(parser);
     parser.addPositionalArgument("IN...",
