@@ -5,6 +5,7 @@
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
+#include "platform/Processors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -444,6 +445,11 @@ int TCheckResult::Count(TSeverity severity) const
         std::count_if(Problems.begin(), Problems.end(), [&](const TProblem& p) { return p.Severity == severity; }));
 }
 
+bool TCheckResult::Failed(bool strict) const
+{
+    return Count(TSeverity::Error) > 0 || (strict && Count(TSeverity::Warning) > 0);
+}
+
 bool IsPartKey(const std::string& text)
 {
     return text.size() == 4 && text[0] >= PartLetter(Head) && text[0] <= PartLetter(TailTip) && text[1] >= '0' &&
@@ -506,7 +512,7 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
         }
     };
     if (threads <= 0)
-        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+        threads = UsableProcessors();
     threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, combinations.size())));
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)

@@ -107,6 +107,9 @@ struct TCheckResult {
     std::vector<TProblem> Problems;
 
     int Count(TSeverity severity) const;
+    // Whether a run fails: on an error, or with strict on a warning too; a
+    // note never fails.
+    bool Failed(bool strict) const;
 };
 
 // "1 error", "2 errors": a count with its noun.

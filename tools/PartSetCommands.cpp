@@ -104,8 +104,7 @@ int Check(const QCommandLineParser& parser)
         SaveFiles({{parser.value("output").toStdString(), report}});
     else if (!WriteText(TStandardStream::Output, report))
         throw TFailure{"cannot write the report to standard output"};
-    const bool failed = result.Count(TSeverity::Error) || (parser.isSet("strict") && result.Count(TSeverity::Warning));
-    return failed ? ExitFailed : 0;
+    return result.Failed(parser.isSet("strict")) ? ExitFailed : 0;
 }
 
 int Resolve(const QCommandLineParser& parser)
