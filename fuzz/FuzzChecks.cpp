@@ -27,8 +27,8 @@ std::vector<TFuzzCheckFile> DecodeCheckFiles(std::string_view bytes)
     std::size_t at = 0;
     while (at + 3 <= bytes.size()) {
         const auto name = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = static_cast<unsigned char>(bytes[at + 1]) |
-                                   std::size_t(static_cast<unsigned char>(bytes[at + 2])) << 8;
+        const std::size_t length =
+            static_cast<unsigned char>(bytes[at + 1]) | std::size_t(static_cast<unsigned char>(bytes[at + 2])) << 8;
         at += 3;
         const std::size_t taken = std::min(length, bytes.size() - at);
         files.push_back({(name & 0x0F) % PartCount, (name & 0x10) != 0, std::string(bytes.substr(at, taken))});
@@ -46,7 +46,8 @@ std::vector<TFuzzSeed> CheckSeeds()
         for (auto& part : parts)
             part[std::size_t(slot)] = {TAttPoint{1, 1}, TAttPoint{4, 4 + slot % 2}};
     }
-    const std::string sprites = BuildS16(TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(6, 6, 0xFFFF))));
+    const std::string sprites =
+        BuildS16(TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(6, 6, 0xFFFF))));
     std::vector<TFuzzCheckFile> joined;
     for (const int part : {int(Body), int(LeftThigh), int(LeftShin), int(RightThigh)}) {
         joined.push_back({part, false, part == Body ? BuildBodyAtt(body) : BuildPartAtt(parts[std::size_t(part)])});
