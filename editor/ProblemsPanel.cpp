@@ -141,10 +141,9 @@ void TProblemsPanel::Show()
     List->clear();
     QList<QTreeWidgetItem*> rows;
     for (const TProblem& p : FProblems)
-        rows.append(new QTreeWidgetItem(QStringList{p.Part >= 0 ? PartNames[std::size_t(p.Part)] : "",
-                                                    p.Slot >= 0 ? QString::number(p.Slot) : QString(),
-                                                    QString(SeverityName(p.Severity)) + ": " +
-                                                        QString::fromStdString(p.Message)}));
+        rows.append(new QTreeWidgetItem(QStringList{
+            p.Part >= 0 ? PartNames[std::size_t(p.Part)] : "", p.Slot >= 0 ? QString::number(p.Slot) : QString(),
+            QString(SeverityName(p.Severity)) + ": " + QString::fromStdString(p.Message)}));
     List->addTopLevelItems(rows);
     const bool loaded = std::any_of(FAtt.begin(), FAtt.end(), [](const std::string& key) { return !key.empty(); });
     Summary->setText(!loaded             ? QString("No part set is loaded.")
