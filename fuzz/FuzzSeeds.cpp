@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSeeds.h"
 
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzCompose.h"
 #include "fuzz/FuzzPartSet.h"
 #include "fuzz/FuzzTargets.h"
@@ -246,6 +247,7 @@ const std::vector<TFuzzTarget>& FuzzTargetTable()
         {"PartSet", FuzzPartSet, PartSetSeeds},
         {"PoseSequence", FuzzPoseSequence, PoseSequenceSeeds},
         {"StartOptions", FuzzStartOptions, StartOptionsSeeds},
+        {"Checks", FuzzChecks, CheckSeeds},
 #ifdef ATT_FUZZ_PICTURE
         {"Picture", FuzzPicture, PictureSeeds},
         {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},

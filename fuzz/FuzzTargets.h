@@ -56,6 +56,11 @@ void FuzzAttToolOptions(std::string_view bytes);
 std::vector<std::string> FuzzArguments(std::string_view bytes);
 std::string FuzzArgumentBytes(const std::vector<std::string>& arguments);
 
+// The bytes as one combination's ATT and S16 files (layout in FuzzChecks.h), put
+// through every check: the folder's and the window's after an edit of each part,
+// which must find the same.
+void FuzzChecks(std::string_view bytes);
+
 // One folder for the files built from each input, for the whole run of a fuzzer or
 // a test; a body empties it before writing an input's files.
 TTempDir& FuzzScratch();
