@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -28,6 +29,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 
 // The motion panel, and the window's side of it: a frame's pose set on the pose
@@ -46,11 +49,12 @@ TPose AsShown(const TPose& pose)
 }
 
 // Lays the skins under picture, whose drawing is anchored at anchor; clean
-// keeps the picture without them. picture keeps its size and place, so nothing
-// a user points at moves and the creature does not jump: a skin reaching
-// beyond it is cut there.
-void LaySkins(TBitmap& picture, TAttPoint anchor, const TAnimationFrame* before, const TAnimationFrame* after,
-              TAnimationFrame& clean, TBitmap& canvas)
+// keeps the picture without them, canvas the picture with the whole of them.
+// picture keeps its size and place, so nothing a user points at moves and the
+// creature does not jump: a skin reaching beyond it is cut there. Returns
+// where picture's top-left lies on canvas.
+TAttPoint LaySkins(TBitmap& picture, TAttPoint anchor, const TAnimationFrame* before, const TAnimationFrame* after,
+                   TAnimationFrame& clean, TBitmap& canvas)
 {
     std::swap(clean.Picture, picture);
     clean.Anchor = anchor;
@@ -59,7 +63,26 @@ void LaySkins(TBitmap& picture, TAttPoint anchor, const TAnimationFrame* before,
     const int bytes = picture.BytesPerPixel();
     for (int y = 0; y < picture.Height(); ++y)
         std::copy_n(canvas.ScanLine(at.Y + y) + bytes * at.X, bytes * picture.Width(), picture.ScanLine(y));
+    return at;
 }
+
+// Calls a function when the object it watches moves or changes size.
+class TMoveWatcher : public QObject {
+  public:
+    TMoveWatcher(QObject* watched, std::function<void()> moved) : QObject(watched), FMoved(std::move(moved))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            FMoved();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> FMoved;
+};
 
 // The sequences folder of a set whose ATT files are in attFolder: sequences/
 // beside it, where the demo set keeps its walks; empty when there is none.
@@ -461,6 +484,8 @@ void TAttEditWindow::ToggleOnionSkins()
 {
     OnionSkins = !OnionSkins;
     Motion->ShowOnionSkins(OnionSkins);
+    if (!OnionSkins && PartSkins)
+        PartSkins->hide();
     if (PlotLock || PartImage->Picture().Width() == 0)
         return;
     PlotWibbet(this);
@@ -564,14 +589,38 @@ void TAttEditWindow::LayPartSkins()
 {
     TAttManager& m = *AttManager;
     // Drawn at another magnification: the neighbours are drawn again at this
-    // one, and the pose shown composed again after them.
+    // one.
     if (std::any_of(FOnion.begin(), FOnion.end(),
                     [&](const auto& skin) { return skin && skin->PartPixels != PartPixels(); })) {
         DrawOnionFrames(0, FilterTable[ResizeMethod->ItemIndex()], false);
     }
     const auto skin = [this](std::size_t i) { return FOnion[i] && FOnion[i]->HasPart ? &FOnion[i]->Part : nullptr; };
-    LaySkins(PartImage->Picture(), PartAnchor(m, m.CurrentPart, m.PartPose[m.CurrentPart], PartPixels()), skin(0),
-             skin(1), FCleanPart, FOnionCanvas);
+    FPartSkinsAt = LaySkins(PartImage->Picture(), PartAnchor(m, m.CurrentPart, m.PartPose[m.CurrentPart], PartPixels()),
+                            skin(0), skin(1), FCleanPart, FOnionCanvas);
+    // A thin limb's neighbours reach beyond its own rectangle: the whole canvas
+    // shows under the part picture, whose pixels (and so what a double click
+    // places) stay where they are.
+    if (!PartSkins) {
+        PartSkins = new TImage(FPartHolder);
+        PartSkins->setObjectName("PartSkins");
+        PartSkins->setAttribute(Qt::WA_TransparentForMouseEvents);
+        PartSkins->setFocusPolicy(Qt::NoFocus);
+        new TMoveWatcher(PartImage, [this] { PlacePartSkins(); });
+    }
+    std::swap(PartSkins->Picture(), FOnionCanvas);
+    PartSkins->Changed();
+    PartSkins->stackUnder(PartImage);
+    PartSkins->show();
+    PlacePartSkins();
+}
+
+void TAttEditWindow::PlacePartSkins()
+{
+    if (!PartSkins)
+        return;
+    const double ratio = PixelRatio();
+    PartSkins->move(PartImage->pos() - QPoint(static_cast<int>(std::lround(FPartSkinsAt.X / ratio)),
+                                              static_cast<int>(std::lround(FPartSkinsAt.Y / ratio))));
 }
 
 void TAttEditWindow::ExportSequence(const std::vector<std::string>& poses, const std::string& path, int fps, int loops)

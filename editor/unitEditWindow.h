@@ -381,6 +381,11 @@ class TAttEditWindow : public QWidget {
     // FCleanCreature, without them.
     void LayCreatureSkins(int percent);
     void LayPartSkins();
+    // The part's skins whole, under the part picture: PartSkins shows the
+    // canvas, on which the part picture's top-left is FPartSkinsAt.
+    void PlacePartSkins();
+    TImage* PartSkins = nullptr;
+    TAttPoint FPartSkinsAt;
     struct TOnionFrames {
         TAnimationFrame Creature;
         TAnimationFrame Part;

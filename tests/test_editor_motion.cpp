@@ -604,3 +604,46 @@ TEST_F(EditorOnionSkins, ANeighbourThatCannotBeComposedLeavesThePoseUnderEdit)
     const std::string status = W->StatusLine->text().toStdString();
     EXPECT_NE(status.find(SlotName(1)), std::string::npos) << status;
 }
+
+// A thin limb's neighbours reach beyond its own rectangle: they show whole on
+// the canvas under the part picture, whose own pixels stay where they were, so
+// a double click still places on the sprite pixel under the mouse.
+TEST_F(EditorOnionSkins, PartSkinsShowBeyondTheLimbsRectangle)
+{
+    {
+        // Slot 0 joins 3 pixels lower (its drawing shows 3 higher), slot 2
+        // 3 pixels further left (its drawing shows 3 further right).
+        std::ofstream att(AttDir + TKey{}.Of(LeftThigh) + ".att", std::ios::binary);
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            att << (slot == 0 ? "3 3 3 0\r\n" : slot == 2 ? "0 0 3 0\r\n" : "3 0 3 0\r\n");
+    }
+    StartOnThighSlot1();
+    const TBitmap plain = W->PartImage->Picture();
+    const QPoint place = W->PartImage->pos();
+    QTest::keyClick(W->PartImage, Qt::Key_F7);
+    ASSERT_TRUE(W->OnionSkins);
+    auto* skins = W->findChild<TImage*>("PartSkins");
+    ASSERT_NE(skins, nullptr);
+    ASSERT_TRUE(skins->isVisible());
+    EXPECT_EQ(W->PartImage->pos(), place);
+    EXPECT_EQ(W->PartImage->Picture().Width(), plain.Width());
+    EXPECT_EQ(W->PartImage->Picture().Height(), plain.Height());
+    const int pixels = W->PartPixels();
+    // The canvas: three sprite pixels more above and to the right.
+    EXPECT_EQ(skins->Picture().Width(), (LimbWidth + 3) * pixels);
+    EXPECT_EQ(skins->Picture().Height(), (LimbHeight + 3) * pixels);
+    EXPECT_EQ(W->PartImage->pos() - skins->pos(), QPoint(0, 3 * pixels));
+    auto at = [&](int column, int row) {
+        return skins->Picture().GetPixel(column * pixels + pixels / 2, (row + 3) * pixels + pixels / 2);
+    };
+    // Slot 0's column above the limb, red; slot 2's right of it, green; the
+    // part's own pixels as drawn.
+    EXPECT_GT(Red(at(0, -1)), 2 * Green(at(0, -1)));
+    EXPECT_GT(Green(at(5, 2)), 2 * Red(at(5, 2)));
+    EXPECT_EQ(at(1, 2), plain.GetPixel(pixels + pixels / 2, 2 * pixels + pixels / 2));
+
+    DoubleClickAt(W->PartImage, QPoint(2 * pixels + pixels / 2, 4 * pixels + pixels / 2));
+    EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][1][RootLink], (TAttPoint{2, 4}));
+    QTest::keyClick(W->PartImage, Qt::Key_F7);
+    EXPECT_FALSE(skins->isVisible());
+}
