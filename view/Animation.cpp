@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -48,12 +49,7 @@ std::int32_t Clamped(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// A 24-bit row's pixel in colour form, and back.
-std::uint32_t Get24(const std::uint8_t* row, int x)
-{
-    return row[3 * x + 2] | (row[3 * x + 1] << 8) | (static_cast<std::uint32_t>(row[3 * x]) << 16);
-}
-
+// A pixel in colour form into a 24-bit row.
 void Put24(std::uint8_t* row, int x, std::uint32_t colour)
 {
     row[3 * x] = Channel(colour, 16);
@@ -72,27 +68,40 @@ void DrawSkin(const TAnimationFrame& frame, std::uint32_t tint, TAttPoint origin
                                  {0, 0, canvas.Width(), canvas.Height()});
     if (on.Left >= on.Right || on.Top >= on.Bottom)
         return;
+    // The skin depends on the pixel's lightness alone: one entry a lightness,
+    // as B, G, R bytes.
+    std::array<std::array<std::uint8_t, 3>, 256> skins{};
+    for (std::uint32_t lightness = 1; lightness < 256; ++lightness) {
+        const std::uint32_t skin = OnionColour(lightness * 0x010101, tint);
+        skins[lightness] = {Channel(skin, 16), Channel(skin, 8), Channel(skin, 0)};
+    }
+    // Each row's skin is worked out once into skin, then laid with the brighter
+    // channel kept; a row like the one before (the part picture's blocks)
+    // keeps the skin it gave.
     const bool wide = picture.PixelFormat() == TPixelFormat::pf24bit;
-    // The skin depends on the pixel's lightness alone: one entry a lightness.
-    std::array<std::uint32_t, 256> skins{};
-    for (std::uint32_t lightness = 1; lightness < 256; ++lightness)
-        skins[lightness] = OnionColour(lightness * 0x010101, tint);
+    const int x0 = static_cast<int>(on.Left - left), count = static_cast<int>(on.Right - on.Left);
+    std::vector<std::uint8_t> skin(3 * static_cast<std::size_t>(count));
+    const std::uint8_t* last = nullptr;
     for (auto cy = on.Top; cy < on.Bottom; ++cy) {
         const int y = static_cast<int>(cy - top);
-        std::uint8_t* row = canvas.ScanLine(static_cast<int>(cy));
-        const std::uint8_t* from = picture.ScanLine(y);
-        for (auto cx = on.Left; cx < on.Right; ++cx) {
-            const int x = static_cast<int>(cx - left);
-            const std::uint32_t colour = wide ? Get24(from, x) : picture.GetPixel(x, y);
-            if (colour == 0)
-                continue;
-            const std::uint32_t skin = skins[std::max(1, Lightness(colour))];
-            std::uint8_t* to = row + 3 * cx;
-            // B, G, R bytes against the skin's channels.
-            to[0] = std::max(to[0], Channel(skin, 16));
-            to[1] = std::max(to[1], Channel(skin, 8));
-            to[2] = std::max(to[2], Channel(skin, 0));
+        const std::uint8_t* from = picture.ScanLine(y) + (wide ? 3 * x0 : 2 * x0);
+        const std::size_t rowBytes = static_cast<std::size_t>(count) * (wide ? 3 : 2);
+        if (!last || std::memcmp(last, from, rowBytes) != 0) {
+            for (int i = 0; i < count; ++i) {
+                int lightness = 0;
+                if (wide) {
+                    const std::uint8_t* p = from + 3 * i;
+                    lightness = (p[0] | p[1] | p[2]) == 0 ? 0 : std::max(1, (77 * p[2] + 150 * p[1] + 29 * p[0]) >> 8);
+                } else if (const std::uint32_t colour = picture.GetPixel(x0 + i, y); colour != 0) {
+                    lightness = std::max(1, Lightness(colour));
+                }
+                std::copy_n(skins[static_cast<std::size_t>(lightness)].data(), 3, skin.data() + 3 * i);
+            }
+            last = from;
         }
+        std::uint8_t* to = canvas.ScanLine(static_cast<int>(cy)) + 3 * on.Left;
+        for (std::size_t i = 0; i < skin.size(); ++i)
+            to[i] = std::max(to[i], skin[i]);
     }
 }
 
@@ -219,6 +228,15 @@ TAttPoint DrawOnionSkins(const TAnimationFrame& current, const TAnimationFrame* 
     for (int y = 0; y < top.Height(); ++y) {
         const std::uint8_t* from = top.ScanLine(y);
         std::uint8_t* to = picture.ScanLine(at.Y + y) + bytes * at.X;
+        if (bytes == 3) {
+            for (int x = 0; x < top.Width(); ++x, from += 3, to += 3)
+                if ((from[0] | from[1] | from[2]) != 0) {
+                    to[0] = from[0];
+                    to[1] = from[1];
+                    to[2] = from[2];
+                }
+            continue;
+        }
         for (int x = 0; x < top.Width(); ++x, from += bytes, to += bytes)
             if (std::any_of(from, from + bytes, [](std::uint8_t b) { return b != 0; }))
                 std::copy_n(from, bytes, to);
