@@ -629,14 +629,14 @@ void TAttEditWindow::ExportSequence(const std::vector<std::string>& poses, const
     if (!format)
         throw Exception(path + ": an animation is written as .gif, .webp or .png (a strip of the frames)");
     SetScreenCursor(crHourGlass);
+    std::string bytes, written;
     try {
         // The frames at the zoom itself, as "Save Image" writes, whatever the
-        // screen's pixels; the pose shown is left as it is.
+        // screen's pixels; the pose shown is the manager's again after them.
         TAttManager& m = *AttManager;
         const TComposedAside aside(m);
         TSequenceFrames frames(m, poses, ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())],
                                FilterTable[ResizeMethod->ItemIndex()]);
-        std::string bytes;
         if (*format == TAnimationFormat::Strip) {
             const TBitmap strip = frames.Strip();
             QImage image = BitmapView(strip).convertToFormat(QImage::Format_RGB888);
@@ -651,12 +651,12 @@ void TAttEditWindow::ExportSequence(const std::vector<std::string>& poses, const
         } else {
             bytes = EncodeSequence(frames, *format, fps, loops);
         }
+        written = WrittenText(QFileInfo(QString::fromStdString(path)).fileName().toStdString(), frames, fps);
         SaveFiles({{path, std::move(bytes)}});
-        SetScreenCursor(crDefault);
-        const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-        ShowNote(QString::fromStdString("Wrote " + WrittenText(name, frames, fps)), true);
     } catch (...) {
         SetScreenCursor(crDefault);
         throw;
     }
+    SetScreenCursor(crDefault);
+    ShowNote(QString::fromStdString("Wrote " + written), true);
 }

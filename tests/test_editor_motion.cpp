@@ -364,6 +364,13 @@ TEST_F(EditorMotion, ExportWritesTheSequenceAsTheWindowShowsIt)
         shown.push_back(W->PoseThumb->Picture());
     }
     Panel().ShowFrame(1);
+    // The part under edit and its slot, as the status line leads with them.
+    const auto leader = [this] {
+        const std::string status = W->StatusLine->text().toStdString();
+        return status.substr(0, status.find("    "));
+    };
+    const std::string led = leader();
+    ASSERT_NE(led.find(SlotName(W->Session->CurrentSlot())), std::string::npos) << led;
     const std::string pose = W->AttManager->PoseString;
     const auto posed = W->AttManager->PartPose;
 
@@ -411,6 +418,7 @@ TEST_F(EditorMotion, ExportWritesTheSequenceAsTheWindowShowsIt)
                                                            ", 0.50 s"),
                   std::string::npos)
             << W->StatusLine->text().toStdString();
+        EXPECT_EQ(leader(), led);
         EXPECT_EQ(W->AttManager->PoseString, pose);
         EXPECT_EQ(W->AttManager->PartPose, posed);
         EXPECT_EQ(W->PoseThumb->Picture().ToBmp(), shown[1].ToBmp());
