@@ -9,6 +9,7 @@
 #include "partset/PoseSequence.h"
 #include "sprites/S16Writer.h"
 #include "view/PartPicture.h"
+#include "view/Zoom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #if ATT_HAVE_ANIMATED_FILES
 #include "tests/support/AnimationRead.h"
@@ -430,6 +432,44 @@ TEST_F(EditorMotion, ExportWritesTheSequenceAsTheWindowShowsIt)
     EXPECT_FALSE(std::filesystem::exists(Files.File("walk.gif")));
 }
 #endif
+
+// The skins of frames that differ only in a hidden part (which still spreads
+// each composite differently) lie exactly under the body at every zoom and
+// filter: the picture with them is the picture without.
+TEST_F(EditorMotion, CreatureSkinsKeepTheBodyOnItsPixelAtEveryZoomAndFilter)
+{
+    Start();
+    for (int part = 0; part < PartCount; ++part)
+        W->DisplayParts->SetChecked(part, part == Body);
+    // The head's crosses would move with it.
+    W->SpotLite->SetChecked(false);
+    W->Hilite->SetChecked(false);
+    // The head (hidden) in slots 0, 1 and 2, joined lower on itself in each.
+    const std::vector<std::string> heads = {"200000000000000", "210000000000000", "220000000000000"};
+    std::set<int> heights;
+    for (const std::string& pose : heads) {
+        W->AttManager->PoseString = pose;
+        W->AttManager->Compose();
+        heights.insert(W->AttManager->Composite->Height());
+    }
+    ASSERT_EQ(heights.size(), 3u) << "the frames' composites differ in size";
+    OpenPanelAndType(heads);
+    PanelKey(Qt::Key_Period); // frame 2 of 3, frames 1 and 3 around it
+    QTest::mouseClick(Panel().OnionButton, Qt::LeftButton);
+    ASSERT_TRUE(W->OnionSkins);
+    for (int zoom = 0; zoom < W->Zoom->Count(); ++zoom)
+        for (int filter = 0; filter < FilterCount; ++filter) {
+            SCOPED_TRACE(std::to_string(ZoomPercent[static_cast<std::size_t>(zoom)]) + " % " +
+                         FilterTable[filter].Name);
+            W->Zoom->SetItemIndex(zoom);
+            W->ResizeMethod->SetItemIndex(filter);
+            const TBitmap skinned = W->PoseThumb->Picture();
+            QTest::mouseClick(Panel().OnionButton, Qt::LeftButton);
+            ASSERT_FALSE(W->OnionSkins);
+            EXPECT_EQ(skinned.ToBmp(), W->PoseThumb->Picture().ToBmp());
+            QTest::mouseClick(Panel().OnionButton, Qt::LeftButton);
+        }
+}
 
 // The skins' fixture: the left thigh's sprite of slot s is black but for its
 // column s mod 4, and its root link is the same pixel in every slot, so the

@@ -264,7 +264,7 @@ std::string EncodeGif([[maybe_unused]] const TAnimationHeader& header, [[maybe_u
         throw Exception(std::string("Cannot write the GIF file: ") + GifErrorString(error));
     return bytes;
 #else
-    throw Exception("This att-tool was built without giflib and libimagequant, so it writes no .gif file; "
+    throw Exception("This program was built without giflib and libimagequant, so it writes no .gif file; "
                     "write a .png strip instead");
 #endif
 }
@@ -275,7 +275,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
     CheckSize(header, WEBP_MAX_DIMENSION, "WebP");
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options))
-        throw Exception("libwebp's animation encoder is not the version att-tool was built with");
+        throw Exception("libwebp's animation encoder is not the version this program was built with");
     options.anim_params.loop_count = header.Loops;
     options.anim_params.bgcolor = 0xFF000000; // opaque black, the creature's background
     options.allow_mixed = 0;
@@ -286,7 +286,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
                         std::to_string(header.Height));
     WebPConfig config;
     if (!WebPConfigInit(&config))
-        throw Exception("libwebp is not the version att-tool was built with");
+        throw Exception("libwebp is not the version this program was built with");
     // Lossless, every pixel exact; a middle effort keeps a long sequence quick.
     config.lossless = 1;
     config.exact = 1;
@@ -301,7 +301,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
         ToRgba(canvas, rgba);
         WebPPicture picture;
         if (!WebPPictureInit(&picture))
-            throw Exception("libwebp is not the version att-tool was built with");
+            throw Exception("libwebp is not the version this program was built with");
         picture.use_argb = 1;
         picture.width = header.Width;
         picture.height = header.Height;
@@ -320,7 +320,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
     std::unique_ptr<WebPData, void (*)(WebPData*)> owned(&data, WebPDataClear);
     return AsAnimation(data, header, start);
 #else
-    throw Exception("This att-tool was built without libwebp, so it writes no .webp file; write a .png strip instead");
+    throw Exception("This program was built without libwebp, so it writes no .webp file; write a .png strip instead");
 #endif
 }
 
