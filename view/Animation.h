@@ -49,9 +49,10 @@ struct TFrameLayout {
 };
 TFrameLayout LayOutFrames(const std::vector<TFrameExtent>& frames);
 
-// A strip of frames (a .png of att-tool animate or the motion panel) holds at most this many pixels:
-// 8192 x 8192, eight frames of a large creature at "600%"; more would take
-// memory out of proportion to a picture anyone looks at.
+// A strip of frames (the .png of att-tool animate or of the motion panel's
+// export) holds at most this many pixels: 8192 x 8192, eight frames of a large
+// creature at "600%"; more would take memory out of proportion to a picture
+// anyone looks at.
 inline constexpr std::int64_t MaxStripPixels = std::int64_t{8192} * 8192;
 // The strip of layout's frames side by side: black, 24 bits. Raises Exception,
 // before anything is allocated, when it would hold more than MaxStripPixels.
