@@ -282,10 +282,9 @@ void TAttEditWindow::PlotWibbet(QObject*)
         const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
         // At the screen's device pixels: the zoom is what a user sees.
         const int percent = DevicePercent(ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())]);
+        m.Compose();
         if (OnionSkins)
             DrawOnionFrames(percent, filter, true);
-
-        m.Compose();
 
         // Each picture refuses an oversized scale before it changes, so the
         // last one stays on show.

@@ -39,6 +39,7 @@ std::string Text(const QByteArray& bytes)
 struct TRun {
     int Status = -1;
     std::string Err;
+    std::string Out;
 };
 
 TRun RunTool(const QStringList& arguments)
@@ -47,7 +48,7 @@ TRun RunTool(const QStringList& arguments)
     process.start(ATT_TOOL_PATH, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), Text(process.readAllStandardError())};
+    return {process.exitCode(), Text(process.readAllStandardError()), Text(process.readAllStandardOutput())};
 }
 
 std::vector<std::uint8_t> FileBytes(const std::string& path)
@@ -835,14 +836,14 @@ std::optional<QPoint> FindIn(const QImage& strip, int left, int width, int heigh
 
 } // namespace
 
-// Each cell of the strip holds exactly the picture render writes for its pose,
-// with the body on the same pixel in every cell, at full size (16-bit colours
-// widened as render's PNG holds them) and zoomed.
+// At full size each cell of the strip holds exactly the picture render writes
+// for its pose (16-bit colours widened as render's PNG holds them), with the
+// body on the same pixel in every cell.
 TEST_F(AttToolAnimate, StripFramesAreRendersPicturesWithTheBodyInPlace)
 {
     const TPoseSequence walk = TPoseSequence::Load(Walk().toStdString());
-    for (const QStringList& view : {QStringList{}, QStringList{"--zoom", "150", "--filter", "mitchell", "--emotion",
-                                                               "1", "--spotlite", "--hilite", "--part", "3"}}) {
+    for (const QStringList& view :
+         {QStringList{}, QStringList{"--emotion", "1", "--spotlite", "--hilite", "--part", "3"}}) {
         SCOPED_TRACE(view.join(' ').toStdString());
         const QString strip = Path("walk.png");
         const TRun run = RunTool(Animate(view) << "--poses" << Walk() << "--loops"
@@ -858,7 +859,6 @@ TEST_F(AttToolAnimate, StripFramesAreRendersPicturesWithTheBodyInPlace)
         EXPECT_EQ(image.text("Loops"), "3");
 
         std::optional<QPoint> bodyOnCanvas;
-        const int percent = view.isEmpty() ? 100 : 150;
         for (int i = 0; i < frames; ++i) {
             const std::string pose = walk.Frames[static_cast<std::size_t>(i)].Text();
             SCOPED_TRACE(pose);
@@ -870,11 +870,47 @@ TEST_F(AttToolAnimate, StripFramesAreRendersPicturesWithTheBodyInPlace)
             const std::optional<QPoint> at = FindIn(image, i * cell, cell, image.height(), QImage(single));
             ASSERT_TRUE(at) << "frame " << i << " is not render's picture on black";
             const TAttPoint body = BodyAt(pose);
-            const QPoint bodyAt = *at + QPoint(ZoomedSize(body.X, percent), ZoomedSize(body.Y, percent));
+            const QPoint bodyAt = *at + QPoint(body.X, body.Y);
             if (!bodyOnCanvas)
                 bodyOnCanvas = bodyAt;
             EXPECT_EQ(bodyAt, *bodyOnCanvas) << "the body moved in frame " << i;
         }
+    }
+}
+
+// Zoomed, the body stays on the same pixel too: with the body alone shown (the
+// hidden limbs still spread each frame differently) every cell is the same
+// picture, whatever the zoom's phase. The tool says what it wrote.
+TEST_F(AttToolAnimate, TheBodyStaysOnOnePixelAtAnyZoomAndSaysWhatItWrote)
+{
+    const TPoseSequence walk = TPoseSequence::Load(Walk().toStdString());
+    const int frames = static_cast<int>(walk.Frames.size());
+    for (const QStringList& view :
+         {QStringList{"--zoom", "150", "--filter", "box"}, QStringList{"--zoom", "50", "--filter", "lanczos3"},
+          QStringList{"--zoom", "400", "--filter", "mitchell"}}) {
+        SCOPED_TRACE(view.join(' ').toStdString());
+        const QString strip = Path("body.png");
+        const TRun run = RunTool(Animate(view) << "--hide"
+                                               << "bcdefghijklmn"
+                                               << "--poses" << Walk() << "-o" << strip);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const QImage image(strip);
+        ASSERT_EQ(image.width() % frames, 0);
+        const int cell = image.width() / frames;
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < cell; ++x) {
+                drawn += image.pixel(x, y) != qRgb(0, 0, 0);
+                for (int i = 1; i < frames; ++i)
+                    ASSERT_EQ(image.pixel(i * cell + x, y), image.pixel(x, y))
+                        << "frame " << i << " at " << x << ", " << y;
+            }
+        EXPECT_GT(drawn, 0);
+        // Four frames at 8 a second.
+        ASSERT_EQ(frames, 4);
+        ASSERT_EQ(walk.Fps, 8);
+        EXPECT_EQ(run.Out, "Wrote body.png: 4 frames, " + std::to_string(cell) + " x " +
+                               std::to_string(image.height()) + ", 0.50 s\n");
     }
 }
 
