@@ -85,12 +85,14 @@ void WriteDemoSet(const std::string& folder)
     const std::string attFolder = folder + "att/", s16Folder = folder + "s16/";
     const std::string sequenceFolder = folder + "sequences/";
     try {
-        fs::create_directories(sequenceFolder);
-        for (const std::string& sub : {attFolder, s16Folder}) {
+        // The set is written anew each time, so files of an earlier run go first;
+        // this also spares Wine replacing files under a path given the POSIX way,
+        // which it refuses ("Directory name invalid").
+        for (const std::string& sub : {attFolder, s16Folder, sequenceFolder}) {
             fs::create_directories(sub);
             for (const fs::directory_entry& entry : fs::directory_iterator(sub)) {
                 const std::string ext = entry.path().extension().string();
-                if (entry.is_regular_file() && (ext == ".att" || ext == ".s16"))
+                if (entry.is_regular_file() && (ext == ".att" || ext == ".s16" || ext == ".poses"))
                     fs::remove(entry.path());
             }
         }
