@@ -93,7 +93,7 @@ std::string SequencesFolder(const std::string& attFolder)
     QDir folder(QString::fromStdString(attFolder));
     if (!folder.cdUp() || !folder.cd("sequences"))
         return {};
-    return folder.absolutePath().toStdString();
+    return QDir::toNativeSeparators(folder.absolutePath()).toStdString();
 }
 
 // Where a panel of size goes beside the window whose frame is window: to its
@@ -307,7 +307,7 @@ void TMotionPanel::OpenFile()
     if (!path)
         return;
     const std::string text = TPoseSequence::ReadText(*path);
-    FLastFolder = QFileInfo(QString::fromStdString(*path)).absolutePath().toStdString();
+    FLastFolder = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(*path)).absolutePath()).toStdString();
     // Shown whatever it holds, so that a bad line can be put right here.
     SequenceText->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     FFrame = 0;

@@ -81,10 +81,15 @@ struct TSetCopy {
 };
 TSetCopy CopyOfDemoSet(const std::string& demo, const std::string& into)
 {
+    namespace fs = std::filesystem;
     const TSetCopy set{into + "att/", into + "s16/"};
-    std::filesystem::create_directories(into);
-    std::filesystem::copy(demo + "att", set.Att, std::filesystem::copy_options::recursive);
-    std::filesystem::copy(demo + "s16", set.S16, std::filesystem::copy_options::recursive);
+    // File by file: MinGW's recursive copy into a folder named with its closing
+    // separator reports the first file as existing.
+    for (const auto& [from, to] : {std::pair{demo + "att", set.Att}, std::pair{demo + "s16", set.S16}}) {
+        fs::create_directories(to);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from))
+            fs::copy_file(entry.path(), fs::path(to) / entry.path().filename());
+    }
     return set;
 }
 
@@ -289,8 +294,8 @@ TEST_F(SpritesCommands, APartsFileNeedsItsCountAndLikeWarnsOfOtherSizes)
     TS16File original;
     original.LoadFromFile(thigh);
     const TS16Sprite& four = original.GetSprite(4);
-    EXPECT_EQ(like.Err, "warning: sprite 4 (" + frames + "/4.png) is " + std::to_string(four.Width) + " x " +
-                            std::to_string(four.Height + 3) + " pixels; in " + thigh + " it is " +
+    EXPECT_EQ(like.Err, "warning: sprite 4 (" + frames + PathSeparator + "4.png) is " + std::to_string(four.Width) +
+                            " x " + std::to_string(four.Height + 3) + " pixels; in " + thigh + " it is " +
                             std::to_string(four.Width) + " x " + std::to_string(four.Height) + "\n");
 
     // Ten frames are no head, by the output's name or by --part; nine no thigh.
@@ -475,7 +480,7 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
         {"export: a folder with other frames",
          {"export", Q(head), "-o", Q(out + "stale")},
          1,
-         out + "stale/120.png is a frame this file does not have"},
+         out + "stale" + PathSeparator + "120.png is a frame this file does not have"},
         {"export: folder's parent missing",
          {"export", Q(head), "-o", Q(out + "no/frames")},
          1,
