@@ -91,8 +91,14 @@ class TAttEditWindow : public QWidget {
     // Sets the part picture's magnification, keeping picture position (X, Y)
     // where it is on the screen.
     void SetPartMagnification(int Magnification, int X, int Y);
-    // Ctrl+0: the largest magnification of the table at which the part fits its box.
+    // The largest magnification of the table at which the part fits its box.
     void FitPartToBox();
+    // The largest "Zoom Level" at which the creature fits the box of the page
+    // shown.
+    void FitCreatureToBox();
+    // Ctrl+0 on the pose page fits the creature, on the attachment page the
+    // creature and the part, each to its box.
+    void FitPicturesToBoxes();
     // First page's picture.
     void Image1DblClick(QObject* Sender);
     // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: step back and forth through the changes
