@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <algorithm>
+
 namespace {
 
 // Each part's reasons by file name, one line a file.
@@ -56,4 +58,30 @@ std::optional<TOverwriteQuestion> OverwriteQuestion(const TSetChoice& target)
                               "slot. Are you sure you want to save them in this slot?",
                               "Yes writes over the attachment files of " + target.Key() + " in " +
                                   FolderForMessage(target.AttFolder)};
+}
+
+std::optional<TVariantQuestion> NewVariantQuestion(const TSetChoice& from)
+{
+    const std::vector<char> free = FreeVariants(from.AttFolder, from.S16Folder, from.SpeciesSex, from.LifeStage);
+    if (free.empty())
+        return std::nullopt;
+    TVariantQuestion question;
+    question.Text = "The files of " + from.Key() + " are copied under the variant letter chosen here, and loaded.";
+    for (const char letter : free) {
+        if (letter < from.Variant)
+            ++question.Current;
+        question.Letters.emplace_back(1, letter);
+    }
+    // The last letter when every free one comes before from's.
+    question.Current = std::min(question.Current, int(free.size()) - 1);
+    return question;
+}
+
+std::pair<TSetChoice, TVariantCopy> CopyToNewVariant(const TSetChoice& from, char variant)
+{
+    TSetChoice to = from;
+    to.Variant = variant;
+    TVariantCopy copy = CopyVariant(from.AttFolder, from.S16Folder, {from.SpeciesSex, from.LifeStage, from.Variant},
+                                    {to.SpeciesSex, to.LifeStage, to.Variant});
+    return {std::move(to), std::move(copy)};
 }

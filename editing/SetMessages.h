@@ -2,13 +2,14 @@
 
 #include "editing/EditSession.h"
 #include "editing/StartUp.h"
+#include "partset/Variant.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-// What the window says when a part set is loaded or saved, built here so that a
-// test reads it without a window.
+// What the window says and does when a part set is loaded, saved or copied to a
+// new variant, built here so that a test reaches it without a window.
 
 // A load that had to take some files from other combinations: the warning, its
 // details (the files passed over) and, for the dialog that lists them, each
@@ -38,3 +39,16 @@ struct TOverwriteQuestion {
     std::string Informative;
 };
 std::optional<TOverwriteQuestion> OverwriteQuestion(const TSetChoice& target);
+
+// The question before a new variant of from is copied: the letters of from's
+// species, sex and life stage that no file uses yet in either folder, the first
+// free one after from's own chosen; nothing when every letter is taken.
+struct TVariantQuestion {
+    std::string Text;
+    std::vector<std::string> Letters;
+    int Current = 0;
+};
+std::optional<TVariantQuestion> NewVariantQuestion(const TSetChoice& from);
+// Copies from's files under variant in the same folders (CopyVariant's rules),
+// and returns the new combination's choice with what was copied.
+std::pair<TSetChoice, TVariantCopy> CopyToNewVariant(const TSetChoice& from, char variant);

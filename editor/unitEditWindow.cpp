@@ -151,8 +151,12 @@ bool TAttEditWindow::AskToSaveChanges()
 
 void TAttEditWindow::LoadClick(QObject*)
 {
-    if (!AskToSaveChanges())
-        return;
+    if (AskToSaveChanges())
+        LoadChosen();
+}
+
+void TAttEditWindow::LoadChosen()
+{
     Session->Choose(ChosenSet());
     try {
         Session->Load([](TEditSession::TLoadStage stage) {

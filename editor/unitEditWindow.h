@@ -62,6 +62,9 @@ class TAttEditWindow : public QWidget {
     // Load and save.
     void LoadClick(QObject* Sender);
     void SaveClick(QObject* Sender);
+    // "New variant...": asks a free variant letter, copies the chosen
+    // combination's files under it and loads the copy.
+    void NewVariantClick(QObject* Sender);
     // The one redraw routine, and the deferred redraw after arrow-button moves.
     void PlotWibbet(QObject* Sender);
     void RedrawTimerTimer(QObject* Sender);
@@ -173,6 +176,7 @@ class TAttEditWindow : public QWidget {
     QLineEdit* S16Folder;
     QPushButton* Load;
     QPushButton* Save;
+    QPushButton* NewVariant = nullptr;
 
     // "View Settings"
     QWidget* ViewSettings;
@@ -323,6 +327,9 @@ class TAttEditWindow : public QWidget {
     TEditSession& Editing();
     // The combination and folders chosen on the first page.
     TSetChoice ChosenSet() const;
+    // Loads the set the first page chooses, dropping unsaved changes: "Load"
+    // once the user has been asked.
+    void LoadChosen();
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
     // Saves the tables with save as the set target, asking first when its

@@ -238,6 +238,10 @@ void TAttEditWindow::BuildSpeciesPage()
     for (char c = 'a'; c <= 'z'; ++c)
         letters << QString(QChar(c));
     Variant = MakeList(OpenSheet, "Variant", letters, 192, 128, 81);
+    // Beside the variant it copies, in room the page leaves free.
+    NewVariant = Named(new QPushButton("New variant...", OpenSheet), "NewVariant", 280, 127, 89, 23);
+    NewVariant->setToolTip("Copies this combination's attachment and sprite files under a variant letter no file "
+                           "uses yet, and loads the copy");
     Label6 = MakeRightLabel(OpenSheet, "Label6", "Attachments Folder:", 90, 164, labelRight);
     AttFolder = Named(new QLineEdit(OpenSheet), "AttFolder", 192, 160, 281, 21);
     Label7 = MakeRightLabel(OpenSheet, "Label7", "Image Folder:", 120, 196, labelRight);
@@ -446,6 +450,7 @@ void TAttEditWindow::WireEvents()
     connect(CloseButton, &QPushButton::clicked, this, Guarded([this] { CloseButtonClick(CloseButton); }));
     connect(Load, &QPushButton::clicked, this, Guarded([this] { LoadClick(Load); }));
     connect(Save, &QPushButton::clicked, this, Guarded([this] { SaveClick(Save); }));
+    connect(NewVariant, &QPushButton::clicked, this, Guarded([this] { NewVariantClick(NewVariant); }));
     connect(SuggestButton, &QPushButton::clicked, this, Guarded([this] {
                 PartImage->setFocus();
                 ShowSuggestion();

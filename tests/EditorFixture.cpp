@@ -96,6 +96,10 @@ void EditorTest::SetUp()
         ++OpenDialogs;
         return OpenAnswer;
     };
+    responder.Choose = [this](const TChoiceRequest& request) {
+        Choices.push_back(request);
+        return ChoiceAnswer;
+    };
     responder.ShowModal = [this](QDialog& dialog) {
         Modals.push_back(dialog.objectName().toStdString());
         if (OnModal)

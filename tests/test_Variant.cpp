@@ -57,8 +57,7 @@ TEST_F(VariantCopy, EveryOwnFileIsCopiedByteForByteUnderTheNewKey)
         EXPECT_EQ(ReadFileBytes(Att + to + ".att"), ReadFileBytes(Att + from + ".att")) << to;
         EXPECT_EQ(ReadFileBytes(S16 + to + ".s16"), ReadFileBytes(S16 + from + ".s16")) << to;
     }
-    EXPECT_EQ(copy.Message,
-              "Copied 28 files of 43j to 43k: 14 ATT files in " + Att + ", 14 S16 files in " + S16);
+    EXPECT_EQ(copy.Message, "Copied 28 files of 43j to 43k: 14 ATT files in " + Att + ", 14 S16 files in " + S16);
     EXPECT_EQ(FileNames(Att).size(), 3u * PartCount) << "nothing else is written";
 }
 

@@ -55,8 +55,7 @@ TEST(AttToolVariant, CopiesTheCombinationOnceAndThenRefuses)
     const std::vector<std::string> before = FileNames(dir.File("att"));
     const TRun again = RunTool(arguments);
     EXPECT_EQ(again.Status, 1);
-    EXPECT_NE(again.Err.find("There are files of 43k already, which a new variant would overwrite"),
-              std::string::npos)
+    EXPECT_NE(again.Err.find("There are files of 43k already, which a new variant would overwrite"), std::string::npos)
         << again.Err;
     EXPECT_EQ(ReadFileBytes(dir.File("att/c43k.att")), "painted since");
     EXPECT_EQ(FileNames(dir.File("att")), before);
@@ -65,9 +64,8 @@ TEST(AttToolVariant, CopiesTheCombinationOnceAndThenRefuses)
 TEST(AttToolVariant, AWrongKeyIsAUsageError)
 {
     TTempDir dir;
-    for (const QStringList& keys : {QStringList{"--from", "43j", "--to", "k"}, QStringList{"--from", "93j", "--to",
-                                                                                            "43k"},
-                                    QStringList{"--to", "43k"}}) {
+    for (const QStringList& keys : {QStringList{"--from", "43j", "--to", "k"},
+                                    QStringList{"--from", "93j", "--to", "43k"}, QStringList{"--to", "43k"}}) {
         const TRun run = RunTool(QStringList{"variant", "--att-folder", QString::fromStdString(dir.Path()),
                                              "--s16-folder", QString::fromStdString(dir.Path())} +
                                  keys);
