@@ -3,6 +3,7 @@
 #include "editing/FolderMark.h"
 #include "editing/SetMessages.h"
 #include "editing/StartUp.h"
+#include "editing/StatusLine.h"
 #include "editor/EditorPictures.h"
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"
@@ -537,9 +538,9 @@ void TAttEditWindow::UpdateStatusLine()
                        ? QString()
                        : QString::fromStdString(Editing().StatusText(FMousePixel, PartMagnification));
     if (const QString suggestion = SuggestionStatus(); !suggestion.isEmpty())
-        text += (text.isEmpty() ? "" : "    ") + suggestion;
+        text += (text.isEmpty() ? "" : StatusFieldGap) + suggestion;
     if (!FStatusNote.isEmpty())
-        text += (text.isEmpty() ? "" : "    ") + FStatusNote;
+        text += (text.isEmpty() ? "" : StatusFieldGap) + FStatusNote;
     StatusLine->setText(text);
 }
 

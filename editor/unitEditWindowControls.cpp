@@ -1,5 +1,6 @@
 #include "editor/unitEditWindow.h"
 
+#include "editing/StatusLine.h"
 #include "editor/EditorPictures.h"
 #include "qtplatform/Controls.h"
 #include "qtplatform/FormHelpers.h"
@@ -101,8 +102,19 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     CloseButton->raise();
     // A long note (a load that failed, a file changed on disk) is elided in the
     // middle, the whole of it in the tool tip.
-    StatusLine = Named(new TElidedLabel(this), "StatusLine", 8, DesignHeight, 473, StatusLineHeight - 2);
-    StatusLine->setTextFormat(Qt::PlainText);
+    auto* status = Named(new TElidedLabel(this), "StatusLine", 8, DesignHeight, 473, StatusLineHeight - 2);
+    status->setTextFormat(Qt::PlainText);
+    // The folders in a note give way before its key and outcome do.
+    status->Elide = [this, status](const QString& text, int width) {
+        const QFontMetrics metrics = status->fontMetrics();
+        const std::vector<std::string> folders{AttFolder->text().toStdString(), S16Folder->text().toStdString(),
+                                               AttManager ? AttManager->AttFolder : std::string(),
+                                               AttManager ? AttManager->S16Folder : std::string()};
+        return QString::fromStdString(FitStatusText(text.toStdString(), folders, width, [&](const std::string& s) {
+            return metrics.horizontalAdvance(QString::fromStdString(s));
+        }));
+    };
+    StatusLine = status;
     FStatusNoteTimer = new QTimer(this);
     FStatusNoteTimer->setSingleShot(true);
     FStatusNoteTimer->setInterval(4000);
@@ -479,6 +491,8 @@ void TAttEditWindow::WireEvents()
         RedrawRing();
     };
     ActsOn->OnClick = [this] {
+        // The status line names what the arrows move, as the tool tip does.
+        UpdateStatusLine();
         UpdatePadToolTip();
         RedrawRing();
     };

@@ -427,6 +427,28 @@ TEST_F(EditorLoad, TheStatusLineSaysWhatALoadRead)
         << W->StatusLine->text().toStdString();
 }
 
+// At the designed width a long folder gives way, and the key and what was read
+// stay; the whole text is still the label's.
+TEST_F(EditorLoad, AtTheDesignedWidthTheLoadNoteLosesItsFolderNotItsKeyOrOutcome)
+{
+    const std::string deep = Files.Path() + "a/folder/deep/enough/to/fill/the/whole/status/line/";
+    AttDir = deep + "att/";
+    S16Dir = deep + "s16/";
+    std::filesystem::create_directories(AttDir);
+    std::filesystem::create_directories(S16Dir);
+    WritePartSet(AttDir, S16Dir, TKey{});
+    UseFixtureFolders();
+    ShowLoaded(W->EditorPage);
+    ASSERT_EQ(W->width(), TAttEditWindow::DesignWidth);
+    const QString full = W->StatusLine->text();
+    ASSERT_TRUE(
+        full.endsWith(QString::fromStdString("Loaded 43j from " + AttDir + ": 14 attachment files, 14 sprite files")));
+    const QString shown = static_cast<TElidedLabel*>(W->StatusLine)->ShownText();
+    EXPECT_TRUE(shown.endsWith("Loaded 43j from .../att/: 14 attachment files, 14 sprite files"))
+        << shown.toStdString();
+    EXPECT_LE(W->StatusLine->fontMetrics().horizontalAdvance(shown), W->StatusLine->contentsRect().width());
+}
+
 TEST_F(EditorLoad, SaveShowsTheHourglassWhileTheFilesAreWritten)
 {
     WritePartSet(AttDir, S16Dir, TKey{});
