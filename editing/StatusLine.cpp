@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr const char* Ellipsis = "...";
+// The ellipsis the line draws elsewhere too: U+2026 in UTF-8.
+constexpr const char* Ellipsis = "\xE2\x80\xA6";
 
 bool IsSeparator(char c)
 {
@@ -50,6 +51,35 @@ std::string Head(const std::string& text, std::size_t n)
     return text.substr(0, n);
 }
 
+// The last n bytes of text, n moved back to the start of a UTF-8 character.
+std::string Tail(const std::string& text, std::size_t n)
+{
+    std::size_t start = text.size() - std::min(n, text.size());
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        ++start;
+    return text.substr(start);
+}
+
+// text with its middle left out, as much of both ends as fits width.
+std::string CutMiddle(const std::string& text, int width, const TTextWidth& measure)
+{
+    std::size_t low = 0, high = text.size();
+    std::string best = Ellipsis;
+    while (low <= high) {
+        const std::size_t mid = (low + high) / 2;
+        const std::string candidate = Head(text, (mid + 1) / 2) + Ellipsis + Tail(text, mid / 2);
+        if (measure(candidate) <= width) {
+            best = candidate;
+            low = mid + 1;
+        } else {
+            if (mid == 0)
+                break;
+            high = mid - 1;
+        }
+    }
+    return best;
+}
+
 // The longest head of text that fits width when followed by "..." and then
 // tail; empty when even none does.
 std::string CutToFit(const std::string& text, const std::string& tail, int width, const TTextWidth& measure)
@@ -84,7 +114,8 @@ std::string FitStatusText(const std::string& text, const std::vector<std::string
         if (NameCount(folder) > 1 && text.find(folder) != std::string::npos &&
             std::find(found.begin(), found.end(), folder) == found.end())
             found.push_back(folder);
-    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::sort(found.begin(), found.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     int most = 0;
     for (const std::string& folder : found)
         most = std::max(most, NameCount(folder));
@@ -105,5 +136,6 @@ std::string FitStatusText(const std::string& text, const std::vector<std::string
             return cut;
     if (measure(news) <= width)
         return news;
-    return CutToFit(news, "", width, measure);
+    // Its start says what happened, its end to what.
+    return CutMiddle(news, width, measure);
 }

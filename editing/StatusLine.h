@@ -15,9 +15,9 @@ inline constexpr const char* StatusFieldGap = "    ";
 using TTextWidth = std::function<int(const std::string&)>;
 
 // text as it fits width: whole when it does; else each of folders found in it
-// loses its leading folders first (".../att/"), down to its last one; then the
-// fields before the last give way from their end ("..."), and only then the
-// last field itself. A field keeps the key and the outcome it names while
+// loses its leading folders first (an ellipsis, then "/att/"), down to its last one; then the
+// fields before the last give way from their end, and only then the last field
+// itself, in its middle. A field keeps the key and the outcome it names while
 // there is room for them beside the shortened folders.
 std::string FitStatusText(const std::string& text, const std::vector<std::string>& folders, int width,
                           const TTextWidth& measure);

@@ -7,11 +7,17 @@
 
 namespace {
 
-// One unit a character: the texts here are ASCII.
+// One unit a character (the ellipsis is three bytes of UTF-8).
 int Width(const std::string& text)
 {
-    return static_cast<int>(text.size());
+    int characters = 0;
+    for (const char c : text)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
 }
+
+// The line's ellipsis, U+2026.
+const std::string E = "\xE2\x80\xA6";
 
 } // namespace
 
@@ -26,13 +32,13 @@ TEST(StatusLine, FoldersGiveWayFirstThenTheFieldsBeforeTheNews)
         std::string Expected;
     } cases[] = {
         {Width(text), text},
-        {Width(text) - 1, status + StatusFieldGap +
-                              "Loaded 43k from .../deep/sets/att/: 14 attachment files, 14 sprite files"},
+        {Width(text) - 1,
+         status + StatusFieldGap + "Loaded 43k from " + E + "/deep/sets/att/: 14 attachment files, 14 sprite files"},
         {Width(text) - 10,
-         status + StatusFieldGap + "Loaded 43k from .../att/: 14 attachment files, 14 sprite files"},
-        {75, "Head, ...    Loaded 43k from .../att/: 14 attachment files, 14 sprite files"},
-        {62, "Loaded 43k from .../att/: 14 attachment files, 14 sprite files"},
-        {31, "Loaded 43k from .../att/: 14..."},
+         status + StatusFieldGap + "Loaded 43k from " + E + "/att/: 14 attachment files, 14 sprite files"},
+        {73, "Head, sl" + E + "    Loaded 43k from " + E + "/att/: 14 attachment files, 14 sprite files"},
+        {60, "Loaded 43k from " + E + "/att/: 14 attachment files, 14 sprite files"},
+        {31, "Loaded 43k from" + E + "14 sprite files"},
     };
     for (const auto& c : cases) {
         const std::string fitted = FitStatusText(text, folders, c.Width, Width);
@@ -44,9 +50,9 @@ TEST(StatusLine, FoldersGiveWayFirstThenTheFieldsBeforeTheNews)
 TEST(StatusLine, AFileInAFolderKeepsItsNameAndEachFolderItsLastName)
 {
     const std::vector<std::string> folders{"C:\\Games\\Set\\att\\", "/home/me/s16/"};
-    EXPECT_EQ(FitStatusText("Reloaded /home/me/s16/c43j.s16", folders, 25, Width), "Reloaded .../s16/c43j.s16");
-    EXPECT_EQ(FitStatusText("Saved 14 files to C:\\Games\\Set\\att\\ as 43k", folders, 35, Width),
-              "Saved 14 files to ...\\att\\ as 43k");
-    // A text with no folder in it gives way at its end.
-    EXPECT_EQ(FitStatusText("Copied Left Thigh points of slot 3", folders, 20, Width), "Copied Left Thigh...");
+    EXPECT_EQ(FitStatusText("Reloaded /home/me/s16/c43j.s16", folders, 25, Width), "Reloaded " + E + "/s16/c43j.s16");
+    EXPECT_EQ(FitStatusText("Saved 14 files to C:\\Games\\Set\\att\\ as 43k", folders, 31, Width),
+              "Saved 14 files to " + E + "\\att\\ as 43k");
+    // A text with no folder in it gives way in its middle.
+    EXPECT_EQ(FitStatusText("Copied Left Thigh points of slot 3", folders, 20, Width), "Copied Lef" + E + "of slot 3");
 }

@@ -444,7 +444,8 @@ TEST_F(EditorLoad, AtTheDesignedWidthTheLoadNoteLosesItsFolderNotItsKeyOrOutcome
     ASSERT_TRUE(
         full.endsWith(QString::fromStdString("Loaded 43j from " + AttDir + ": 14 attachment files, 14 sprite files")));
     const QString shown = static_cast<TElidedLabel*>(W->StatusLine)->ShownText();
-    EXPECT_TRUE(shown.endsWith("Loaded 43j from .../att/: 14 attachment files, 14 sprite files"))
+    EXPECT_TRUE(
+        shown.endsWith(QString("Loaded 43j from ") + QChar(0x2026) + "/att/: 14 attachment files, 14 sprite files"))
         << shown.toStdString();
     EXPECT_LE(W->StatusLine->fontMetrics().horizontalAdvance(shown), W->StatusLine->contentsRect().width());
 }
