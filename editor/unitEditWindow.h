@@ -308,8 +308,12 @@ class TAttEditWindow : public QWidget {
     // The suggestion on show, while it is still for the current slot of the
     // part under edit and its points still come from the slot's points.
     const TSlotSuggestion* ShownSuggestion();
-    // What the status line says of it: where from and how sure.
+    // What the status line says of it: where from, how sure, and why to look.
     QString SuggestionStatus();
+    // The slots of the part under edit whose suggested points are worth a
+    // look: the one on show when doubtful, and those a doubtful suggestion was
+    // taken into that still hold its points.
+    std::array<bool, PoseSlotCount> DoubtfulSlots();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -424,6 +428,7 @@ class TAttEditWindow : public QWidget {
     bool FRadioMouseRelease = false;
     // The suggestion shown, with what it was made from.
     std::optional<TShownSuggestion> FSuggestion;
+    TDoubtMarks FDoubtMarks;
     std::vector<TCross> SuggestionMarks();
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;
