@@ -9,7 +9,6 @@
 
 #include <QPushButton>
 
-
 namespace {
 
 // Fitting drawings takes a moment on large sprites: the hourglass shows it,

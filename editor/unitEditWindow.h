@@ -99,8 +99,9 @@ class TAttEditWindow : public QWidget {
     // The largest "Zoom Level" at which the creature fits the box of the page
     // shown.
     void FitCreatureToBox();
-    // Ctrl+0 on the pose page fits the creature, on the attachment page the
-    // creature and the part, each to its box.
+    // Ctrl+0: on the pose page the creature fits its box, on the attachment
+    // page the creature and the part each theirs; the part wherever the part
+    // picture has the keys.
     void FitPicturesToBoxes();
     // First page's picture.
     void Image1DblClick(QObject* Sender);

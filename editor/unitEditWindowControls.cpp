@@ -550,11 +550,8 @@ void TAttEditWindow::WireEvents()
     // The slot sheet's key, and the arrow keys back to the part picture once a
     // radio button of the attachment page or the pad was used with the mouse.
     shortcut(QKeyCombination(Qt::Key_F4), [this] { ToggleSheet(); });
-    for (QWidget* page : {PosePage, EditorPage}) {
-        auto* fit =
-            new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), page, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(fit, &QShortcut::activated, this, Guarded([this] { FitPicturesToBoxes(); }));
-    }
+    // The fit key from anywhere in the window, the page tabs included.
+    shortcut(Qt::CTRL | Qt::Key_0, [this] { FitPicturesToBoxes(); });
     // Only a click with the mouse: chosen by keyboard, a button keeps the
     // keys, so that the next arrow key chooses on in its group.
     for (TRadioGroup* group : {ActsOn, PointSelector})

@@ -88,10 +88,10 @@ void TAttEditWindow::FitCreatureToBox()
 
 void TAttEditWindow::FitPicturesToBoxes()
 {
-    if (Pages->currentWidget() != PosePage && Pages->currentWidget() != EditorPage)
-        return;
-    FitCreatureToBox();
-    if (Pages->currentWidget() == EditorPage)
+    const QWidget* page = Pages->currentWidget();
+    if (page == PosePage || page == EditorPage)
+        FitCreatureToBox();
+    if (page == EditorPage || PartImage->hasFocus())
         FitPartToBox();
 }
 

@@ -166,7 +166,8 @@ TEST_F(SuggestionsTest, ASuggestionGoesWithTheDrawingsOrTheSetItWasMadeFrom)
     const TShownSuggestion shown = ShownFor(S, *SuggestCurrentSlot(S));
     ASSERT_TRUE(StillStands(S, shown));
     std::vector<TS16Sprite> redrawn = Truth.Sprites[LeftThigh];
-    redrawn[std::size_t(ArtSpriteIndex(LeftThigh, 4))] = Moved(redrawn[std::size_t(ArtSpriteIndex(LeftThigh, 4))], 1, 0);
+    redrawn[std::size_t(ArtSpriteIndex(LeftThigh, 4))] =
+        Moved(redrawn[std::size_t(ArtSpriteIndex(LeftThigh, 4))], 1, 0);
     std::unique_ptr<TS16File> old = std::exchange(S.Manager.SpriteFiles[LeftThigh], FileOf(redrawn));
     EXPECT_FALSE(StillStands(S, shown)) << "new drawings";
     // The same drawings read again into a new file change nothing.

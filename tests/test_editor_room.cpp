@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -306,7 +308,7 @@ TEST_F(EditorRoom, CtrlZeroFitsTheCreatureToItsBoxOnBothCreaturePages)
         QWidget* Keys;
         bool Maximised;
     } cases[] = {
-        {W->PosePage, W->ScrollBox1, W->PoseThumb, W->PoseString, false},
+        {W->PosePage, W->ScrollBox1, W->PoseThumb, W->Pages->tabBar(), false}, // just after a click on the tab
         {W->EditorPage, W->ScrollBox2, W->AttitudeImage, W->PartImage, false},
         {W->PosePage, W->ScrollBox1, W->PoseThumb, W->Direction->Button(0), true},
         {W->EditorPage, W->ScrollBox2, W->AttitudeImage, W->PartImage, true},

@@ -5,8 +5,8 @@
 #include "tests/EditorFixture.h"
 
 #include "art/SpriteArt.h"
-#include "sprites/S16Writer.h"
 #include "partset/Variant.h"
+#include "sprites/S16Writer.h"
 #include "tools/DemoSet.h"
 
 #include <QApplication>
