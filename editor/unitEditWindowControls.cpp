@@ -2,6 +2,7 @@
 
 #include "editing/StatusLine.h"
 #include "editor/EditorPictures.h"
+#include "editor/ProblemsPanel.h"
 #include "qtplatform/Controls.h"
 #include "qtplatform/FormHelpers.h"
 
@@ -143,6 +144,8 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     OpenSheet->installEventFilter(this);
     BuildSheet();
     BuildMotion();
+    Problems = new TProblemsPanel(*this);
+    FDesign.emplace_back(Problems->Button, Problems->Button->geometry());
 
     WireEvents();
     FormCreate(this);

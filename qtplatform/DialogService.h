@@ -56,6 +56,8 @@ struct TSaveDialogRequest {
 struct TOpenDialogRequest {
     std::string Title;
     std::string Filter;
+    // The folder the dialog starts in; empty for the system's choice.
+    std::string InitialDir;
 };
 
 // A question answered by choosing one of a list of items.

@@ -87,6 +87,7 @@ class EditorTest : public ::testing::Test {
     // The questions answered by choosing an item, and the answer (Cancel when empty).
     std::vector<TChoiceRequest> Choices;
     std::optional<std::string> ChoiceAnswer;
+    std::string OpenStartedIn; // the folder the last open dialog started in
 
   private:
     std::unique_ptr<TEditorForms> FForms;
