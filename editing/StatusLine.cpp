@@ -60,45 +60,41 @@ std::string Tail(const std::string& text, std::size_t n)
     return text.substr(start);
 }
 
+// The longest of the candidates build(0) .. build(size) (each one longer than
+// the one before) that fits width; fallback when none does.
+std::string LongestFitting(std::size_t size, const std::function<std::string(std::size_t)>& build, int width,
+                           const TTextWidth& measure, std::string fallback)
+{
+    std::size_t low = 0, high = size;
+    while (low <= high) {
+        const std::size_t mid = (low + high) / 2;
+        std::string candidate = build(mid);
+        if (measure(candidate) <= width) {
+            fallback = std::move(candidate);
+            low = mid + 1;
+        } else {
+            if (mid == 0)
+                break;
+            high = mid - 1;
+        }
+    }
+    return fallback;
+}
+
 // text with its middle left out, as much of both ends as fits width.
 std::string CutMiddle(const std::string& text, int width, const TTextWidth& measure)
 {
-    std::size_t low = 0, high = text.size();
-    std::string best = Ellipsis;
-    while (low <= high) {
-        const std::size_t mid = (low + high) / 2;
-        const std::string candidate = Head(text, (mid + 1) / 2) + Ellipsis + Tail(text, mid / 2);
-        if (measure(candidate) <= width) {
-            best = candidate;
-            low = mid + 1;
-        } else {
-            if (mid == 0)
-                break;
-            high = mid - 1;
-        }
-    }
-    return best;
+    return LongestFitting(
+        text.size(), [&](std::size_t n) { return Head(text, (n + 1) / 2) + Ellipsis + Tail(text, n / 2); }, width,
+        measure, Ellipsis);
 }
 
-// The longest head of text that fits width when followed by "..." and then
-// tail; empty when even none does.
+// The longest head of text that fits width when followed by the ellipsis and
+// then tail; empty when even none does.
 std::string CutToFit(const std::string& text, const std::string& tail, int width, const TTextWidth& measure)
 {
-    std::size_t low = 0, high = text.size();
-    std::string best;
-    while (low <= high) {
-        const std::size_t mid = (low + high) / 2;
-        const std::string candidate = Head(text, mid) + Ellipsis + tail;
-        if (measure(candidate) <= width) {
-            best = candidate;
-            low = mid + 1;
-        } else {
-            if (mid == 0)
-                break;
-            high = mid - 1;
-        }
-    }
-    return best;
+    return LongestFitting(text.size(), [&](std::size_t n) { return Head(text, n) + Ellipsis + tail; }, width, measure,
+                          {});
 }
 
 } // namespace
