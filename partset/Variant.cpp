@@ -16,21 +16,6 @@ std::string FileOf(const std::string& folder, int part, const TCombination& c, c
     return folder + PartKey(PartLetter(part), c.SpeciesSex, c.LifeStage, c.Variant) + extension;
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    const TFileHandle file = OpenFileForReading(path);
-    if (!file)
-        throw EInOutError("Cannot read " + path);
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, got);
-    if (std::ferror(file.get()))
-        throw EInOutError("Cannot read " + path);
-    return bytes;
-}
-
 Exception WithDetails(const std::string& message, const std::string& details)
 {
     Exception e(message);
@@ -84,7 +69,7 @@ TVariantCopy CopyVariant(const std::string& attFolder, const std::string& s16Fol
                 missing += Extensions[kind];
                 continue;
             }
-            copies.push_back({FileOf(*folders[kind], part, to, Extensions[kind]), ReadBytes(source)});
+            copies.push_back({FileOf(*folders[kind], part, to, Extensions[kind]), ReadFileContent(source)});
             ++(kind == 0 ? copy.AttFiles : copy.S16Files);
         }
     if (copies.empty())
