@@ -20,7 +20,8 @@ using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
 TFileHandle OpenFileForReading(const std::string& path);
 
 // The whole content of the file path names, as bytes. Raises EInOutError
-// ("Cannot read <path>") when it cannot be opened or read.
+// ("Cannot read <path>: <the system's reason>") when it cannot be opened or
+// read.
 std::string ReadFileContent(const std::string& path);
 
 // True when path names an existing file; a folder is not one.
