@@ -84,23 +84,37 @@ std::array<TSlotPoints, PoseSlotCount> PartPointsOf(const TAttManager& manager, 
     return points;
 }
 
+// How many of the part's slots, from the first on, have their sprite in the
+// file: all ten unless the file is short.
+std::size_t DrawingCount(const TAttManager& manager, int part)
+{
+    const TS16File& sprites = *manager.SpriteFiles[std::size_t(part)];
+    std::size_t count = 0;
+    while (count < PoseSlotCount && ArtSpriteIndex(part, int(count)) < sprites.Count())
+        ++count;
+    return count;
+}
+
 std::vector<TS16Sprite> DrawingsOf(const TAttManager& manager, int part)
 {
     std::vector<TS16Sprite> drawings;
-    if (const TS16File* sprites = manager.SpriteFiles[std::size_t(part)].get())
-        for (int slot = 0; slot < PoseSlotCount; ++slot)
-            if (const int index = ArtSpriteIndex(part, slot); index < sprites->Count())
-                drawings.push_back(sprites->GetSprite(index));
+    if (manager.SpriteFiles[std::size_t(part)])
+        for (std::size_t slot = 0; slot < DrawingCount(manager, part); ++slot)
+            drawings.push_back(manager.SpriteFiles[std::size_t(part)]->GetSprite(ArtSpriteIndex(part, int(slot))));
     return drawings;
 }
 
-bool SameDrawings(const std::vector<TS16Sprite>& a, const std::vector<TS16Sprite>& b)
+// Whether the part's slots draw the drawings kept, compared where they lie.
+bool SameDrawings(const TAttManager& manager, int part, const std::vector<TS16Sprite>& kept)
 {
-    if (a.size() != b.size())
+    const std::size_t now = manager.SpriteFiles[std::size_t(part)] ? DrawingCount(manager, part) : 0;
+    if (now != kept.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].Width != b[i].Width || a[i].Height != b[i].Height || a[i].Pixels != b[i].Pixels)
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const TS16Sprite& a = manager.SpriteFiles[std::size_t(part)]->GetSprite(ArtSpriteIndex(part, int(i)));
+        if (a.Width != kept[i].Width || a.Height != kept[i].Height || a.Pixels != kept[i].Pixels)
             return false;
+    }
     return true;
 }
 
@@ -126,7 +140,7 @@ bool StillStands(const TEditSession& session, const TShownSuggestion& shown)
 {
     return shown.Part == session.Manager.CurrentPart && shown.Suggestion.Slot == session.CurrentSlot() &&
            shown.Origin == session.Origin() && PartPointsOf(session.Manager, shown.Part) == shown.Points &&
-           SameDrawings(DrawingsOf(session.Manager, shown.Part), shown.Drawings);
+           SameDrawings(session.Manager, shown.Part, shown.Drawings);
 }
 
 std::string SuggestionStatus(const TSlotSuggestion& suggestion)
