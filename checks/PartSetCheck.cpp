@@ -17,22 +17,6 @@
 
 namespace {
 
-// Through the platform's file calls, which take UTF-8 names on every system.
-std::string ReadBytes(const std::string& path)
-{
-    const TFileHandle file = OpenFileForReading(path);
-    if (!file)
-        throw EInOutError("Cannot read " + path);
-    std::string bytes;
-    char buffer[64 * 1024];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, n);
-    if (std::ferror(file.get()))
-        throw EInOutError("Cannot read " + path);
-    return bytes;
-}
-
 // The keys of the files whose path is folder + key + extension. The folder is
 // joined by plain concatenation, as the editor joins it, so a folder given
 // without its trailing separator names files with a prefix in its parent.
@@ -130,7 +114,7 @@ class TReader {
         std::string bytes;
         std::vector<std::string> lines; // as the editor splits them
         try {
-            bytes = ReadBytes(path);
+            bytes = ReadFileContent(path);
             TTextFile text;
             text.Open(path);
             while (!text.Eof())

@@ -1,5 +1,6 @@
 #include "editing/Suggestions.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -73,17 +74,85 @@ std::optional<TSlotSuggestion> SuggestCurrentSlot(const TEditSession& session, s
     return SuggestSlot(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, *fromSlot), *fromSlot, slot);
 }
 
+namespace {
+
+std::array<TSlotPoints, PoseSlotCount> PartPointsOf(const TAttManager& manager, int part)
+{
+    std::array<TSlotPoints, PoseSlotCount> points;
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        points[std::size_t(slot)] = SlotPoints(manager, part, slot);
+    return points;
+}
+
+// How many of the part's slots, from the first on, have their sprite in the
+// file: all ten unless the file is short.
+std::size_t DrawingCount(const TAttManager& manager, int part)
+{
+    const TS16File& sprites = *manager.SpriteFiles[std::size_t(part)];
+    std::size_t count = 0;
+    while (count < PoseSlotCount && ArtSpriteIndex(part, int(count)) < sprites.Count())
+        ++count;
+    return count;
+}
+
+std::vector<TS16Sprite> DrawingsOf(const TAttManager& manager, int part)
+{
+    std::vector<TS16Sprite> drawings;
+    if (manager.SpriteFiles[std::size_t(part)])
+        for (std::size_t slot = 0; slot < DrawingCount(manager, part); ++slot)
+            drawings.push_back(manager.SpriteFiles[std::size_t(part)]->GetSprite(ArtSpriteIndex(part, int(slot))));
+    return drawings;
+}
+
+// Whether the part's slots draw the drawings kept, compared where they lie.
+bool SameDrawings(const TAttManager& manager, int part, const std::vector<TS16Sprite>& kept)
+{
+    const std::size_t now = manager.SpriteFiles[std::size_t(part)] ? DrawingCount(manager, part) : 0;
+    if (now != kept.size())
+        return false;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const TS16Sprite& a = manager.SpriteFiles[std::size_t(part)]->GetSprite(ArtSpriteIndex(part, int(i)));
+        if (a.Width != kept[i].Width || a.Height != kept[i].Height || a.Pixels != kept[i].Pixels)
+            return false;
+    }
+    return true;
+}
+
+// "slot 7" or "slots 4, 7".
+std::string SlotsText(const std::vector<int>& slots)
+{
+    std::string text = slots.size() > 1 ? "slots" : "slot";
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        text += (i ? ", " : " ") + std::to_string(slots[i]);
+    return text;
+}
+
+} // namespace
+
 TShownSuggestion ShownFor(const TEditSession& session, TSlotSuggestion suggestion)
 {
     const int part = session.Manager.CurrentPart;
-    TSlotPoints source = SlotPoints(session.Manager, part, suggestion.FromSlot);
-    return {part, std::move(suggestion), std::move(source)};
+    return {part, std::move(suggestion), PartPointsOf(session.Manager, part), DrawingsOf(session.Manager, part),
+            session.Origin()};
 }
 
 bool StillStands(const TEditSession& session, const TShownSuggestion& shown)
 {
     return shown.Part == session.Manager.CurrentPart && shown.Suggestion.Slot == session.CurrentSlot() &&
-           SlotPoints(session.Manager, shown.Part, shown.Suggestion.FromSlot) == shown.Source;
+           shown.Origin == session.Origin() && PartPointsOf(session.Manager, shown.Part) == shown.Points &&
+           SameDrawings(session.Manager, shown.Part, shown.Drawings);
+}
+
+std::string SuggestionStatus(const TSlotSuggestion& suggestion)
+{
+    std::string text = "Suggested from slot " + std::to_string(suggestion.FromSlot) + ", " +
+                       std::to_string(ConfidencePercent(suggestion.Confidence)) + " % sure: ";
+    if (suggestion.Doubtful()) {
+        text += "look at it, ";
+        text += DoubtReason(suggestion.Doubt);
+        text += "; ";
+    }
+    return text + "Enter takes it, Esc drops it";
 }
 
 std::string SuggestionStepName(int part, int slot)
@@ -99,32 +168,88 @@ std::optional<std::string> AcceptSuggestion(TEditSession& session, const TSlotSu
     return Record(session, changes, SuggestionStepName(part, suggestion.Slot));
 }
 
-std::optional<TFillResult> FillOtherSlots(TEditSession& session)
+std::optional<TFillPlan> PlanFill(const TEditSession& session)
 {
     const int part = session.Manager.CurrentPart;
     const int from = session.CurrentSlot();
     const TS16File* sprites = SpritesOf(session, part);
     if (!sprites)
         return std::nullopt;
-    const TPartSuggestion all =
-        SuggestOtherSlots(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, from), from);
+    TFillPlan plan;
+    plan.Part = part;
+    plan.Suggestions = SuggestOtherSlots(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, from), from);
+    const std::array<bool, PoseSlotCount> placed = PlacedSlots(session, part);
+    for (const TSlotSuggestion& s : plan.Suggestions.Slots)
+        if (placed[std::size_t(s.Slot)] && s.Points != SlotPoints(session.Manager, part, s.Slot))
+            plan.Placed.push_back(s.Slot);
+    if (plan.Placed.empty())
+        return plan;
+    std::string slots = SlotsText(plan.Placed);
+    slots[0] = 'S';
+    plan.Question = slots + " of the " + PartNames[std::size_t(part)] +
+                    (plan.Placed.size() > 1 ? " hold points" : " holds points") +
+                    " placed since the last load or save. Replace them with the suggested points too?";
+    plan.Informative = "Yes fills every other slot; No fills the rest and leaves these as they are. Either is one "
+                       "step that undo takes back.";
+    return plan;
+}
+
+std::optional<TFillResult> FillOtherSlots(TEditSession& session, const TFillPlan& plan, bool replacePlaced)
+{
+    const int part = plan.Part;
     std::vector<TPointChange> changes;
-    for (const TSlotSuggestion& s : all.Slots)
-        Put(session, part, s.Slot, s.Points, changes);
     TFillResult result;
-    result.Name = "Suggested " + std::string(PartNames[std::size_t(part)]) + " points for " +
-                  std::to_string(all.Slots.size()) + " slots from slot " + std::to_string(from);
-    result.Doubtful = all.Doubtful;
+    int filled = 0;
+    // The doubtful slots grouped by reason, in slot order of their first.
+    std::vector<std::pair<TDoubt, std::vector<int>>> doubts;
+    for (const TSlotSuggestion& s : plan.Suggestions.Slots) {
+        if (!replacePlaced && std::find(plan.Placed.begin(), plan.Placed.end(), s.Slot) != plan.Placed.end())
+            continue;
+        Put(session, part, s.Slot, s.Points, changes);
+        ++filled;
+        if (!s.Doubtful())
+            continue;
+        result.Doubtful.push_back(s.Slot);
+        auto group = std::find_if(doubts.begin(), doubts.end(), [&](const auto& d) { return d.first == s.Doubt; });
+        if (group == doubts.end())
+            doubts.push_back({s.Doubt, {s.Slot}});
+        else
+            group->second.push_back(s.Slot);
+    }
+    result.Name = "Suggested " + std::string(PartNames[std::size_t(part)]) + " points for " + std::to_string(filled) +
+                  " slots from slot " + std::to_string(plan.Suggestions.FromSlot);
     result.Message = result.Name;
-    if (!result.Doubtful.empty()) {
-        result.Message += "; look at slot" + std::string(result.Doubtful.size() > 1 ? "s" : "");
-        for (std::size_t i = 0; i < result.Doubtful.size(); ++i)
-            result.Message += (i ? ", " : " ") + std::to_string(result.Doubtful[i]);
-        result.Message += ": the drawings fit less well there";
+    for (std::size_t i = 0; i < doubts.size(); ++i) {
+        result.Message += i ? "; " : "; look at ";
+        result.Message += SlotsText(doubts[i].second);
+        result.Message += ": ";
+        result.Message += DoubtReason(doubts[i].first);
     }
     if (!Record(session, changes, result.Name))
         return std::nullopt;
     return result;
+}
+
+void TDoubtMarks::Took(const TEditSession& session, int part, const std::vector<int>& slots)
+{
+    if (part != FPart || session.Origin() != FOrigin)
+        FSlots.clear();
+    FPart = part;
+    FOrigin = session.Origin();
+    for (const int slot : slots) {
+        std::erase_if(FSlots, [slot](const auto& marked) { return marked.first == slot; });
+        FSlots.emplace_back(slot, SlotPoints(session.Manager, part, slot));
+    }
+}
+
+std::array<bool, PoseSlotCount> TDoubtMarks::Of(const TEditSession& session, int part) const
+{
+    std::array<bool, PoseSlotCount> marked{};
+    if (part != FPart || session.Origin() != FOrigin)
+        return marked;
+    for (const auto& [slot, points] : FSlots)
+        marked[std::size_t(slot)] = SlotPoints(session.Manager, part, slot) == points;
+    return marked;
 }
 
 std::optional<TDrawingsMoved> DrawingsMoved(const TS16File& before, const TS16File& after, int part)

@@ -26,14 +26,21 @@ std::optional<TSlotSuggestion> SuggestCurrentSlot(const TEditSession& session, s
 struct TShownSuggestion {
     int Part = 0;
     TSlotSuggestion Suggestion;
-    // The points of the slot it was carried from, as they were.
-    TSlotPoints Source;
+    // The part's points in each slot, and the drawings its slots use, as they
+    // were; the set they were loaded from or last saved to.
+    std::array<TSlotPoints, PoseSlotCount> Points;
+    std::vector<TS16Sprite> Drawings;
+    std::optional<TSetChoice> Origin;
 };
 TShownSuggestion ShownFor(const TEditSession& session, TSlotSuggestion suggestion);
 // Whether it still stands: the part under edit and its slot are the ones it was
-// made for, and the slot it came from still holds the points it was carried
-// from. Once not, it is gone rather than out of date.
+// made for, and the part's points, its drawings (a sprite file read again) and
+// the set (another combination loaded) are the ones it was made from. Once
+// not, it is gone rather than out of date.
 bool StillStands(const TEditSession& session, const TShownSuggestion& shown);
+// What the status line says of it: where from, how sure, and why to look at it
+// when it is doubtful.
+std::string SuggestionStatus(const TSlotSuggestion& suggestion);
 
 // "Suggested Left Thigh points for slot 5".
 std::string SuggestionStepName(int part, int slot);
@@ -41,16 +48,46 @@ std::string SuggestionStepName(int part, int slot);
 // returns its name; nothing when no point changed.
 std::optional<std::string> AcceptSuggestion(TEditSession& session, const TSlotSuggestion& suggestion);
 
-// Every other slot of the part under edit filled from its current slot.
+// Every other slot of the part under edit filled from its current slot. First
+// the plan: the suggestions, and the slots the author placed (PlacedSlots)
+// that they would change, with the question to ask before those are replaced.
+struct TFillPlan {
+    int Part = 0;
+    TPartSuggestion Suggestions;
+    std::vector<int> Placed;
+    // "Slots 3 and 6 of the Left Thigh hold points placed by hand. Replace them
+    // with the suggested points too?"; empty when Placed is.
+    std::string Question;
+    std::string Informative;
+};
+// Nothing when the part has no sprites.
+std::optional<TFillPlan> PlanFill(const TEditSession& session);
 struct TFillResult {
     // The step's name: "Suggested Left Thigh points for 9 slots from slot 2".
     std::string Name;
-    // The slots whose confidence is low, and what the status line says of them.
+    // The slots filled whose suggestion is doubtful, and the status line's
+    // message, which names them with the reasons.
     std::vector<int> Doubtful;
     std::string Message;
 };
-// As one step; nothing when the part has no sprites or no point changed.
-std::optional<TFillResult> FillOtherSlots(TEditSession& session);
+// The plan's suggestions put in as one step, the placed slots only when
+// replacePlaced; nothing when no point changed.
+std::optional<TFillResult> FillOtherSlots(TEditSession& session, const TFillPlan& plan, bool replacePlaced);
+
+// The slots a doubtful suggestion was put into, marked on the slot sheet for as
+// long as they hold the points it put there, in the set it was taken in.
+class TDoubtMarks {
+  public:
+    void Took(const TEditSession& session, int part, const std::vector<int>& slots);
+    void Clear() { FSlots.clear(); }
+    // The slots of part still marked.
+    std::array<bool, PoseSlotCount> Of(const TEditSession& session, int part) const;
+
+  private:
+    int FPart = 0;
+    std::optional<TSetChoice> FOrigin;
+    std::vector<std::pair<int, TSlotPoints>> FSlots;
+};
 
 // A part whose drawings only moved on their sprites (the file was read again):
 // how far each slot moved, and the question to ask before the points follow.

@@ -90,17 +90,13 @@ void TAttEditWindow::LayOutSheet()
 std::array<TSheetLabel, PoseSlotCount> TAttEditWindow::SheetLabels()
 {
     std::array<TSheetLabel, PoseSlotCount> labels = SlotSheetLabels(AttManager->PartPoints, AttManager->CurrentPart);
-    // A slot whose points do not agree with its drawings says so under its
-    // label, marked.
-    for (int slot = 0; slot < PoseSlotCount; ++slot) {
-        const std::string& warning = FArtWarnings.Of(*AttManager, AttManager->CurrentPart, slot);
-        if (warning.empty())
-            continue;
-        TSheetLabel& label = labels[static_cast<std::size_t>(slot)];
-        label.Text += '\n';
-        label.Text += warning;
-        label.Marked = true;
-    }
+    // A slot whose points do not agree with its drawings, or whose suggested
+    // points are doubtful, says so under its label, marked.
+    const std::array<bool, PoseSlotCount> doubtful = DoubtfulSlots();
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        AddSheetWarnings(labels[static_cast<std::size_t>(slot)],
+                         FArtWarnings.Of(*AttManager, AttManager->CurrentPart, slot),
+                         doubtful[static_cast<std::size_t>(slot)]);
     return labels;
 }
 

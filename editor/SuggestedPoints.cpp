@@ -9,14 +9,7 @@
 
 #include <QPushButton>
 
-#include <cmath>
-
 namespace {
-
-QString Percent(double confidence)
-{
-    return QString::number(static_cast<int>(std::floor(confidence * 100))) + " %";
-}
 
 // Fitting drawings takes a moment on large sprites: the hourglass shows it,
 // and goes whatever the work raises.
@@ -56,19 +49,23 @@ void TAttEditWindow::ShowSuggestion()
     }
     FSuggestion = ShownFor(*Session, std::move(*suggestion));
     RedrawRing();
+    // A doubtful one is marked on the sheet while it shows.
+    DrawSheet();
     UpdateStatusLine();
 }
 
 QString TAttEditWindow::SuggestionStatus()
 {
     const TSlotSuggestion* shown = ShownSuggestion();
-    if (!shown)
-        return {};
-    QString text = "Suggested from slot " + QString::number(shown->FromSlot) + ", " + Percent(shown->Confidence) +
-                   " sure: Enter takes it, Esc drops it";
-    if (shown->Confidence < LowConfidence)
-        text += " (a weak fit: look before taking it)";
-    return text;
+    return shown ? QString::fromStdString(::SuggestionStatus(*shown)) : QString();
+}
+
+std::array<bool, PoseSlotCount> TAttEditWindow::DoubtfulSlots()
+{
+    std::array<bool, PoseSlotCount> marked = FDoubtMarks.Of(*Session, AttManager->CurrentPart);
+    if (const TSlotSuggestion* shown = ShownSuggestion(); shown && shown->Doubtful())
+        marked[static_cast<std::size_t>(shown->Slot)] = true;
+    return marked;
 }
 
 bool TAttEditWindow::AcceptShownSuggestion()
@@ -79,6 +76,8 @@ bool TAttEditWindow::AcceptShownSuggestion()
     const TSlotSuggestion suggestion = *shown;
     FSuggestion.reset();
     const std::optional<std::string> step = AcceptSuggestion(Editing(), suggestion);
+    if (suggestion.Doubtful())
+        FDoubtMarks.Took(*Session, AttManager->CurrentPart, {suggestion.Slot});
     ShowNote(step ? QString::fromStdString(*step) : "The suggested points are the points there already");
     PlotWibbet(this);
     return true;
@@ -90,6 +89,7 @@ bool TAttEditWindow::DropSuggestion()
         return false;
     FSuggestion.reset();
     RedrawRing();
+    DrawSheet();
     UpdateStatusLine();
     return true;
 }
@@ -99,11 +99,21 @@ void TAttEditWindow::FillOtherSlotsFromCurrent()
     if (PlotLock || PartImage->Picture().Width() == 0)
         return;
     FSuggestion.reset();
-    const std::optional<TFillResult> filled = UnderHourGlass([this] { return FillOtherSlots(Editing()); });
-    if (!filled) {
-        ShowNote("Nothing to fill: the other slots already hold what the drawings suggest");
+    const std::optional<TFillPlan> plan = UnderHourGlass([this] { return PlanFill(Editing()); });
+    if (!plan) {
+        ShowNote("No suggestion: the " + QString(PartNames[AttManager->CurrentPart]) + " has no drawings to fit");
         return;
     }
+    // Points the author placed stay unless the author says otherwise.
+    const bool replacePlaced =
+        !plan->Placed.empty() && MessageDlg({plan->Question, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation,
+                                             TMsgDlgButtons::mbYesNo, mrNo, plan->Informative}) == mrYes;
+    const std::optional<TFillResult> filled = FillOtherSlots(Editing(), *plan, replacePlaced);
+    if (!filled) {
+        ShowNote("Nothing changed: the slots to fill already hold what the drawings suggest");
+        return;
+    }
+    FDoubtMarks.Took(*Session, plan->Part, filled->Doubtful);
     // A warning to look at lasts until the next note.
     ShowNote(QString::fromStdString(filled->Message), !filled->Doubtful.empty());
     PlotWibbet(this);

@@ -3,7 +3,9 @@
 #include "editor/ProblemsPanel.h"
 
 #include "editing/FolderMark.h"
+#include "editing/SetMessages.h"
 #include "editing/StartUp.h"
+#include "editing/StatusLine.h"
 #include "editor/EditorPictures.h"
 #include "editor/unitImpureWindow.h"
 #include "editor/unitQuibWindow.h"
@@ -53,10 +55,13 @@ void TAttEditWindow::FormCreate(QObject*)
     // The box keeps its text; where the load failed is in its details, and what
     // to do when the registry gave no folders.
     AttManager->OnWarning = [this](const std::string& caption, const std::string& text) {
-        std::string details = AttManager->LoadFailure;
-        if (const std::optional<TLoadAdvice> advice = LoadAdvice())
-            details += "\n\n" + advice->Details;
-        MessageDlg({text, caption, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, mrOk, {}, details});
+        MessageDlg({text,
+                    caption,
+                    TMsgDlgType::mtWarning,
+                    TMsgDlgButtons::mbOK,
+                    mrOk,
+                    {},
+                    LoadFailureDetails(AttManager->LoadFailure, LoadAdvice())});
     };
     const std::vector<TRegistryView> registry = GameRegistryViews();
     FRegistry = {GameRegistryKeyFound(registry), GameRegistryKeyName()};
@@ -149,8 +154,12 @@ bool TAttEditWindow::AskToSaveChanges()
 
 void TAttEditWindow::LoadClick(QObject*)
 {
-    if (!AskToSaveChanges())
-        return;
+    if (AskToSaveChanges())
+        LoadChosen();
+}
+
+void TAttEditWindow::LoadChosen()
+{
     Session->Choose(ChosenSet());
     try {
         Session->Load([](TEditSession::TLoadStage stage) {
@@ -158,8 +167,7 @@ void TAttEditWindow::LoadClick(QObject*)
         });
     } catch (Exception& e) {
         SetScreenCursor(crDefault);
-        if (const std::optional<TLoadAdvice> advice = LoadAdvice())
-            e.Details += "\n\n" + advice->Details;
+        e.Details = LoadFailureDetails(e.Details, LoadAdvice());
         ShowLoadFailure();
         throw;
     } catch (...) {
@@ -181,45 +189,23 @@ void TAttEditWindow::LoadClick(QObject*)
         return;
 
     // The details say why a file that was there was passed over.
-    const std::string skipped = AttManager->SkippedFilesText();
-    MessageDlg({"Warning, some or all of the attachment or sprite files for this "
-                "Creature/Gender/LifeStage/Variant combination had to be cascade loaded.",
+    const TCascadeReport report = CascadeReport(*AttManager);
+    MessageDlg({report.Text,
                 "Glimmora2 Attachment Editor",
                 TMsgDlgType::mtWarning,
                 TMsgDlgButtons::mbOK,
                 mrOk,
                 {},
-                skipped.empty() ? std::string() : "Files passed over:\n" + skipped});
-    std::array<std::string, PartCount> expected;
-    for (int part = 0; part < PartCount; ++part)
-        expected[static_cast<std::size_t>(part)] = AttManager->SelectedKey(part);
-    FImpure->ShowKeys(expected, AttManager->LoadedAtt, AttManager->LoadedS16);
-    // Each row's reasons by file name: the folder is the box's.
-    auto reasons = [](const std::array<std::vector<TSkippedFile>, PartCount>& skippedFiles) {
-        std::array<std::string, PartCount> text;
-        for (std::size_t part = 0; part < text.size(); ++part)
-            for (const TSkippedFile& file : skippedFiles[part]) {
-                // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
-                // std::string once inlined.
-                if (!text[part].empty())
-                    text[part] += '\n';
-                text[part] += file.Path.substr(FolderOf(file.Path).size());
-                text[part] += ": ";
-                text[part] += file.Reason;
-            }
-        return text;
-    };
-    FImpure->ShowReasons(reasons(AttManager->SkippedAtt), reasons(AttManager->SkippedS16));
+                report.Details});
+    FImpure->ShowKeys(report.Expected, AttManager->LoadedAtt, AttManager->LoadedS16);
+    FImpure->ShowReasons(report.AttReasons, report.S16Reasons);
     ShowModal(*FImpure);
 }
 
 void TAttEditWindow::ShowLoadFailure()
 {
-    const std::string& details = AttManager->LoadFailure;
-    if (const std::optional<TLoadAdvice> advice = LoadAdvice())
-        ShowNote(QString::fromStdString(advice->Status), true);
-    else if (!details.empty())
-        ShowNote(QString::fromStdString(details.substr(0, details.find('\n'))), true);
+    if (const std::string status = LoadFailureStatus(AttManager->LoadFailure, LoadAdvice()); !status.empty())
+        ShowNote(QString::fromStdString(status), true);
 }
 
 std::optional<TLoadAdvice> TAttEditWindow::LoadAdvice() const
@@ -235,11 +221,9 @@ void TAttEditWindow::SaveClick(QObject*)
 
 bool TAttEditWindow::SaveAttachmentsAsked(const TSetChoice& target, const std::function<void()>& save)
 {
-    if (FileExists(TEditSession::SaveTargetHeadFile(target)) &&
-        MessageDlg({"Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant slot. "
-                    "Are you sure you want to save them in this slot?",
-                    "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo, mrYes,
-                    "The folder: " + FolderForMessage(target.AttFolder)}) != mrYes)
+    if (const std::optional<TOverwriteQuestion> question = OverwriteQuestion(target);
+        question && MessageDlg({question->Text, "Glimmora2 Attachment Editor", TMsgDlgType::mtConfirmation,
+                                TMsgDlgButtons::mbYesNo, mrYes, question->Informative}) != mrYes)
         return false;
     // A file changed by another program meanwhile is read or asked about
     // before it is written over.
@@ -271,10 +255,8 @@ void TAttEditWindow::PlotWibbet(QObject*)
         m.SpotLite = SpotLite->Checked();
         m.Emotion = static_cast<std::uint8_t>(Emotion->ItemIndex());
 
-        std::array<int, PartCount> lists{};
-        for (int part = 0; part < PartCount; ++part)
-            lists[static_cast<std::size_t>(part)] = PoseLists[static_cast<std::size_t>(part)]->ItemIndex();
-        Session->Pose = TPose::FromChoices(Direction->ItemIndex(), lists);
+        const TPoseChoices shown = PoseChoicesShown();
+        Session->Pose = TPose::FromChoices(shown.Facing, shown.Lists);
         PoseString->setText(QString::fromStdString(Session->Pose.Text()));
         m.PoseString = PoseString->text().toStdString();
         m.CurrentPart = static_cast<std::uint8_t>(CurrentPart->ItemIndex());
@@ -518,102 +500,6 @@ void TAttEditWindow::DrawPartPicture()
     FitPartHolder();
 }
 
-bool TAttEditWindow::PartImageWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    if (!(Shift & Qt::ControlModifier))
-        return false;
-    const QPoint at = LogicalPoint(X, Y);
-    if (AngleDelta.y() != 0)
-        StepPartMagnification(AngleDelta.y() > 0 ? 1 : -1, at.x(), at.y());
-    return true;
-}
-
-void TAttEditWindow::StepPartMagnification(int Steps, int X, int Y)
-{
-    // Nothing is drawn before a part set is loaded, nor while a redraw runs.
-    if (PlotLock || PartImage->Picture().Width() == 0)
-        return;
-    const TAttManager& m = *AttManager;
-    const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
-    SetPartMagnification(SteppedMagnification(PartMagnification, Steps, sprite.Width, sprite.Height, PixelRatio()), X,
-                         Y);
-}
-
-void TAttEditWindow::SetPartMagnification(int Magnification, int X, int Y)
-{
-    if (PlotLock || PartImage->Picture().Width() == 0 || Magnification == PartMagnification)
-        return;
-    // Where (X, Y) is on the screen, and which point of the sprite it shows.
-    QScrollBar* across = ScrollBox3->horizontalScrollBar();
-    QScrollBar* down = ScrollBox3->verticalScrollBar();
-    const QPoint onScreen = PartImage->mapTo(ScrollBox3->viewport(), QPoint(X, Y));
-    // Logical positions, device pixels on the picture.
-    const double ratio = PixelRatio();
-    const double spriteX = (X * ratio + 0.5) / PartPixels(), spriteY = (Y * ratio + 0.5) / PartPixels();
-    const int old = PartMagnification;
-    PartMagnification = Magnification;
-    try {
-        DrawPartPicture();
-    } catch (...) {
-        PartMagnification = old;
-        throw;
-    }
-    // The picture may sit centred in its box: its place in the holder counts.
-    const QPoint at = PartImage->pos();
-    across->setValue(at.x() + static_cast<int>(std::floor(spriteX * PartPixels() / ratio)) - onScreen.x());
-    down->setValue(at.y() + static_cast<int>(std::floor(spriteY * PartPixels() / ratio)) - onScreen.y());
-    // The mouse stays where it was: the pixel under it is read again.
-    if (FMouseOnScreen) {
-        const QPoint picture = PartImage->mapFrom(ScrollBox3->viewport(), *FMouseOnScreen);
-        FMousePixel = SpritePixelAt(static_cast<int>(std::floor(picture.x() * ratio)),
-                                    static_cast<int>(std::floor(picture.y() * ratio)), PartPixels());
-    }
-    UpdateStatusLine();
-}
-
-void TAttEditWindow::FitPartToBox()
-{
-    if (PlotLock || PartImage->Picture().Width() == 0)
-        return;
-    const TAttManager& m = *AttManager;
-    const TS16Sprite& sprite = m.SpriteFiles[m.CurrentPart]->GetSprite(m.SpriteIndex[m.CurrentPart]);
-    const QSize box = ScrollBox3->maximumViewportSize();
-    const int best = LargestMagnificationIn(box.width(), box.height(), sprite.Width, sprite.Height, PixelRatio());
-    SetPartMagnification(best, PartImage->width() / 2, PartImage->height() / 2);
-}
-
-bool TAttEditWindow::CreatureWheel(QObject*, QPoint AngleDelta, Qt::KeyboardModifiers Shift)
-{
-    if (!(Shift & Qt::ControlModifier))
-        return false;
-    // As if the user had clicked the next item: its click redraws.
-    const int index = Zoom->ItemIndex() + (AngleDelta.y() > 0 ? 1 : AngleDelta.y() < 0 ? -1 : 0);
-    if (index >= 0 && index < Zoom->Count())
-        Zoom->SetItemIndex(index);
-    return true;
-}
-
-double TAttEditWindow::PixelRatio() const
-{
-    return PartImage->devicePixelRatioF();
-}
-
-int TAttEditWindow::PartPixels() const
-{
-    return ::PartPixels(PartMagnification, PixelRatio());
-}
-
-int TAttEditWindow::DevicePercent(int percent) const
-{
-    return static_cast<int>(std::lround(percent * PixelRatio()));
-}
-
-QPoint TAttEditWindow::LogicalPoint(int X, int Y) const
-{
-    const double ratio = PixelRatio();
-    return {static_cast<int>(std::floor(X / ratio)), static_cast<int>(std::floor(Y / ratio))};
-}
-
 void TAttEditWindow::UndoStep(QObject*)
 {
     ShowStep("Undid ", Editing().Undo());
@@ -654,9 +540,9 @@ void TAttEditWindow::UpdateStatusLine()
                        ? QString()
                        : QString::fromStdString(Editing().StatusText(FMousePixel, PartMagnification));
     if (const QString suggestion = SuggestionStatus(); !suggestion.isEmpty())
-        text += (text.isEmpty() ? "" : "    ") + suggestion;
+        text += (text.isEmpty() ? "" : StatusFieldGap) + suggestion;
     if (!FStatusNote.isEmpty())
-        text += (text.isEmpty() ? "" : "    ") + FStatusNote;
+        text += (text.isEmpty() ? "" : StatusFieldGap) + FStatusNote;
     StatusLine->setText(text);
 }
 

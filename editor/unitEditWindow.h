@@ -63,6 +63,9 @@ class TAttEditWindow : public QWidget {
     // Load and save.
     void LoadClick(QObject* Sender);
     void SaveClick(QObject* Sender);
+    // "New variant...": asks a free variant letter, copies the chosen
+    // combination's files under it and loads the copy.
+    void NewVariantClick(QObject* Sender);
     // The one redraw routine, and the deferred redraw after arrow-button moves.
     void PlotWibbet(QObject* Sender);
     void RedrawTimerTimer(QObject* Sender);
@@ -92,8 +95,15 @@ class TAttEditWindow : public QWidget {
     // Sets the part picture's magnification, keeping picture position (X, Y)
     // where it is on the screen.
     void SetPartMagnification(int Magnification, int X, int Y);
-    // Ctrl+0: the largest magnification of the table at which the part fits its box.
+    // The largest magnification of the table at which the part fits its box.
     void FitPartToBox();
+    // The largest "Zoom Level" at which the creature fits the box of the page
+    // shown.
+    void FitCreatureToBox();
+    // Ctrl+0: on the pose page the creature fits its box, on the attachment
+    // page the creature and the part each theirs; the part wherever the part
+    // picture has the keys.
+    void FitPicturesToBoxes();
     // First page's picture.
     void Image1DblClick(QObject* Sender);
     // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: step back and forth through the changes
@@ -168,6 +178,7 @@ class TAttEditWindow : public QWidget {
     QLineEdit* S16Folder;
     QPushButton* Load;
     QPushButton* Save;
+    QPushButton* NewVariant = nullptr;
 
     // "View Settings"
     QWidget* ViewSettings;
@@ -305,8 +316,12 @@ class TAttEditWindow : public QWidget {
     // The suggestion on show, while it is still for the current slot of the
     // part under edit and its points still come from the slot's points.
     const TSlotSuggestion* ShownSuggestion();
-    // What the status line says of it: where from and how sure.
+    // What the status line says of it: where from, how sure, and why to look.
     QString SuggestionStatus();
+    // The slots of the part under edit whose suggested points are worth a
+    // look: the one on show when doubtful, and those a doubtful suggestion was
+    // taken into that still hold its points.
+    std::array<bool, PoseSlotCount> DoubtfulSlots();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -324,6 +339,9 @@ class TAttEditWindow : public QWidget {
     TEditSession& Editing();
     // The combination and folders chosen on the first page.
     TSetChoice ChosenSet() const;
+    // Loads the set the first page chooses, dropping unsaved changes: "Load"
+    // once the user has been asked.
+    void LoadChosen();
     // Keeps the hatched shape covering the part picture's box.
     void FitPartHolder();
     // Saves the tables with save as the set target, asking first when its
@@ -424,6 +442,7 @@ class TAttEditWindow : public QWidget {
     bool FRadioMouseRelease = false;
     // The suggestion shown, with what it was made from.
     std::optional<TShownSuggestion> FSuggestion;
+    TDoubtMarks FDoubtMarks;
     std::vector<TCross> SuggestionMarks();
     // Where the controls that move or grow with the window were designed.
     std::vector<std::pair<QWidget*, QRect>> FDesign;

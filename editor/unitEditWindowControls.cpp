@@ -1,8 +1,8 @@
 #include "editor/unitEditWindow.h"
 
-#include "editor/ProblemsPanel.h"
-
+#include "editing/StatusLine.h"
 #include "editor/EditorPictures.h"
+#include "editor/ProblemsPanel.h"
 #include "qtplatform/Controls.h"
 #include "qtplatform/FormHelpers.h"
 
@@ -103,8 +103,19 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     CloseButton->raise();
     // A long note (a load that failed, a file changed on disk) is elided in the
     // middle, the whole of it in the tool tip.
-    StatusLine = Named(new TElidedLabel(this), "StatusLine", 8, DesignHeight, 473, StatusLineHeight - 2);
-    StatusLine->setTextFormat(Qt::PlainText);
+    auto* status = Named(new TElidedLabel(this), "StatusLine", 8, DesignHeight, 473, StatusLineHeight - 2);
+    status->setTextFormat(Qt::PlainText);
+    // The folders in a note give way before its key and outcome do.
+    status->Elide = [this, status](const QString& text, int width) {
+        const QFontMetrics metrics = status->fontMetrics();
+        const std::vector<std::string> folders{AttFolder->text().toStdString(), S16Folder->text().toStdString(),
+                                               AttManager ? AttManager->AttFolder : std::string(),
+                                               AttManager ? AttManager->S16Folder : std::string()};
+        return QString::fromStdString(FitStatusText(text.toStdString(), folders, width, [&](const std::string& s) {
+            return metrics.horizontalAdvance(QString::fromStdString(s));
+        }));
+    };
+    StatusLine = status;
     FStatusNoteTimer = new QTimer(this);
     FStatusNoteTimer->setSingleShot(true);
     FStatusNoteTimer->setInterval(4000);
@@ -242,6 +253,10 @@ void TAttEditWindow::BuildSpeciesPage()
     for (char c = 'a'; c <= 'z'; ++c)
         letters << QString(QChar(c));
     Variant = MakeList(OpenSheet, "Variant", letters, 192, 128, 81);
+    // Beside the variant it copies, in room the page leaves free.
+    NewVariant = Named(new QPushButton("New variant...", OpenSheet), "NewVariant", 280, 127, 89, 23);
+    NewVariant->setToolTip("Copies this combination's attachment and sprite files under a variant letter no file "
+                           "uses yet, and loads the copy");
     Label6 = MakeRightLabel(OpenSheet, "Label6", "Attachments Folder:", 90, 164, labelRight);
     AttFolder = Named(new QLineEdit(OpenSheet), "AttFolder", 192, 160, 281, 21);
     Label7 = MakeRightLabel(OpenSheet, "Label7", "Image Folder:", 120, 196, labelRight);
@@ -450,6 +465,7 @@ void TAttEditWindow::WireEvents()
     connect(CloseButton, &QPushButton::clicked, this, Guarded([this] { CloseButtonClick(CloseButton); }));
     connect(Load, &QPushButton::clicked, this, Guarded([this] { LoadClick(Load); }));
     connect(Save, &QPushButton::clicked, this, Guarded([this] { SaveClick(Save); }));
+    connect(NewVariant, &QPushButton::clicked, this, Guarded([this] { NewVariantClick(NewVariant); }));
     connect(SuggestButton, &QPushButton::clicked, this, Guarded([this] {
                 PartImage->setFocus();
                 ShowSuggestion();
@@ -478,6 +494,8 @@ void TAttEditWindow::WireEvents()
         RedrawRing();
     };
     ActsOn->OnClick = [this] {
+        // The status line names what the arrows move, as the tool tip does.
+        UpdateStatusLine();
         UpdatePadToolTip();
         RedrawRing();
     };
@@ -535,6 +553,8 @@ void TAttEditWindow::WireEvents()
     // The slot sheet's key, and the arrow keys back to the part picture once a
     // radio button of the attachment page or the pad was used with the mouse.
     shortcut(QKeyCombination(Qt::Key_F4), [this] { ToggleSheet(); });
+    // The fit key from anywhere in the window, the page tabs included.
+    shortcut(Qt::CTRL | Qt::Key_0, [this] { FitPicturesToBoxes(); });
     // Only a click with the mouse: chosen by keyboard, a button keeps the
     // keys, so that the next arrow key chooses on in its group.
     for (TRadioGroup* group : {ActsOn, PointSelector})

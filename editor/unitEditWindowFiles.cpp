@@ -1,10 +1,34 @@
-// The part set's files changed on the disk while the editor runs.
+// The part set's files: a new variant copied from the one chosen, and files
+// changed on the disk while the editor runs.
 #include "editor/unitEditWindow.h"
 
 #include "editing/FileReload.h"
+#include "editing/SetMessages.h"
 #include "editor/SetWatcher.h"
+#include "qtplatform/Controls.h"
 
 #include <QApplication>
+
+void TAttEditWindow::NewVariantClick(QObject*)
+{
+    // The files are copied: unsaved points are saved to them first, or dropped.
+    if (!AskToSaveChanges())
+        return;
+    const TSetChoice from = ChosenSet();
+    const std::optional<TVariantQuestion> question = NewVariantQuestion(from);
+    if (!question) {
+        ShowNote(QString::fromStdString("Every variant letter of " + from.Key().substr(0, 2) + " has files already"));
+        return;
+    }
+    const std::optional<std::string> letter =
+        ChooseItem({"New Variant", question->Text, question->Letters, question->Current});
+    if (!letter || letter->size() != 1)
+        return;
+    const auto [to, copy] = CopyToNewVariant(from, letter->front());
+    Variant->SetItemIndex(to.Variant - 'a');
+    LoadChosen();
+    ShowNote(QString::fromStdString(copy.Message));
+}
 
 void TAttEditWindow::WatchSetFiles()
 {

@@ -19,6 +19,11 @@ using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
 // that is not a file (a folder, say) gives no handle, as does any failed open.
 TFileHandle OpenFileForReading(const std::string& path);
 
+// The whole content of the file path names, as bytes. Raises EInOutError
+// ("Cannot read <path>: <the system's reason>") when it cannot be opened or
+// read.
+std::string ReadFileContent(const std::string& path);
+
 // True when path names an existing file; a folder is not one.
 bool FileExists(const std::string& path);
 

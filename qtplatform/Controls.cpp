@@ -18,6 +18,8 @@
 
 QString TElidedLabel::ShownText() const
 {
+    if (Elide)
+        return Elide(text(), contentsRect().width());
     return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
 }
 

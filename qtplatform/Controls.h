@@ -32,6 +32,8 @@ class TElidedLabel : public QLabel {
     using QLabel::QLabel;
     // What the label shows at its present width.
     QString ShownText() const;
+    // How the text is shortened to the width it has: in the middle unless set.
+    std::function<QString(const QString& text, int width)> Elide;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #ifdef Q_OS_WIN
@@ -216,6 +217,26 @@ std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request)
     if (file.isEmpty())
         return std::nullopt;
     return file.toStdString();
+}
+
+std::optional<std::string> ChooseItem(const TChoiceRequest& request)
+{
+    const TOpenDialog open;
+    if (Responder) {
+        if (!Responder->Choose)
+            throw Exception("Unexpected question: " + request.Text);
+        return Responder->Choose(request);
+    }
+    QStringList items;
+    for (const std::string& item : request.Items)
+        items << QString::fromStdString(item);
+    bool ok = false;
+    const QString item =
+        QInputDialog::getItem(QApplication::activeWindow(), QString::fromStdString(request.Caption),
+                              QString::fromStdString(request.Text), items, request.Current, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return item.toStdString();
 }
 
 TModalResult ShowModal(QDialog& dialog)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class QDialog;
 class QFileDialog;
@@ -59,6 +60,15 @@ struct TOpenDialogRequest {
     std::string InitialDir;
 };
 
+// A question answered by choosing one of a list of items.
+struct TChoiceRequest {
+    std::string Caption;
+    std::string Text;
+    std::vector<std::string> Items;
+    // The item chosen when the question opens.
+    int Current = 0;
+};
+
 // What a test puts in place of the real modal windows: each function records what
 // it was shown and answers at once. An empty function makes that kind of dialog a
 // test failure (it raises).
@@ -66,6 +76,7 @@ struct TDialogResponder {
     std::function<TModalResult(const TMessageRequest&)> Message;
     std::function<std::optional<std::string>(const TSaveDialogRequest&)> SaveFile;
     std::function<std::optional<std::string>(const TOpenDialogRequest&)> OpenFile;
+    std::function<std::optional<std::string>(const TChoiceRequest&)> Choose;
     std::function<TModalResult(QDialog&)> ShowModal;
     std::function<void(TCursor)> CursorChanged;
 };
@@ -85,6 +96,8 @@ std::unique_ptr<QFileDialog> CreateSaveDialog(const TSaveDialogRequest& request,
 // The existing file chosen, or nothing when the user cancels: the system's own
 // open dialog where Qt has one, else Qt's.
 std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request);
+// The item chosen, or nothing when the user cancels.
+std::optional<std::string> ChooseItem(const TChoiceRequest& request);
 // Shows a form modally; returns its result.
 TModalResult ShowModal(QDialog& dialog);
 // True while one of the three above has not returned (a test's answer

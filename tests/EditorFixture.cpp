@@ -97,6 +97,10 @@ void EditorTest::SetUp()
         OpenStartedIn = request.InitialDir;
         return OpenAnswer;
     };
+    responder.Choose = [this](const TChoiceRequest& request) {
+        Choices.push_back(request);
+        return ChoiceAnswer;
+    };
     responder.ShowModal = [this](QDialog& dialog) {
         Modals.push_back(dialog.objectName().toStdString());
         if (OnModal)

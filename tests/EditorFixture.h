@@ -84,6 +84,9 @@ class EditorTest : public ::testing::Test {
     int SaveDialogs = 0;
     std::optional<std::string> OpenAnswer;
     int OpenDialogs = 0;
+    // The questions answered by choosing an item, and the answer (Cancel when empty).
+    std::vector<TChoiceRequest> Choices;
+    std::optional<std::string> ChoiceAnswer;
     std::string OpenStartedIn; // the folder the last open dialog started in
 
   private:

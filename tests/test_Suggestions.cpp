@@ -3,11 +3,14 @@
 // follow drawings that only moved.
 #include "editing/Suggestions.h"
 
+#include "tests/support/TempDir.h"
 #include "tools/DemoCreature.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -109,7 +112,10 @@ TEST_F(SuggestionsTest, FillingEveryOtherSlotIsOneStepThatNamesTheDoubtfulSlots)
     S.Manager.PartPose[LeftThigh] = 2;
     Place(2);
     const TPartPoints placed = S.Manager.PartPoints;
-    const std::optional<TFillResult> fill = FillOtherSlots(S);
+    const std::optional<TFillPlan> plan = PlanFill(S);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->Placed.empty()) << "only the slot filled from was placed";
+    const std::optional<TFillResult> fill = FillOtherSlots(S, *plan, false);
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->Name, "Suggested Left Thigh points for 9 slots from slot 2");
     EXPECT_EQ(fill->Message, fill->Name);
@@ -122,20 +128,23 @@ TEST_F(SuggestionsTest, FillingEveryOtherSlotIsOneStepThatNamesTheDoubtfulSlots)
 
     // A slot without a drawing cannot be fitted: it is named.
     S.Manager.SpriteFiles[LeftThigh]->GetSprite(7) = TS16Sprite();
-    const std::optional<TFillResult> holed = FillOtherSlots(S);
+    const std::optional<TFillResult> holed = FillOtherSlots(S, *PlanFill(S), false);
     ASSERT_TRUE(holed);
     EXPECT_EQ(holed->Doubtful, (std::vector<int>{7}));
-    EXPECT_EQ(holed->Message, holed->Name + "; look at slot 7: the drawings fit less well there");
+    EXPECT_EQ(holed->Message, holed->Name + "; look at slot 7: the drawings fit less well");
 }
 
-TEST_F(SuggestionsTest, AShownSuggestionStandsWhileItsSlotAndSourceStay)
+TEST_F(SuggestionsTest, AShownSuggestionStandsWhileItsPartsPointsDrawingsAndSetStay)
 {
     Place(4);
     const TShownSuggestion shown = ShownFor(S, *SuggestCurrentSlot(S));
     ASSERT_EQ(shown.Suggestion.FromSlot, 4);
     EXPECT_TRUE(StillStands(S, shown));
-    // Another point of the slot it is for changes nothing.
+    // A point of the part changed, even of the slot it is for: gone while it
+    // differs.
     S.Manager.PartPoints[LeftThigh][5][RootLink].X += 3;
+    EXPECT_FALSE(StillStands(S, shown));
+    S.Manager.PartPoints[LeftThigh][5][RootLink].X -= 3;
     EXPECT_TRUE(StillStands(S, shown));
     // Its source edited, or another slot or part under edit: gone.
     S.Manager.PartPoints[LeftThigh][4][NextLink].Y += 1;
@@ -147,6 +156,90 @@ TEST_F(SuggestionsTest, AShownSuggestionStandsWhileItsSlotAndSourceStay)
     S.Manager.PartPose[LeftThigh] = 5;
     S.Manager.CurrentPart = LeftShin;
     EXPECT_FALSE(StillStands(S, shown));
+}
+
+// A sprite file read again with other drawings, or another set loaded: a
+// suggestion made before is gone, even with the points as they were.
+TEST_F(SuggestionsTest, ASuggestionGoesWithTheDrawingsOrTheSetItWasMadeFrom)
+{
+    Place(4);
+    const TShownSuggestion shown = ShownFor(S, *SuggestCurrentSlot(S));
+    ASSERT_TRUE(StillStands(S, shown));
+    std::vector<TS16Sprite> redrawn = Truth.Sprites[LeftThigh];
+    redrawn[std::size_t(ArtSpriteIndex(LeftThigh, 4))] =
+        Moved(redrawn[std::size_t(ArtSpriteIndex(LeftThigh, 4))], 1, 0);
+    std::unique_ptr<TS16File> old = std::exchange(S.Manager.SpriteFiles[LeftThigh], FileOf(redrawn));
+    EXPECT_FALSE(StillStands(S, shown)) << "new drawings";
+    // The same drawings read again into a new file change nothing.
+    S.Manager.SpriteFiles[LeftThigh] = FileOf(Truth.Sprites[LeftThigh]);
+    EXPECT_TRUE(StillStands(S, shown));
+    // Saved under another key: the set is another one.
+    TTempDir dir;
+    std::filesystem::create_directories(dir.File("att"));
+    S.SaveTo({dir.File("att/"), dir.File("s16/"), 4, 3, 'k'});
+    EXPECT_FALSE(StillStands(S, shown)) << "another set";
+}
+
+// F leaves the slots placed by hand unless asked, and says which they are.
+TEST_F(SuggestionsTest, FillingAsksBeforeReplacingPlacedSlotsAndIsOneStepEitherWay)
+{
+    S.Manager.PartPose[LeftThigh] = 2;
+    Place(2);
+    // Slots 3 and 6 placed by hand, away from what the drawings suggest; slot
+    // 1 placed where they suggest it, which the fill would not change.
+    S.Manager.PartPoints[LeftThigh][3] = {TAttPoint{1, 1}, TAttPoint{2, 2}};
+    S.Manager.PartPoints[LeftThigh][6] = {TAttPoint{3, 1}, TAttPoint{2, 5}};
+    const TSlotPoints suggested1 = SuggestSlot(PartArt(*S.Manager.SpriteFiles[LeftThigh], LeftThigh), LeftThigh,
+                                               SlotPoints(S.Manager, LeftThigh, 2), 2, 1)
+                                       .Points;
+    S.Manager.PartPoints[LeftThigh][1] = {suggested1[0], suggested1[1]};
+    const TPartPoints before = S.Manager.PartPoints;
+    const std::optional<TFillPlan> plan = PlanFill(S);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->Placed, (std::vector<int>{3, 6}));
+    EXPECT_EQ(plan->Question, "Slots 3, 6 of the Left Thigh hold points placed since the last load or save. Replace "
+                              "them with the suggested points too?");
+
+    const std::optional<TFillResult> kept = FillOtherSlots(S, *plan, false);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Name, "Suggested Left Thigh points for 7 slots from slot 2");
+    EXPECT_EQ(S.Manager.PartPoints[LeftThigh][3], before[LeftThigh][3]);
+    EXPECT_EQ(S.Manager.PartPoints[LeftThigh][6], before[LeftThigh][6]);
+    ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, 5), 5);
+    EXPECT_EQ(S.History.UndoCount(), 1u);
+    ASSERT_TRUE(S.Undo());
+    EXPECT_EQ(S.Manager.PartPoints, before);
+
+    const std::optional<TFillResult> replaced = FillOtherSlots(S, *plan, true);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->Name, "Suggested Left Thigh points for 9 slots from slot 2");
+    ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, 3), 3);
+    ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, 6), 6);
+    EXPECT_EQ(S.History.UndoCount(), 1u);
+}
+
+// The sheet's marks stay on a doubtful slot while it holds the points put
+// there, and go when the author changes them or undoes the fill.
+TEST_F(SuggestionsTest, DoubtMarksLastWhileTheSlotHoldsTheSuggestedPoints)
+{
+    S.Manager.PartPose[LeftThigh] = 2;
+    Place(2);
+    S.Manager.SpriteFiles[LeftThigh]->GetSprite(ArtSpriteIndex(LeftThigh, 7)) = TS16Sprite();
+    const std::optional<TFillResult> fill = FillOtherSlots(S, *PlanFill(S), false);
+    ASSERT_TRUE(fill);
+    ASSERT_EQ(fill->Doubtful, (std::vector<int>{7}));
+    TDoubtMarks marks;
+    marks.Took(S, LeftThigh, fill->Doubtful);
+    const std::array<bool, PoseSlotCount> seven{false, false, false, false, false, false, false, true, false, false};
+    EXPECT_EQ(marks.Of(S, LeftThigh), seven);
+    EXPECT_EQ(marks.Of(S, LeftShin), (std::array<bool, PoseSlotCount>{})) << "another part";
+    S.Manager.PartPoints[LeftThigh][7][RootLink].X += 1;
+    EXPECT_EQ(marks.Of(S, LeftThigh), (std::array<bool, PoseSlotCount>{})) << "looked at and moved";
+    S.Manager.PartPoints[LeftThigh][7][RootLink].X -= 1;
+    ASSERT_TRUE(S.Undo());
+    EXPECT_EQ(marks.Of(S, LeftThigh), (std::array<bool, PoseSlotCount>{})) << "undone";
+    ASSERT_TRUE(S.Redo());
+    EXPECT_EQ(marks.Of(S, LeftThigh), seven);
 }
 
 TEST_F(SuggestionsTest, PointsFollowDrawingsThatOnlyMoved)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -426,6 +427,29 @@ TEST_F(EditorLoad, TheStatusLineSaysWhatALoadRead)
         << W->StatusLine->text().toStdString();
 }
 
+// At the designed width a long folder gives way, and the key and what was read
+// stay; the whole text is still the label's.
+TEST_F(EditorLoad, AtTheDesignedWidthTheLoadNoteLosesItsFolderNotItsKeyOrOutcome)
+{
+    const std::string deep = Files.Path() + "a/folder/deep/enough/to/fill/the/whole/status/line/";
+    AttDir = deep + "att/";
+    S16Dir = deep + "s16/";
+    std::filesystem::create_directories(AttDir);
+    std::filesystem::create_directories(S16Dir);
+    WritePartSet(AttDir, S16Dir, TKey{});
+    UseFixtureFolders();
+    ShowLoaded(W->EditorPage);
+    ASSERT_EQ(W->width(), TAttEditWindow::DesignWidth);
+    const QString full = W->StatusLine->text();
+    ASSERT_TRUE(
+        full.endsWith(QString::fromStdString("Loaded 43j from " + AttDir + ": 14 attachment files, 14 sprite files")));
+    const QString shown = static_cast<TElidedLabel*>(W->StatusLine)->ShownText();
+    EXPECT_TRUE(
+        shown.endsWith(QString("Loaded 43j from ") + QChar(0x2026) + "/att/: 14 attachment files, 14 sprite files"))
+        << shown.toStdString();
+    EXPECT_LE(W->StatusLine->fontMetrics().horizontalAdvance(shown), W->StatusLine->contentsRect().width());
+}
+
 TEST_F(EditorLoad, SaveShowsTheHourglassWhileTheFilesAreWritten)
 {
     WritePartSet(AttDir, S16Dir, TKey{});
@@ -665,4 +689,50 @@ TEST_F(EditorLoad, AFailedLoadSaysWhereInTheDetailsOfEachBoxAndInTheStatusLine)
                 << W->StatusLine->text().toStdString();
         }
     }
+}
+
+// "New variant..." beside the variant: unsaved points are saved first, the
+// letter is asked among those no file uses, and the copy is loaded.
+TEST_F(EditorLoad, NewVariantCopiesTheChosenCombinationAndLoadsTheCopy)
+{
+    WritePartSet(AttDir, S16Dir, TKey{});
+    const TKey taken{4, 3, 'l'};
+    WriteS16File(S16Dir, Head, taken); // one file is enough to take a letter
+    ShowLoaded(W->OpenSheet);
+    ASSERT_TRUE(W->NewVariant->isVisible());
+    W->Pages->setCurrentWidget(W->EditorPage);
+    QTest::mouseClick(W->UpButton, Qt::LeftButton);
+    const TBodyPoints edited = W->AttManager->BodyPoints;
+    W->Pages->setCurrentWidget(W->OpenSheet);
+    TakeMessages();
+
+    // Cancelled at the letter: nothing is copied, the save asked first stands.
+    Answers = {mrYes};
+    QTest::mouseClick(W->NewVariant, Qt::LeftButton);
+    ASSERT_EQ(Choices.size(), 1u);
+    const TChoiceRequest& asked = Choices[0];
+    EXPECT_NE(asked.Text.find("43j"), std::string::npos) << asked.Text;
+    const std::vector<std::string> letters(asked.Items.begin(), asked.Items.end());
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), "j") + std::count(letters.begin(), letters.end(), "l"), 0);
+    ASSERT_EQ(letters.size(), 24u);
+    EXPECT_EQ(letters[std::size_t(asked.Current)], "k") << "the first free letter after j";
+    EXPECT_EQ(TakeMessages().size(), 2u) << "the save-first question, then the overwrite question";
+    EXPECT_FALSE(W->Session->Modified()) << "saved before the copy";
+    EXPECT_FALSE(std::filesystem::exists(AttDir + TKey{4, 3, 'k'}.Of(Head) + ".att"));
+
+    ChoiceAnswer = "k";
+    QTest::mouseClick(W->NewVariant, Qt::LeftButton);
+    const TKey k{4, 3, 'k'};
+    for (int part = 0; part < PartCount; ++part) {
+        EXPECT_EQ(Bytes(AttDir + k.Of(part) + ".att"), Bytes(AttDir + TKey{}.Of(part) + ".att")) << k.Of(part);
+        EXPECT_EQ(Bytes(S16Dir + k.Of(part) + ".s16"), Bytes(S16Dir + TKey{}.Of(part) + ".s16")) << k.Of(part);
+        EXPECT_EQ(W->AttManager->LoadedAtt[std::size_t(part)], k.Of(part));
+    }
+    EXPECT_EQ(W->Variant->currentText(), "k");
+    ASSERT_TRUE(W->Session->Origin());
+    EXPECT_EQ(W->Session->Origin()->Key(), "43k");
+    EXPECT_EQ(W->AttManager->BodyPoints, edited) << "the copy holds the points saved first";
+    EXPECT_TRUE(W->AttManager->Pure);
+    EXPECT_TRUE(W->StatusLine->text().contains("Copied 28 files of 43j to 43k")) << W->StatusLine->text().toStdString();
+    EXPECT_TRUE(TakeMessages().empty()) << "nothing asked: nothing was unsaved";
 }

@@ -3,6 +3,8 @@
 #include "tests/EditorFixture.h"
 
 #include "qtplatform/Controls.h"
+#include "view/PartPicture.h"
+#include "view/Zoom.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -271,4 +275,64 @@ TEST_F(EditorRoom, SmallThingsOfThePosePageAndThePad)
     const int w = pad.width(), h = pad.height();
     for (const QPoint edge : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h - 1), QPoint(w - 1, h / 2)})
         EXPECT_NE(pad.pixelColor(edge), QColor(Qt::white)) << edge.x() << ", " << edge.y();
+}
+
+// Ctrl+0 on either creature page: the largest "Zoom Level" at which the
+// creature lies within its box, small or maximised; on the attachment page the
+// part fits its own box too.
+TEST_F(EditorRoom, CtrlZeroFitsTheCreatureToItsBoxOnBothCreaturePages)
+{
+    FirstTick();
+    W->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+    const int start = W->Zoom->ItemIndex();
+    auto fitsAndNextWouldNot = [&](QScrollArea* box, TImage* creature, const char* where) {
+        SCOPED_TRACE(where);
+        const QSize room = box->maximumViewportSize();
+        const QSize shown = creature->size();
+        EXPECT_LE(shown.width(), room.width());
+        EXPECT_LE(shown.height(), room.height());
+        const int item = W->Zoom->ItemIndex();
+        if (item + 1 < W->Zoom->Count()) {
+            const TBitmap& composite = *W->AttManager->Composite;
+            const int next = ZoomPercent[std::size_t(item + 1)];
+            EXPECT_TRUE(ZoomedSize(composite.Width(), next) > room.width() ||
+                        ZoomedSize(composite.Height(), next) > room.height())
+                << "the next zoom would fit too";
+        }
+    };
+    const struct {
+        QWidget* Page;
+        QScrollArea* Box;
+        TImage* Creature;
+        QWidget* Keys;
+        bool Maximised;
+    } cases[] = {
+        {W->PosePage, W->ScrollBox1, W->PoseThumb, W->Pages->tabBar(), false}, // just after a click on the tab
+        {W->EditorPage, W->ScrollBox2, W->AttitudeImage, W->PartImage, false},
+        {W->PosePage, W->ScrollBox1, W->PoseThumb, W->Direction->Button(0), true},
+        {W->EditorPage, W->ScrollBox2, W->AttitudeImage, W->PartImage, true},
+    };
+    std::vector<int> items;
+    for (const auto& c : cases) {
+        if (c.Maximised) {
+            W->showMaximized();
+            QApplication::processEvents();
+        }
+        W->Pages->setCurrentWidget(c.Page);
+        c.Keys->setFocus();
+        W->Zoom->SetItemIndex(0);
+        W->SetPartMagnification(FilteredMagnification, 0, 0);
+        QTest::keyClick(c.Keys, Qt::Key_0, Qt::ControlModifier);
+        items.push_back(W->Zoom->ItemIndex());
+        fitsAndNextWouldNot(c.Box, c.Creature, c.Maximised ? "maximised" : "as designed");
+        if (c.Page == W->EditorPage) {
+            const QSize room = W->ScrollBox3->maximumViewportSize();
+            EXPECT_EQ(W->PartMagnification,
+                      LargestMagnificationIn(room.width(), room.height(), LimbWidth, LimbHeight, W->PixelRatio()));
+        }
+    }
+    EXPECT_GT(items[2], start) << "a maximised window shows the creature larger than full size";
+    EXPECT_GE(items[2], items[0]);
+    EXPECT_GE(items[3], items[1]);
 }

@@ -455,3 +455,34 @@ TEST_F(EditorSlots, ARadioButtonChosenByKeyboardChangesWhatTheArrowsMove)
     EXPECT_TRUE(W->StatusLine->text().contains(QString("Arrows: Next Link %1, %2").arg(next.X).arg(next.Y - 1)))
         << W->StatusLine->text().toStdString();
 }
+
+// Each change of "Adjust Attachment point for...", by mouse or from code, shows
+// at once in the status line what the arrows move now.
+TEST_F(EditorSlots, TheStatusLineFollowsEveryChangeOfWhatTheArrowsMove)
+{
+    Start();
+    EditPart(LeftThigh);
+    const TAttPoint leg = W->AttManager->BodyPoints[W->AttManager->PartPose[Body]][LeftLegLink];
+    const TAttPoint root = W->AttManager->PartPoints[LeftThigh][Slot()][RootLink];
+    const TAttPoint next = W->AttManager->PartPoints[LeftThigh][Slot()][NextLink];
+    auto at = [](TAttPoint p) { return QString("%1, %2").arg(p.X).arg(p.Y); };
+    const struct {
+        int Item;
+        bool ByMouse;
+        QString Status;
+    } steps[] = {
+        {ActsOnNextLink, true, "Double click: Root Link - Arrows: Next Link " + at(next)},
+        {ActsOnPreviousLink, true, "Root Link: " + at(root)},
+        {ActsOnLimbOnBody, false, "Double click: Root Link - Arrows: Body Left Leg Link " + at(leg)},
+        {ActsOnNextLink, false, "Double click: Root Link - Arrows: Next Link " + at(next)},
+    };
+    for (const auto& step : steps) {
+        if (step.ByMouse)
+            QTest::mouseClick(W->ActsOn->Button(step.Item), Qt::LeftButton);
+        else
+            W->ActsOn->SetItemIndex(step.Item);
+        ASSERT_EQ(W->ActsOn->ItemIndex(), step.Item);
+        EXPECT_TRUE(W->StatusLine->text().contains(step.Status))
+            << step.Status.toStdString() << " in " << W->StatusLine->text().toStdString();
+    }
+}

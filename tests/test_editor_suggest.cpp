@@ -5,6 +5,7 @@
 #include "tests/EditorFixture.h"
 
 #include "art/SpriteArt.h"
+#include "partset/Variant.h"
 #include "sprites/S16Writer.h"
 #include "tools/DemoSet.h"
 
@@ -13,18 +14,46 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 class EditorSuggest : public EditorTest {
   protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         WriteDemoSet(Files.Path());
+        ArrangeFiles();
         UseFixtureFolders();
         ShowLoaded(W->EditorPage);
         W->CurrentPart->setCurrentIndex(LeftThigh);
         emit W->CurrentPart->activated(LeftThigh);
         QTest::mouseClick(W->PartImage, Qt::LeftButton, {}, QPoint(1, 1));
         ASSERT_TRUE(W->PartImage->hasFocus());
+    }
+    // What a test changes in the files before the set is loaded.
+    virtual void ArrangeFiles() {}
+    // The left thigh's sprites on the disk, each drawing changed by change.
+    void ChangeThighFile(const std::function<void(int slot, TS16SpriteLayout&)>& change)
+    {
+        const std::string path = S16Dir + "c43j.s16";
+        TS16File file;
+        file.LoadFromFile(path);
+        TS16FileLayout layout = LayoutOf(file);
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            change(slot, layout.Sprites[std::size_t(ArtSpriteIndex(LeftThigh, slot))]);
+        WriteS16(path, layout);
+    }
+    void ShowSheet()
+    {
+        W->resize(W->width() + 700, W->height() + 400);
+        QApplication::processEvents();
+        ASSERT_TRUE(W->SheetShown());
+    }
+    bool SheetSaysLook(int slot)
+    {
+        const TSheetLabel label = W->SheetLabels()[std::size_t(slot)];
+        return label.Text.find("LOOK") != std::string::npos && label.Marked;
     }
     TAttManager& M() { return *W->AttManager; }
     TAttPoint& Thigh(int slot, int link) { return M().PartPoints[LeftThigh][slot][link]; }
@@ -119,12 +148,19 @@ TEST_F(EditorSuggest, ASuggestionGoesWhenItsSlotOrItsSourceChanges)
     Key(Qt::Key_S);
     const TSlotSuggestion* shown = W->ShownSuggestion();
     ASSERT_NE(shown, nullptr);
-    // The slot it was carried from is changed: the marks go with the old
+    // The slot it is carried from changes while this slot stays in front
+    // (undo takes back the point placed there): the marks go with the old
     // points, and Enter takes nothing.
     const int from = shown->FromSlot;
+    Key(Qt::Key_Escape);
     Key(static_cast<Qt::Key>(Qt::Key_0 + from));
     PlaceAt({2, 2});
     Key(Qt::Key_5);
+    Key(Qt::Key_S);
+    ASSERT_NE(W->ShownSuggestion(), nullptr);
+    ASSERT_EQ(W->ShownSuggestion()->FromSlot, from) << "the slot placed";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(W->Session->CurrentSlot(), 5);
     EXPECT_EQ(W->ShownSuggestion(), nullptr);
     const std::size_t steps = W->Session->History.UndoCount();
     Key(Qt::Key_Return);
@@ -202,4 +238,111 @@ TEST_F(EditorSuggest, TheSheetSaysWhereAPointIsOffItsDrawing)
     const TSheetLabel label = W->SheetLabels()[std::size_t(W->Session->CurrentSlot())];
     EXPECT_NE(label.Text.find("OFF ART"), std::string::npos) << label.Text;
     EXPECT_TRUE(label.Marked);
+}
+
+// A sprite file read again with new drawings, or another combination loaded
+// (here one with the very same files): a suggestion shown before is gone, and
+// Enter writes nothing.
+TEST_F(EditorSuggest, ASuggestionGoesWhenTheSpritesOrTheSetChange)
+{
+    Key(Qt::Key_5);
+    Key(Qt::Key_S);
+    ASSERT_NE(W->ShownSuggestion(), nullptr);
+    // The drawings move on the disk; the points are asked to stay.
+    TakeMessages();
+    Answers.push_back(mrNo);
+    ChangeThighFile([](int, TS16SpriteLayout& sprite) {
+        std::rotate(sprite.Pixels.begin(), sprite.Pixels.begin() + 1, sprite.Pixels.end());
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TakeMessages().empty(); }, 5000)) << "the file was read again";
+    EXPECT_EQ(W->ShownSuggestion(), nullptr);
+    std::size_t steps = W->Session->History.UndoCount();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(W->Session->History.UndoCount(), steps);
+
+    CopyVariant(AttDir, S16Dir, {4, 3, 'j'}, {4, 3, 'k'});
+    Key(Qt::Key_S);
+    ASSERT_NE(W->ShownSuggestion(), nullptr);
+    W->Variant->SetItemIndex('k' - 'a');
+    W->LoadClick(W->Load);
+    ASSERT_EQ(W->Session->Origin()->Key(), "43k");
+    ASSERT_EQ(W->Session->CurrentSlot(), 5);
+    EXPECT_EQ(W->ShownSuggestion(), nullptr);
+    steps = W->Session->History.UndoCount();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(W->Session->History.UndoCount(), steps);
+}
+
+// F leaves the slots placed by hand as they are unless the answer to a
+// question naming them is Yes; either way one step.
+TEST_F(EditorSuggest, FAsksBeforeReplacingPlacedSlots)
+{
+    Key(Qt::Key_3);
+    PlaceAt({1, 1});
+    PlaceAt({2, 1});
+    const TPartSlots placed = M().PartPoints[LeftThigh];
+    Key(Qt::Key_0);
+    const std::size_t steps = W->Session->History.UndoCount();
+    TakeMessages();
+
+    Answers = {mrNo};
+    Key(Qt::Key_F);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Glimmora2 Attachment Editor|Slot 3 of the Left Thigh holds "
+                                                       "points placed since the last load or save. Replace them "
+                                                       "with the suggested points too?"});
+    // The demo's other slots hold what the drawings suggest already.
+    EXPECT_EQ(M().PartPoints[LeftThigh], placed) << "slot 3 left as placed";
+    EXPECT_TRUE(StatusShows("Nothing changed: the slots to fill already hold what the drawings suggest"));
+    EXPECT_EQ(W->Session->History.UndoCount(), steps);
+
+    Answers = {mrYes};
+    Key(Qt::Key_F);
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    for (int link = 0; link < 2; ++link)
+        ExpectNear(Thigh(3, link), Truth.PartPoints[LeftThigh][3][link], "slot 3 replaced");
+    EXPECT_TRUE(StatusShows("Suggested Left Thigh points for 9 slots from slot 0"));
+    EXPECT_EQ(W->Session->History.UndoCount(), steps + 1);
+}
+
+// The left thigh's drawing of slot 7 blank on the disk: nothing there for a
+// fit to hold on to.
+class EditorSuggestDoubt : public EditorSuggest {
+  protected:
+    void ArrangeFiles() override
+    {
+        S16Dir = Files.Path() + "s16/";
+        ChangeThighFile([](int slot, TS16SpriteLayout& sprite) {
+            if (slot == 7)
+                std::fill(sprite.Pixels.begin(), sprite.Pixels.end(), std::uint16_t{0});
+        });
+    }
+};
+
+TEST_F(EditorSuggestDoubt, SAndFNameTheDoubtfulSlotsAndTheSheetMarksThem)
+{
+    ShowSheet();
+    QTest::mouseClick(W->PartImage, Qt::LeftButton, {}, QPoint(1, 1));
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        ASSERT_FALSE(SheetSaysLook(slot)) << slot;
+    Key(Qt::Key_7);
+    Key(Qt::Key_S);
+    ASSERT_NE(W->ShownSuggestion(), nullptr);
+    ASSERT_TRUE(W->ShownSuggestion()->Doubtful());
+    EXPECT_TRUE(StatusShows("% sure: look at it, the drawings fit less well; Enter takes it, Esc drops it"))
+        << W->StatusLine->text().toStdString();
+    EXPECT_TRUE(SheetSaysLook(7));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(SheetSaysLook(7)) << "dropped, no longer marked";
+
+    Key(Qt::Key_2);
+    Key(Qt::Key_F);
+    EXPECT_TRUE(StatusShows("Suggested Left Thigh points for 9 slots from slot 2; look at slot 7: the drawings fit "
+                            "less well"))
+        << W->StatusLine->text().toStdString();
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        EXPECT_EQ(SheetSaysLook(slot), slot == 7) << slot;
+    // Looked at and placed anew: the mark goes.
+    Key(Qt::Key_7);
+    PlaceAt({1, 1});
+    EXPECT_FALSE(SheetSaysLook(7));
 }

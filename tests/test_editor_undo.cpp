@@ -270,7 +270,7 @@ TEST_F(EditorUndo, TheQuestionsSaveWritesWhereTheSetCameFromAndPlainSaveWhereThe
     EXPECT_EQ(Messages[0].Informative, "Save writes them to " + AttDir);
     EXPECT_EQ(Messages[1].Text, "Warning, there are already Attachment files in that Creature/Gender/LifeStage/Variant "
                                 "slot. Are you sure you want to save them in this slot?");
-    EXPECT_EQ(Messages[1].Informative, "The folder: " + AttDir);
+    EXPECT_EQ(Messages[1].Informative, "Yes writes over the attachment files of 43j in " + AttDir);
     Messages.clear();
     EXPECT_EQ(AttFiles(TKey{}), editedFiles);
     EXPECT_EQ(AttFiles(TKey{}, elsewhere), elsewhereFiles);
@@ -282,7 +282,7 @@ TEST_F(EditorUndo, TheQuestionsSaveWritesWhereTheSetCameFromAndPlainSaveWhereThe
     Answers = {mrYes};
     W->Save->click();
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].Informative, "The folder: " + AttDir);
+    EXPECT_EQ(Messages[0].Informative, "Yes writes over the attachment files of 43j in " + AttDir);
     EXPECT_EQ(AttFiles(TKey{}), FilesOfTables());
     EXPECT_EQ(AttFiles(TKey{}, elsewhere), elsewhereFiles);
     EXPECT_TRUE(W->StatusLine->text().contains(QString::fromStdString("Saved 14 files to " + AttDir + " as 43j")))

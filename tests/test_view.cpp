@@ -112,6 +112,44 @@ TEST(Zoom, TheTableAndHalvesToTheEvenNeighbour)
         EXPECT_EQ(ZoomedSize(c.Side, c.Percent), c.Expected) << c.Side << " at " << c.Percent;
 }
 
+// The fit key's zoom: the largest item whose picture, at the device pixels it
+// is drawn at, lies within the box.
+TEST(Zoom, TheFittingItemIsTheLargestWithinTheBox)
+{
+    const struct {
+        int BoxWidth, BoxHeight, Width, Height;
+        double Ratio;
+        int Expected;
+    } cases[] = {
+        {1900, 815, 70, 100, 1, 5},  // a maximised window: 600 %
+        {209, 169, 100, 80, 1, 3},   // 200 % fills it exactly in height and width
+        {200, 160, 100, 80, 1, 3},   // exactly the box: it fits
+        {199, 160, 100, 80, 1, 2},   // a pixel short across: 150 %
+        {209, 169, 150, 120, 1, 1},  // only full size
+        {40, 40, 100, 100, 1, 0},    // nothing fits: the smallest item
+        {209, 169, 100, 80, 2, 3},   // 418 x 338 device pixels: 200 % is 400 x 320
+        {209, 169, 100, 80, 1.5, 3}, // 313 x 253: 200 % is 300 x 240
+        {209, 169, 110, 80, 1.5, 2}, // 200 % would be 330 across
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FittingZoomItem(c.BoxWidth, c.BoxHeight, c.Width, c.Height, c.Ratio), c.Expected)
+            << c.Width << " x " << c.Height << " in " << c.BoxWidth << " x " << c.BoxHeight << " at " << c.Ratio;
+}
+
+// The sprite point under a place of the picture stays under it when the
+// magnification changes: its position on the new picture.
+TEST(Zoom, APositionIsKeptOnThePictureAtAnotherMagnification)
+{
+    const struct {
+        int Position;
+        double Ratio;
+        int OldPixels, NewPixels, Expected;
+    } cases[] = {{10, 1, 2, 4, 21}, {0, 1, 2, 4, 1}, {21, 1, 4, 2, 10}, {5, 2, 4, 8, 10}, {7, 1.5, 3, 6, 14}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptPosition(c.Position, c.Ratio, c.OldPixels, c.NewPixels), c.Expected)
+            << c.Position << " from " << c.OldPixels << " to " << c.NewPixels << " at " << c.Ratio;
+}
+
 TEST(CreaturePicture, FullSizeIsTheCompositeItself)
 {
     TBitmap composite = Stripes(7, 5);

@@ -28,3 +28,6 @@ void AddSpritesExportOptions(QCommandLineParser& parser);
 int SpritesExport(const QCommandLineParser& parser);
 void AddSpritesImportOptions(QCommandLineParser& parser);
 int SpritesImport(const QCommandLineParser& parser);
+
+void AddVariantOptions(QCommandLineParser& parser);
+int Variant(const QCommandLineParser& parser);

@@ -109,12 +109,19 @@ void SavePicture(const TBitmap& picture, const QString& path)
         picture.SaveToFile(path.toStdString());
 }
 
-void AddSetOptions(QCommandLineParser& parser)
+void AddFolderOptions(QCommandLineParser& parser)
 {
     parser.addOptions({
         {"att-folder",
          "Folder of the ATT files, with or without its closing path separator (\"data/att/\" or \"data/att\").", "DIR"},
         {"s16-folder", "Folder of the S16 files, taken as given like --att-folder.", "DIR"},
+    });
+}
+
+void AddSetOptions(QCommandLineParser& parser)
+{
+    AddFolderOptions(parser);
+    parser.addOptions({
         {"species", "Species 0-3.", "N"},
         {"sex", "male or female.", "SEX"},
         {"stage", "Life stage 0-6.", "N"},

@@ -52,7 +52,8 @@ void NoPositionalArguments(const QCommandLineParser& parser);
 // writes it.
 void SavePicture(const TBitmap& picture, const QString& path);
 
-// The folders and the combination; the view.
+// The two folders alone; the folders and the combination; the view.
+void AddFolderOptions(QCommandLineParser& parser);
 void AddSetOptions(QCommandLineParser& parser);
 void AddViewOptions(QCommandLineParser& parser);
 void ParseSet(const QCommandLineParser& parser, TAttManager& manager);

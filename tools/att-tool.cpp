@@ -24,6 +24,7 @@ const char* const Overview = "att-tool renders part sets and scales pictures wit
                              "  resolve   Show which file the cascade search loads for each part.\n"
                              "  check     Report broken or doubtful ATT and S16 files in two folders.\n"
                              "  suggest   Write a part's ATT file with points carried from one slot or combination.\n"
+                             "  variant   Copy a combination's ATT and S16 files under a new key.\n"
                              "  resample  Scale a BMP or PNG picture with one of the seven filters.\n"
                              "  sprites export  Write an S16 file's sprites as PNG frames or a sheet.\n"
                              "  sprites import  Make an S16 file from PNG or BMP frames or a sheet.\n"
@@ -91,6 +92,13 @@ int main(int argc, char** argv)
         AddSuggestOptions(parser);
         run = Suggest;
         usage = "Usage: att-tool suggest [set options] --part P (--from-slot N | --from KEY) -o FILE";
+    } else if (command == "variant") {
+        parser.setApplicationDescription("Copies the ATT and S16 files of a combination under a new key, all or "
+                                         "nothing, beside them in the same folders: a new variant to repaint. A "
+                                         "file of the new key that is there already is never overwritten.");
+        AddVariantOptions(parser);
+        run = Variant;
+        usage = "Usage: att-tool variant --att-folder DIR --s16-folder DIR --from KEY --to KEY";
     } else if (command == "resample") {
         parser.setApplicationDescription("Scales a picture with ResampleBitmap and writes a 24-bit BMP.");
         AddResampleOptions(parser);

@@ -20,6 +20,7 @@ const std::map<char, std::array<const char*, 7>> Glyphs{
     {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
     {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
     {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
     {'N', {"#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"}},
     {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
@@ -336,4 +337,16 @@ std::string SheetArtWarning(const TAttManager& manager, int part, int slot)
         gap = gap || JointGap(*childArt, root, *parentArt, link) >= JointGapTolerance;
     }
     return off && gap ? "OFF ART/GAP" : off ? "OFF ART" : gap ? "GAP" : "";
+}
+
+void AddSheetWarnings(TSheetLabel& label, const std::string& artWarning, bool doubtful)
+{
+    std::string words = artWarning;
+    if (doubtful)
+        words += (words.empty() ? "" : "/") + std::string(SheetLookWord);
+    if (words.empty())
+        return;
+    label.Text += '\n';
+    label.Text += words;
+    label.Marked = true;
 }

@@ -109,6 +109,13 @@ class TSlotSheet {
 // sprites.
 std::string SheetArtWarning(const TAttManager& manager, int part, int slot);
 
+// The word a cell's label adds for a slot whose suggested points are worth a
+// look.
+inline constexpr const char* SheetLookWord = "LOOK";
+// Adds the words a slot is worth a look for to its label, on a line of their
+// own ("OFF ART/GAP/LOOK"), and marks it; nothing for no word.
+void AddSheetWarnings(TSheetLabel& label, const std::string& artWarning, bool doubtful);
+
 // The ten slots' SheetArtWarning for a sheet drawn again and again (each frame
 // of a played sequence, each step of a drag): reading the drawings takes
 // milliseconds a slot, so a slot's word is worked out again only when the part
