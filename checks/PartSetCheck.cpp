@@ -1,6 +1,8 @@
 #include "checks/PartSetCheck.h"
 
 #include "art/ArtChecks.h"
+#include "checks/SlotConsistency.h"
+#include "checks/StalePoints.h"
 #include "partset/LimbLengths.h"
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
@@ -71,6 +73,11 @@ class TChecker {
     void Report(const std::string& file, int line, TSeverity severity, const std::string& message)
     {
         FResult.Problems.push_back({file, line, severity, "", message});
+    }
+    void Report(std::vector<TProblem> problems)
+    {
+        FResult.Problems.insert(FResult.Problems.end(), std::make_move_iterator(problems.begin()),
+                                std::make_move_iterator(problems.end()));
     }
 
     // Loads one S16 file with the editor's reader and reports what it finds.
@@ -228,10 +235,8 @@ class TChecker {
     // the art under them changed.
     void CheckDrawings(const std::string& attFolder, const std::string& combination, const TCombinationArt& set)
     {
-        std::array<const TPartArt*, PartCount> art{};
-        for (int part = 0; part < PartCount; ++part)
-            if (set.HavePoints[std::size_t(part)] && set.Art[std::size_t(part)])
-                art[std::size_t(part)] = &*set.Art[std::size_t(part)];
+        const TCombinationView view = ViewOf(set);
+        const std::array<const TPartArt*, PartCount>& art = view.Art;
         auto fileOf = [&](int part) { return attFolder + PartLetter(part) + combination + ".att"; };
         for (int part = 0; part < PartCount; ++part)
             if (art[std::size_t(part)])
@@ -245,6 +250,35 @@ class TChecker {
                 }
         for (const TJointGap& gap : JointGaps(art, set.BodyPoints, set.PartPoints))
             Report(fileOf(gap.Part), gap.Slot + 1, TSeverity::Warning, Describe(gap));
+        const std::array<std::string, PartCount> files = FilesOf(attFolder, combination);
+        Report(CheckSlotConsistency(art, set.PartPoints, files));
+        Report(CheckStalePoints(view, files));
+    }
+
+    // Each part of a combination against the same part of the reference.
+    void CheckLikeReference(const std::string& attFolder, const std::string& combination, const TCombinationArt& set,
+                            const std::string& referenceKey, const TCombinationArt& reference)
+    {
+        Report(CheckLike(ViewOf(reference), referenceKey, ViewOf(set), FilesOf(attFolder, combination)));
+    }
+
+    static TCombinationView ViewOf(const TCombinationArt& set)
+    {
+        TCombinationView view;
+        for (int part = 0; part < PartCount; ++part)
+            if (set.HavePoints[std::size_t(part)] && set.Art[std::size_t(part)])
+                view.Art[std::size_t(part)] = &*set.Art[std::size_t(part)];
+        view.BodyPoints = &set.BodyPoints;
+        view.PartPoints = &set.PartPoints;
+        return view;
+    }
+
+    static std::array<std::string, PartCount> FilesOf(const std::string& attFolder, const std::string& combination)
+    {
+        std::array<std::string, PartCount> files;
+        for (int part = 0; part < PartCount; ++part)
+            files[std::size_t(part)] = attFolder + PartLetter(part) + combination + ".att";
+        return files;
     }
 
   private:
@@ -342,7 +376,7 @@ std::string Counted(int count, const std::string& noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder)
+TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder, const std::string& likeKey)
 {
     TCheckResult result;
     TChecker checker(result);
@@ -396,6 +430,16 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
         checker.CheckLimbLengths(attFolder, combination, limb.first, limb.second);
     for (const auto& [combination, set] : drawings)
         checker.CheckDrawings(attFolder, combination, set);
+    if (!likeKey.empty()) {
+        const auto reference = drawings.find(likeKey);
+        if (reference == drawings.end())
+            checker.Report(attFolder, 0, TSeverity::Error,
+                           "no part of the combination " + likeKey + " to compare with is in this folder");
+        else
+            for (const auto& [combination, set] : drawings)
+                if (combination != likeKey)
+                    checker.CheckLikeReference(attFolder, combination, set, likeKey, reference->second);
+    }
     std::stable_sort(result.Problems.begin(), result.Problems.end(), [](const TProblem& a, const TProblem& b) {
         return a.File != b.File ? a.File < b.File : a.Line < b.Line;
     });

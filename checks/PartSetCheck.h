@@ -37,5 +37,9 @@ bool IsPartKey(const std::string& text);
 // (taken as given, like the editor's: a file's path is the folder followed by its
 // name) with the editor's own readers, and reports what would fail or be ignored
 // when a part set uses it. A folder that holds no file of its kind is an error:
-// a check of nothing is no pass. Raises Exception when a folder cannot be listed.
-TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder);
+// a check of nothing is no pass. With likeKey (a combination such as "43j"),
+// each part of every other combination is also compared with the points of the
+// same part of that combination carried to its drawings. Raises Exception when a
+// folder cannot be listed.
+TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder,
+                                 const std::string& likeKey = "");

@@ -12,6 +12,10 @@ void AddCheckOptions(QCommandLineParser& parser)
         {"att-folder", "Folder of the ATT files, with or without its closing path separator.", "DIR"},
         {"s16-folder", "Folder of the S16 files, with or without its closing path separator.", "DIR"},
         {"json", "Write the problems as one JSON document for scripts."},
+        {"like",
+         "Also compare each part's points with those of the same part of the combination KEY (such as 43j), "
+         "carried to its drawings.",
+         "KEY"},
     });
 }
 
@@ -20,7 +24,7 @@ int Check(const QCommandLineParser& parser)
     NoPositionalArguments(parser);
     const std::string attFolder = FolderOption(parser, "att-folder");
     const std::string s16Folder = FolderOption(parser, "s16-folder");
-    const TCheckResult result = CheckPartSetFolders(attFolder, s16Folder);
+    const TCheckResult result = CheckPartSetFolders(attFolder, s16Folder, parser.value("like").toStdString());
     const int errors = result.Count(TSeverity::Error), warnings = result.Count(TSeverity::Warning);
     auto severityName = [](TSeverity s) {
         return s == TSeverity::Error ? "error" : s == TSeverity::Warning ? "warning" : "note";
