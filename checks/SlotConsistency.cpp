@@ -82,9 +82,8 @@ bool FramesAgree(const TPartArt& art, const TPartSlots& points, int from, int to
         bool agree = true;
         for (int link : {RootLink, NextLink}) {
             const TArtPoint local = a.Local(points[std::size_t(from)][std::size_t(link)]);
-            agree = agree &&
-                    Distance(b.Place(local, sign * local.Y), points[std::size_t(to)][std::size_t(link)]) <=
-                        ScreenTolerance;
+            agree = agree && Distance(b.Place(local, sign * local.Y), points[std::size_t(to)][std::size_t(link)]) <=
+                                 ScreenTolerance;
         }
         if (agree)
             return true;
@@ -209,17 +208,16 @@ std::string Describe(const TSlotDisagreement& d)
     return text;
 }
 
-std::vector<TProblem> CheckSlotConsistency(const std::array<const TPartArt*, PartCount>& art, const TPartPoints& points,
-                                           const std::array<std::string, PartCount>& files)
+void SlotsAtOdds(const TLoadedCombination& set, const TPartScope& scope, std::vector<TProblem>& problems)
 {
-    std::vector<TProblem> problems;
     for (int part = 0; part < PartCount; ++part) {
-        if (!ChecksAcrossSlots(part) || !art[std::size_t(part)])
+        const TLoadedPart& loaded = set.Parts[std::size_t(part)];
+        if (!ChecksAcrossSlots(part) || !scope[std::size_t(part)] || !loaded.HavePoints || !loaded.Art)
             continue;
-        for (const TSlotDisagreement& d : SlotDisagreements(*art[std::size_t(part)], part, points[std::size_t(part)]))
-            problems.push_back({files[std::size_t(part)], d.Slot + 1,
-                                d.Doubt == TDoubt::None ? TSeverity::Warning : TSeverity::Note,
-                                d.Doubt == TDoubt::None ? "slot-disagrees" : "slot-in-doubt", Describe(d)});
+        for (const TSlotDisagreement& d : SlotDisagreements(*loaded.Art, part, set.PartPoints[std::size_t(part)])) {
+            const bool doubt = d.Doubt != TDoubt::None;
+            problems.push_back({loaded.AttFile, d.Slot + 1, doubt ? TSeverity::Note : TSeverity::Warning,
+                                doubt ? "slot-in-doubt" : "slot-disagrees", Describe(d), part, d.Slot});
+        }
     }
-    return problems;
 }

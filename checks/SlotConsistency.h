@@ -41,9 +41,8 @@ std::vector<TSlotDisagreement> SlotDisagreements(const TPartArt& art, int part, 
 // and for a slot in doubt the reason after it.
 std::string Describe(const TSlotDisagreement& disagreement);
 
-// The disagreements of every part checked across slots, as problems on the
-// slot's line of the part's file (files[part]): warnings ("slot-disagrees")
-// where the fits are sound, notes ("slot-in-doubt") where they are not. Parts
-// without drawings (null) are left out.
-std::vector<TProblem> CheckSlotConsistency(const std::array<const TPartArt*, PartCount>& art, const TPartPoints& points,
-                                           const std::array<std::string, PartCount>& files);
+// The disagreements of the parts in scope checked across slots, as problems on
+// the slot's line of the part's file: warnings ("slot-disagrees") where the fits
+// are sound, notes ("slot-in-doubt") where they are not. A rule of
+// CombinationRules.
+void SlotsAtOdds(const TLoadedCombination& set, const TPartScope& scope, std::vector<TProblem>& problems);

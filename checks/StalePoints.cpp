@@ -50,7 +50,9 @@ std::vector<TNextLinkInside> NextLinksInside(const TPartArt& art, int part, cons
         const TSpriteArt& drawing = art[std::size_t(slot)];
         const TAttPoint root = points[std::size_t(slot)][RootLink], next = points[std::size_t(slot)][NextLink];
         const double length = std::hypot(double(next.X) - root.X, double(next.Y) - root.Y);
-        if (drawing.DrawnCount() == 0 || length == 0)
+        // A root off the drawing draws no limb's line to follow.
+        if (drawing.DrawnCount() == 0 || length == 0 ||
+            drawing.DistanceToDrawing(root.X, root.Y) > LinkDrawingTolerance)
             continue;
         const double ux = (double(next.X) - root.X) / length, uy = (double(next.Y) - root.Y) / length;
         // Along the limb's line: how far the drawing goes on past the next link
@@ -114,39 +116,34 @@ std::string Describe(const TUnlikePoint& unlike, const std::string& referenceKey
     return text;
 }
 
-std::vector<TProblem> CheckStalePoints(const TCombinationView& set, const std::array<std::string, PartCount>& files)
+void NextLinksInsideDrawings(const TLoadedCombination& set, const TPartScope& scope, std::vector<TProblem>& problems)
 {
-    std::vector<TProblem> problems;
-    if (!set.PartPoints)
-        return problems;
-    for (int part = 0; part < PartCount; ++part)
-        if (CarriesAChild(part) && set.Art[std::size_t(part)])
-            for (const TNextLinkInside& inside :
-                 NextLinksInside(*set.Art[std::size_t(part)], part, (*set.PartPoints)[std::size_t(part)]))
-                problems.push_back({files[std::size_t(part)], inside.Slot + 1, TSeverity::Warning,
-                                    "next-link-inside-drawing", Describe(inside)});
-    return problems;
+    for (int part = 0; part < PartCount; ++part) {
+        const TLoadedPart& loaded = set.Parts[std::size_t(part)];
+        if (!CarriesAChild(part) || !scope[std::size_t(part)] || !loaded.HavePoints || !loaded.Art)
+            continue;
+        for (const TNextLinkInside& inside : NextLinksInside(*loaded.Art, part, set.PartPoints[std::size_t(part)]))
+            problems.push_back({loaded.AttFile, inside.Slot + 1, TSeverity::Warning, "next-link-inside-drawing",
+                                Describe(inside), part, inside.Slot});
+    }
 }
 
-std::vector<TProblem> CheckLike(const TCombinationView& reference, const std::string& referenceKey,
-                                const TCombinationView& set, const std::array<std::string, PartCount>& files)
+void PointsUnlikeReference(const TLoadedCombination& reference, const TLoadedCombination& set,
+                           std::vector<TProblem>& problems)
 {
-    std::vector<TProblem> problems;
-    if (!reference.BodyPoints || !reference.PartPoints || !set.BodyPoints || !set.PartPoints)
-        return problems;
     for (int part = 0; part < PartCount; ++part) {
-        if (!reference.Art[std::size_t(part)] || !set.Art[std::size_t(part)])
+        const TLoadedPart& before = reference.Parts[std::size_t(part)];
+        const TLoadedPart& after = set.Parts[std::size_t(part)];
+        if (!before.HavePoints || !before.Art || !after.HavePoints || !after.Art)
             continue;
         for (int slot = 0; slot < PoseSlotCount; ++slot)
             for (const TUnlikePoint& unlike :
-                 PointsUnlike(*reference.Art[std::size_t(part)],
-                              SlotPoints(*reference.BodyPoints, *reference.PartPoints, part, slot),
-                              *set.Art[std::size_t(part)], SlotPoints(*set.BodyPoints, *set.PartPoints, part, slot),
-                              part, slot))
-                problems.push_back({files[std::size_t(part)], slot + 1,
-                                    unlike.Doubt == TDoubt::None ? TSeverity::Warning : TSeverity::Note,
-                                    unlike.Doubt == TDoubt::None ? "points-for-other-drawings" : "carry-in-doubt",
-                                    Describe(unlike, referenceKey)});
+                 PointsUnlike(*before.Art, SlotPoints(reference.BodyPoints, reference.PartPoints, part, slot),
+                              *after.Art, SlotPoints(set.BodyPoints, set.PartPoints, part, slot), part, slot)) {
+                const bool doubt = unlike.Doubt != TDoubt::None;
+                problems.push_back({after.AttFile, slot + 1, doubt ? TSeverity::Note : TSeverity::Warning,
+                                    doubt ? "carry-in-doubt" : "points-for-other-drawings",
+                                    Describe(unlike, reference.Combination), part, slot});
+            }
     }
-    return problems;
 }

@@ -31,8 +31,9 @@ struct TNextLinkInside {
     double Reach = 0;
 };
 // The slots of a part that carries a child whose next link lies far inside a
-// drawing that goes on along the limb. Slots without a drawing or whose next
-// link is on no drawing (off-drawing is its own rule) are left out.
+// drawing that goes on along the limb. Slots without a drawing, whose root link
+// is off it or whose next link is on no drawing (off-drawing is its own rule)
+// are left out.
 std::vector<TNextLinkInside> NextLinksInside(const TPartArt& art, int part, const TPartSlots& points);
 // "Left Thigh next link (8, 19) lies 9.5 pixels inside the end of its drawing in
 // slot 3, where a round end goes on 6.0 pixels; ..."
@@ -55,20 +56,13 @@ std::vector<TUnlikePoint> PointsUnlike(const TPartArt& referenceArt, const TSlot
 // "Left Thigh next link (8, 19) in slot 3; carried from 43j it lies at (8, 26)".
 std::string Describe(const TUnlikePoint& unlike, const std::string& referenceKey);
 
-// One combination's drawings and points, as the rules across parts read them;
-// parts without drawings or points are null.
-struct TCombinationView {
-    std::array<const TPartArt*, PartCount> Art{};
-    const TBodyPoints* BodyPoints = nullptr;
-    const TPartPoints* PartPoints = nullptr;
-};
+// Next links inside their drawings of the parts in scope
+// ("next-link-inside-drawing"), as warnings on the slot's line of the part's
+// file. A rule of CombinationRules.
+void NextLinksInsideDrawings(const TLoadedCombination& set, const TPartScope& scope, std::vector<TProblem>& problems);
 
-// Next links inside their drawings ("next-link-inside-drawing"), as warnings on
-// the slot's line of the part's file (files[part]).
-std::vector<TProblem> CheckStalePoints(const TCombinationView& set, const std::array<std::string, PartCount>& files);
-
-// Every part of set against the same part of reference (the combination named
-// referenceKey): "points-for-other-drawings" warnings, or notes where the carry
-// is in doubt.
-std::vector<TProblem> CheckLike(const TCombinationView& reference, const std::string& referenceKey,
-                                const TCombinationView& set, const std::array<std::string, PartCount>& files);
+// Every part of set against the same part of reference: warnings
+// ("points-for-other-drawings"), or notes where the carry is in doubt
+// ("carry-in-doubt"), on the slot's line of set's part file.
+void PointsUnlikeReference(const TLoadedCombination& reference, const TLoadedCombination& set,
+                           std::vector<TProblem>& problems);

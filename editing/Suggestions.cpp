@@ -132,12 +132,12 @@ std::optional<TDrawingsMoved> DrawingsMoved(const TS16File& before, const TS16Fi
     const std::optional<std::array<TAttPoint, PoseSlotCount>> moves = PartDrawingsMoved(before, after, part);
     if (!moves)
         return std::nullopt;
-    TDrawingsMoved moved{part, *moves, {}};
+    TDrawingsMoved moved{part, *moves, {}, {}};
     bool alike = true;
     for (const TAttPoint& m : *moves)
         alike = alike && m == (*moves)[0];
-    moved.Question = "The " + std::string(PartNames[std::size_t(part)]) + " drawings moved" +
-                     (alike ? " by " + MoveText((*moves)[0]) : ", each slot its own way") +
+    moved.How = alike ? " by " + MoveText((*moves)[0]) : ", each slot its own way";
+    moved.Question = "The " + std::string(PartNames[std::size_t(part)]) + " drawings moved" + moved.How +
                      ". Move its points with them?";
     return moved;
 }

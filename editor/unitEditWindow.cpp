@@ -1,5 +1,7 @@
 #include "editor/unitEditWindow.h"
 
+#include "editor/ProblemsPanel.h"
+
 #include "editing/FolderMark.h"
 #include "editing/StartUp.h"
 #include "editor/EditorPictures.h"
@@ -295,6 +297,7 @@ void TAttEditWindow::PlotWibbet(QObject*)
         AttitudeImage->Changed();
         DrawPartPicture();
         DrawSheet();
+        Problems->Follow();
     } catch (...) {
         PlotLock = false;
         SetScreenCursor(crDefault);

@@ -40,6 +40,7 @@ class TRadioGroup;
 class TTimer;
 class TImpureDisplay;
 class TMotionPanel;
+class TProblemsPanel;
 class TSetWatcher;
 class TQuibWindow;
 struct TFileChange;
@@ -278,6 +279,8 @@ class TAttEditWindow : public QWidget {
     void ShowPose(const TPose& pose);
     TMotionPanel* Motion = nullptr;
     QToolButton* MotionButton = nullptr;
+    // The Problems list (ProblemsPanel.cpp), F8 and its button.
+    TProblemsPanel* Problems = nullptr;
     // Off at start: the pictures show the pose alone.
     bool OnionSkins = false;
     // The sheet's scale, an item of "Zoom Level"'s table.

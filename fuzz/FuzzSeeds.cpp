@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSeeds.h"
 
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzCompose.h"
 #include "fuzz/FuzzPartSet.h"
 #include "fuzz/FuzzTargets.h"
@@ -192,6 +193,7 @@ const std::vector<TFuzzTarget>& FuzzTargetTable()
     static const std::vector<TFuzzTarget> table = {
         {"S16Reader", FuzzS16Reader, S16Seeds}, {"Compose", FuzzCompose, ComposeSeeds},
         {"AttReader", FuzzAttReader, AttSeeds}, {"PartSet", FuzzPartSet, PartSetSeeds},
+        {"Checks", FuzzChecks, CheckSeeds},
 #ifdef ATT_FUZZ_PICTURE
         {"Picture", FuzzPicture, PictureSeeds}, {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},
 #endif

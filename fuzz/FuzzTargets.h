@@ -35,6 +35,11 @@ void FuzzPicture(std::string_view bytes);
 // built. Built with Qt only (ATT_FUZZ_PICTURE).
 void FuzzSpriteImport(std::string_view bytes);
 
+// The bytes as one combination's ATT and S16 files (layout in FuzzChecks.h), put
+// through every check: the folder's and the window's after an edit of each part,
+// which must find the same.
+void FuzzChecks(std::string_view bytes);
+
 // One folder for the files built from each input, for the whole run of a fuzzer or
 // a test; a body empties it before writing an input's files.
 TTempDir& FuzzScratch();

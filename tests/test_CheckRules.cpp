@@ -20,38 +20,40 @@
 
 namespace {
 
-std::array<TPartArt, PartCount> ArtOf(const TDemoPartSet& set)
+// One combination of the demo as the checks hold it once loaded, each part's
+// file named by its letter, so a problem's file tells its part.
+TLoadedCombination Loaded(const TDemoPartSet& set)
 {
-    std::array<TPartArt, PartCount> art;
-    for (int part = 0; part < PartCount; ++part)
+    TLoadedCombination loaded;
+    loaded.Combination = "43j";
+    loaded.BodyPoints = set.BodyPoints;
+    loaded.PartPoints = set.PartPoints;
+    for (int part = 0; part < PartCount; ++part) {
+        TLoadedPart& p = loaded.Parts[std::size_t(part)];
+        p.AttFile = std::string(1, PartLetter(part));
+        p.HavePoints = true;
+        p.Art.emplace();
         for (int slot = 0; slot < PoseSlotCount; ++slot)
-            art[std::size_t(part)][std::size_t(slot)] =
+            (*p.Art)[std::size_t(slot)] =
                 TSpriteArt(set.Sprites[std::size_t(part)][std::size_t(ArtSpriteIndex(part, slot))]);
-    return art;
+    }
+    return loaded;
 }
 
-std::array<const TPartArt*, PartCount> Pointers(const std::array<TPartArt, PartCount>& art)
+template <class TRule>
+std::vector<TProblem> Found(TRule rule, const TLoadedCombination& set, const TPartScope& scope = EveryPart)
 {
-    std::array<const TPartArt*, PartCount> pointers;
-    for (int part = 0; part < PartCount; ++part)
-        pointers[std::size_t(part)] = &art[std::size_t(part)];
-    return pointers;
-}
-
-// The part letters as file names, so a problem's file tells its part.
-std::array<std::string, PartCount> LetterFiles()
-{
-    std::array<std::string, PartCount> files;
-    for (int part = 0; part < PartCount; ++part)
-        files[std::size_t(part)] = std::string(1, PartLetter(part));
-    return files;
+    std::vector<TProblem> problems;
+    rule(set, scope, problems);
+    return problems;
 }
 
 // One of eight directions, a distance away, to whole pixels.
 TAttPoint Step(int direction, int distance)
 {
     const double angle = direction * std::numbers::pi / 4;
-    return {std::int32_t(std::lround(distance * std::cos(angle))), std::int32_t(std::lround(distance * std::sin(angle)))};
+    return {std::int32_t(std::lround(distance * std::cos(angle))),
+            std::int32_t(std::lround(distance * std::sin(angle)))};
 }
 
 // A limb's sprite redrawn longer: the segment between its links stretched by
@@ -74,8 +76,8 @@ TS16Sprite Lengthened(const TS16Sprite& sprite, TAttPoint root, TAttPoint next, 
         return TArtPoint{root.X + along * ux - across * uy, root.Y + along * uy + across * ux};
     };
     double x0 = 0, y0 = 0, x1 = sprite.Width, y1 = sprite.Height;
-    for (const TArtPoint corner : {forward(0, 0), forward(sprite.Width, 0), forward(0, sprite.Height),
-                                   forward(sprite.Width, sprite.Height)}) {
+    for (const TArtPoint corner :
+         {forward(0, 0), forward(sprite.Width, 0), forward(0, sprite.Height), forward(sprite.Width, sprite.Height)}) {
         x0 = std::min(x0, corner.X), y0 = std::min(y0, corner.Y);
         x1 = std::max(x1, corner.X), y1 = std::max(y1, corner.Y);
     }
@@ -126,8 +128,8 @@ void WriteCombination(const std::string& dir, const std::string& key, const TDem
             layout.Sprites.push_back({s.Width, s.Height, s.Pixels, 0});
         const std::string name = PartLetter(part) + key;
         WriteS16(dir + "s16/" + name + ".s16", layout);
-        WriteFileBytes(dir + "att/" + name + ".att", part == Body ? BuildBodyAtt(set.BodyPoints)
-                                                                  : BuildPartAtt(set.PartPoints[std::size_t(part)]));
+        WriteFileBytes(dir + "att/" + name + ".att",
+                       part == Body ? BuildBodyAtt(set.BodyPoints) : BuildPartAtt(set.PartPoints[std::size_t(part)]));
     }
 }
 
@@ -170,17 +172,20 @@ class MovedPointTable : public ::testing::TestWithParam<int> {};
 TEST_P(MovedPointTable, EveryMovedPointIsCaughtAcrossSlots)
 {
     const int distance = GetParam();
-    const TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
-    const std::array<TPartArt, PartCount> art = ArtOf(set);
-    const auto pointers = Pointers(art);
-    const auto files = LetterFiles();
-    ASSERT_TRUE(CheckSlotConsistency(pointers, set.PartPoints, files).empty());
+    TLoadedCombination set = Loaded(DrawDemoPartSet(4, 3, 'j'));
+    const TPartPoints truth = set.PartPoints;
+    ASSERT_TRUE(Found(SlotsAtOdds, set).empty());
 
-    auto caught = [&](const TPartPoints& points, const std::vector<int>& parts, int slot) {
-        for (const TProblem& p : CheckSlotConsistency(pointers, points, files))
-            for (int part : parts)
-                if (p.Severity == TSeverity::Warning && p.Line == slot + 1 && p.File == files[std::size_t(part)])
-                    return true;
+    // The points of set as moved, checked for the moved parts only: the rule
+    // reads each part's own points and drawings.
+    auto caught = [&](const std::vector<int>& parts, int slot) {
+        TPartScope scope;
+        for (int part : parts)
+            scope.set(std::size_t(part));
+        for (const TProblem& p : Found(SlotsAtOdds, set, scope))
+            if (p.Severity == TSeverity::Warning && p.Slot == slot && p.Line == slot + 1 &&
+                p.File == std::string(1, PartLetter(p.Part)))
+                return true;
         return false;
     };
     int one = 0, oneCaught = 0, both = 0, bothCaught = 0;
@@ -189,18 +194,21 @@ TEST_P(MovedPointTable, EveryMovedPointIsCaughtAcrossSlots)
             for (int link : {RootLink, NextLink})
                 for (int direction = 0; direction < 8; ++direction) {
                     const TAttPoint step = Step(direction, distance);
-                    TPartPoints points = set.PartPoints;
+                    auto move = [&](int part) {
+                        TAttPoint& moved = set.PartPoints[std::size_t(part)][std::size_t(slot)][std::size_t(link)];
+                        moved = {moved.X + step.X, moved.Y + step.Y};
+                    };
                     for (int part : pair) {
-                        TPartPoints alone = set.PartPoints;
-                        for (TPartPoints* p : {&alone, &points}) {
-                            TAttPoint& moved = (*p)[std::size_t(part)][std::size_t(slot)][std::size_t(link)];
-                            moved = {moved.X + step.X, moved.Y + step.Y};
-                        }
+                        move(part);
                         ++one;
-                        oneCaught += caught(alone, {part}, slot);
+                        oneCaught += caught({part}, slot);
+                        set.PartPoints = truth;
                     }
+                    move(pair[0]);
+                    move(pair[1]);
                     ++both;
-                    bothCaught += caught(points, {pair[0], pair[1]}, slot);
+                    bothCaught += caught({pair[0], pair[1]}, slot);
+                    set.PartPoints = truth;
                 }
     std::printf("| moved | one part wrong | it and its counterpart wrong alike |\n"
                 "| %d px | %d of %d (%.0f %%) | %d of %d (%.0f %%) |\n",
@@ -217,16 +225,17 @@ INSTANTIATE_TEST_SUITE_P(Pixels, MovedPointTable, ::testing::Values(4, 7, 10));
 // where they put it; on the slot's line of the part's file.
 TEST(SlotConsistency, SaysWhereTheNeighboursPutTheLink)
 {
-    TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
-    const std::array<TPartArt, PartCount> art = ArtOf(set);
+    TLoadedCombination set = Loaded(DrawDemoPartSet(4, 3, 'j'));
     const TAttPoint truth = set.PartPoints[LeftThigh][3][NextLink];
     set.PartPoints[LeftThigh][3][NextLink] = {truth.X, truth.Y + 7};
-    const std::vector<TProblem> found = CheckSlotConsistency(Pointers(art), set.PartPoints, LetterFiles());
+    const std::vector<TProblem> found = Found(SlotsAtOdds, set);
     ASSERT_EQ(found.size(), 1u) << Listed(found);
     EXPECT_EQ(found[0].File, "c");
     EXPECT_EQ(found[0].Line, 4);
     EXPECT_EQ(found[0].Severity, TSeverity::Warning);
     EXPECT_EQ(found[0].Code, "slot-disagrees");
+    EXPECT_EQ(found[0].Part, LeftThigh);
+    EXPECT_EQ(found[0].Slot, 3);
     EXPECT_EQ(found[0].Message, "Left Thigh next link (" + std::to_string(truth.X) + ", " +
                                     std::to_string(truth.Y + 7) + ") in slot 3; slots 2 and 7 put it at (" +
                                     std::to_string(truth.X) + ", " + std::to_string(truth.Y) + ")");
@@ -241,8 +250,8 @@ TEST(SlotConsistency, ASlotTheDrawingsLeaveInDoubtIsANote)
     TS16Sprite& sprite = set.Sprites[LeftThigh][3];
     const std::uint16_t colour = *std::max_element(sprite.Pixels.begin(), sprite.Pixels.end());
     std::fill(sprite.Pixels.begin(), sprite.Pixels.end(), colour);
-    const std::array<TPartArt, PartCount> art = ArtOf(set);
-    const std::vector<TSlotDisagreement> found = SlotDisagreements(art[LeftThigh], LeftThigh, set.PartPoints[LeftThigh]);
+    const std::vector<TSlotDisagreement> found =
+        SlotDisagreements(*Loaded(set).Parts[LeftThigh].Art, LeftThigh, set.PartPoints[LeftThigh]);
     ASSERT_FALSE(found.empty());
     for (const TSlotDisagreement& d : found) {
         EXPECT_EQ(d.Slot, 3);
@@ -271,9 +280,7 @@ TEST(StalePoints, OldPointsOnLongerThighsAreReportedInEverySlot)
             for (const bool movePoints : {false, true}) {
                 TDemoPartSet set = DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant);
                 LengthenThighs(set, factor, movePoints);
-                const std::array<TPartArt, PartCount> art = ArtOf(set);
-                const TCombinationView view{Pointers(art), &set.BodyPoints, &set.PartPoints};
-                const std::vector<TProblem> found = CheckStalePoints(view, LetterFiles());
+                const std::vector<TProblem> found = Found(NextLinksInsideDrawings, Loaded(set));
                 SCOPED_TRACE(DemoKey(c.SpeciesSex, c.LifeStage, c.Variant) + " x" + std::to_string(factor) +
                              (movePoints ? " points moved" : " old points"));
                 if (movePoints) {
@@ -306,7 +313,7 @@ TEST(StalePoints, CheckLikeComparesWithTheReferenceCarried)
         LengthenThighs(set, 1.4, movePoints);
         WriteCombination(dir.Path(), "43k", set);
         const TCheckResult plain = CheckPartSetFolders(att, s16);
-        const TCheckResult like = CheckPartSetFolders(att, s16, "43j");
+        const TCheckResult like = CheckPartSetFolders(att, s16, 0, {}, "43j");
         const std::vector<TProblem> inside = WithCode(plain.Problems, "next-link-inside-drawing");
         const std::vector<TProblem> unlike = WithCode(like.Problems, "points-for-other-drawings");
         SCOPED_TRACE(movePoints ? "points moved" : "old points");
@@ -339,7 +346,7 @@ TEST(StalePoints, CheckLikeComparesWithTheReferenceCarried)
         EXPECT_LE(std::abs(x - fresh.X), 1) << found->Message;
         EXPECT_LE(std::abs(y - fresh.Y), 1) << found->Message;
     }
-    const TCheckResult missing = CheckPartSetFolders(att, s16, "43q");
+    const TCheckResult missing = CheckPartSetFolders(att, s16, 0, {}, "43q");
     ASSERT_EQ(missing.Count(TSeverity::Error), 1);
     EXPECT_EQ(missing.Problems[0].Message, "no part of the combination 43q to compare with is in this folder");
 }

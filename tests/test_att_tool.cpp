@@ -382,6 +382,7 @@ struct TExpectedProblem {
     std::string File; // name in the ATT or S16 folder
     int Line;
     const char* Severity;
+    const char* Code;
     const char* Message; // a part of the message
 };
 
@@ -451,24 +452,24 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     WriteAttText(att + "notes.txt", "broken");
 
     const std::vector<TExpectedProblem> expected{
-        {"att/c00a.att", 3, "error", "'x' is not a valid integer value; left on the line: \"3\""},
-        {"att/d00a.att", 10, "error", "fewer than ten lines"},
-        {"att/e00a.att", 1, "error", "LF alone"},
-        {"att/f00a.att", 2, "warning", "5 numbers where the editor reads 4"},
-        {"att/g00a.att", 11, "warning", "text after the tenth line"},
-        {"att/h00a.att", 4, "warning", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
-        {"att/h00a.att", 4, "warning",
+        {"att/c00a.att", 3, "error", "unreadable-line", "'x' is not a valid integer value; left on the line: \"3\""},
+        {"att/d00a.att", 10, "error", "too-few-lines", "fewer than ten lines"},
+        {"att/e00a.att", 1, "error", "lf-line-end", "LF alone"},
+        {"att/f00a.att", 2, "warning", "extra-numbers", "5 numbers where the editor reads 4"},
+        {"att/g00a.att", 11, "warning", "text-after-last-line", "text after the tenth line"},
+        {"att/h00a.att", 4, "warning", "point-outside-sprite", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
+        {"att/h00a.att", 4, "warning", "joint-gap",
          "Right Foot root link and Right Shin next link leave the drawings more than 10.0 pixels apart in slot 3"},
         // A sprite of width 0 holds no point.
-        {"att/l00a.att", 3, "warning", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
-        {"att/l00a.att", 3, "warning", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
-        {"att/m00a.att", 0, "warning", "no S16 file of the same key"},
-        {"s16/a00a.s16", 0, "error", "10 sprites where composing needs 120"},
-        {"s16/i00a.s16", 0, "error", "cut short in the header or the sprite directory"},
-        {"s16/j00a.s16", 0, "warning", "pixel data cut short"},
-        {"s16/k00a.s16", 0, "error", "9 sprites where composing needs 10"},
-        {"s16/l00a.s16", 0, "error", "sprite 2 is 0 x 5 pixels"},
-        {"s16/n00a.s16", 0, "warning", "no ATT file of the same key"},
+        {"att/l00a.att", 3, "warning", "point-outside-sprite", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/l00a.att", 3, "warning", "point-outside-sprite", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/m00a.att", 0, "warning", "no-s16-file", "no S16 file of the same key"},
+        {"s16/a00a.s16", 0, "error", "too-few-sprites", "10 sprites where composing needs 120"},
+        {"s16/i00a.s16", 0, "error", "s16-cut-short", "cut short in the header or the sprite directory"},
+        {"s16/j00a.s16", 0, "warning", "s16-pixels-cut-short", "pixel data cut short"},
+        {"s16/k00a.s16", 0, "error", "too-few-sprites", "9 sprites where composing needs 10"},
+        {"s16/l00a.s16", 0, "error", "empty-sprite", "sprite 2 is 0 x 5 pixels"},
+        {"s16/n00a.s16", 0, "warning", "no-att-file", "no ATT file of the same key"},
     };
 
     QProcess process;
@@ -491,6 +492,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
         EXPECT_EQ(p["line"].toInt(), e.Line);
         EXPECT_EQ(p["line"].isNull(), e.Line == 0);
         EXPECT_EQ(p["severity"].toString().toStdString(), e.Severity);
+        EXPECT_EQ(p["code"].toString().toStdString(), e.Code);
         EXPECT_NE(p["message"].toString().toStdString().find(e.Message), std::string::npos)
             << p["message"].toString().toStdString();
     }
@@ -507,9 +509,51 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
         WriteAttText(att + key + ".att", good);
     for (const char* key : {"a00a", "i00a", "k00a", "l00a"})
         std::filesystem::remove(s16 + key + ".s16");
-    const TRun warningsOnly =
-        RunTool({"check", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16)});
+    const QStringList folders{"check", "--att-folder", QString::fromStdString(att), "--s16-folder",
+                              QString::fromStdString(s16)};
+    const TRun warningsOnly = RunTool(folders);
     EXPECT_EQ(warningsOnly.Status, 0) << warningsOnly.Err;
+    // A script that stops on warnings asks for it.
+    const TRun strict = RunTool(QStringList(folders) << "--strict");
+    EXPECT_EQ(strict.Status, 1) << strict.Err;
+    EXPECT_EQ(strict.Err, "");
+}
+
+// Regression: a report that could not be written (a full disk) exited 0, and a
+// script took the silence for a pass.
+TEST_F(AttTool, CheckFailsWhenItsReportCannotBeWritten)
+{
+    const QStringList demo{"check",
+                           "--att-folder",
+                           QString::fromStdString(Dir->Path() + "att/"),
+                           "--s16-folder",
+                           QString::fromStdString(Dir->Path() + "s16/"),
+                           "--json"};
+    QProcess process;
+    process.start(ATT_TOOL_PATH, demo);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0);
+    const QByteArray toStandardOutput = process.readAllStandardOutput();
+
+    // -o writes the same document into its file.
+    const std::string report = Out.File("report.json");
+    const TRun toFile = RunTool(QStringList(demo) << "-o" << QString::fromStdString(report));
+    EXPECT_EQ(toFile.Status, 0) << toFile.Err;
+    EXPECT_EQ(Text(QByteArray::fromStdString(ReadFileBytes(report))), Text(toStandardOutput));
+
+    const TRun noFolder = RunTool(QStringList(demo) << "-o" << QString::fromStdString(Out.Path() + "none/report.json"));
+    EXPECT_EQ(noFolder.Status, 1);
+    EXPECT_NE(noFolder.Err.find("report.json"), std::string::npos) << noFolder.Err;
+
+#ifndef _WIN32
+    for (const bool json : {true, false}) {
+        process.setStandardOutputFile("/dev/full");
+        process.start(ATT_TOOL_PATH, json ? demo : demo.mid(0, demo.size() - 1));
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 1) << json;
+        EXPECT_EQ(Text(process.readAllStandardError()), "att-tool: cannot write the report to standard output\n");
+    }
+#endif
 }
 
 TEST_F(AttTool, ResolveShowsWhatTheManagerLoads)

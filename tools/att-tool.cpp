@@ -29,8 +29,8 @@ const char* const Overview = "att-tool renders part sets and scales pictures wit
                              "  sprites import  Make an S16 file from PNG or BMP frames or a sheet.\n"
                              "\n"
                              "Run \"att-tool COMMAND --help\" for the options of a command.\n"
-                             "Exit status: 0 done, 1 a load, save or file failed (check: errors found; resolve:\n"
-                             "files missing), 2 wrong arguments.\n";
+                             "Exit status: 0 done, 1 a load, save or file failed (check: errors found, or\n"
+                             "warnings with --strict; resolve: files missing), 2 wrong arguments.\n";
 
 } // namespace
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
                                          "readers and reports each problem with its file and line.");
         AddCheckOptions(parser);
         run = Check;
-        usage = "Usage: att-tool check --att-folder DIR --s16-folder DIR [--json]";
+        usage = "Usage: att-tool check --att-folder DIR --s16-folder DIR [--json] [--strict] [-o FILE]";
     } else if (command == "suggest") {
         parser.setApplicationDescription("Carries a part's points to its other slots, or from another combination "
                                          "to this one's sprites, by fitting the drawings, and prints each slot's "
