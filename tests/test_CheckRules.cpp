@@ -264,6 +264,8 @@ TEST(SlotConsistency, ASlotTheDrawingsLeaveInDoubtIsANote)
     const TCheckResult result = CheckPartSetFolders(dir.Path() + "att/", dir.Path() + "s16/");
     const std::vector<TProblem> notes = WithCode(result.Problems, "slot-in-doubt");
     ASSERT_EQ(notes.size(), found.size()) << Listed(result.Problems);
+    EXPECT_EQ(result.Problems.size(), notes.size()) << Listed(result.Problems);
+    EXPECT_FALSE(result.Failed(true));
     EXPECT_EQ(notes[0].Severity, TSeverity::Note);
     EXPECT_EQ(notes[0].Line, 4);
     EXPECT_TRUE(notes[0].Message.ends_with(", but the drawings leave it in doubt: the drawings fit less well"))
