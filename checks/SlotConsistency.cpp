@@ -199,8 +199,8 @@ std::string Describe(const TSlotDisagreement& d)
             slots += i + 1 == d.Neighbours.size() ? " and " : ", ";
         slots += std::to_string(d.Neighbours[i]);
     }
-    std::string text = std::string(PartNames[std::size_t(d.Part)]) + " " + (d.Link == RootLink ? "root" : "next") +
-                       " link (" + std::to_string(d.Point.X) + ", " + std::to_string(d.Point.Y) + ") in slot " +
+    std::string text = std::string(PartNames[std::size_t(d.Part)]) + " " + LinkName(d.Part, d.Link) + " (" +
+                       std::to_string(d.Point.X) + ", " + std::to_string(d.Point.Y) + ") in slot " +
                        std::to_string(d.Slot) + "; slots " + slots + " put it at (" + std::to_string(d.Predicted.X) +
                        ", " + std::to_string(d.Predicted.Y) + ")";
     if (d.Doubt != TDoubt::None)

@@ -1,10 +1,10 @@
 #include "checks/StalePoints.h"
 
 #include "art/ArtChecks.h"
+#include "partset/LimbLengths.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -12,13 +12,6 @@ namespace {
 constexpr double LineReach = 1.5;
 // A drawing only a little past its next link is a round end drawn unevenly.
 constexpr double InsideMargin = 1.5;
-
-std::string OneDecimal(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
 
 std::string PointText(TAttPoint p)
 {
@@ -84,8 +77,8 @@ std::vector<TNextLinkInside> NextLinksInside(const TPartArt& art, int part, cons
 std::string Describe(const TNextLinkInside& inside)
 {
     return std::string(PartNames[std::size_t(inside.Part)]) + " next link " + PointText(inside.Point) + " lies " +
-           OneDecimal(inside.Beyond) + " pixels inside the end of its drawing in slot " + std::to_string(inside.Slot) +
-           ", where a round end goes on " + OneDecimal(inside.Reach) +
+           LengthText(inside.Beyond) + " pixels inside the end of its drawing in slot " + std::to_string(inside.Slot) +
+           ", where a round end goes on " + LengthText(inside.Reach) +
            " pixels; were the points placed on a shorter drawing?";
 }
 
