@@ -147,44 +147,59 @@ std::vector<TSlotDisagreement> SlotDisagreements(const TPartArt& art, int part, 
         }
         for (int link : {RootLink, NextLink}) {
             const TAttPoint point = own[std::size_t(link)];
-            std::vector<const TNeighbourView*> sound, doubtful;
+            std::vector<const TNeighbourView*> against, sound;
             int agree = 0;
             for (const TNeighbourView& v : views) {
-                if (Distance(v.Links[std::size_t(link)], point) < SlotTolerance)
+                if (Distance(v.Links[std::size_t(link)], point) < SlotTolerance) {
                     ++agree;
-                else
-                    (v.Doubt == TDoubt::None ? sound : doubtful).push_back(&v);
+                    continue;
+                }
+                against.push_back(&v);
+                // Both readings of the ends were weighed above, so a fit in
+                // doubt only about its ends still tells.
+                if (v.Doubt == TDoubt::None || v.Doubt == TDoubt::EndsEitherWay)
+                    sound.push_back(&v);
             }
-            const int against = int(sound.size() + doubtful.size());
-            if (against < 2 || against <= agree)
+            if (int(against.size()) < 2 || int(against.size()) <= agree)
                 continue;
-            // The neighbours must also agree among themselves, or they do not
-            // tell where the link belongs.
-            std::vector<const TNeighbourView*> all = sound;
-            all.insert(all.end(), doubtful.begin(), doubtful.end());
-            double x = 0, y = 0;
-            for (const TNeighbourView* v : all) {
-                x += v->Links[std::size_t(link)].X;
-                y += v->Links[std::size_t(link)].Y;
-            }
-            const TArtPoint mean{x / double(all.size()), y / double(all.size())};
-            if (std::any_of(all.begin(), all.end(), [&](const TNeighbourView* v) {
-                    return Distance(mean, v->Links[std::size_t(link)]) >= SlotTolerance;
-                }))
-                continue;
+            auto meanOf = [&](const std::vector<const TNeighbourView*>& views) {
+                double x = 0, y = 0;
+                for (const TNeighbourView* v : views) {
+                    x += v->Links[std::size_t(link)].X;
+                    y += v->Links[std::size_t(link)].Y;
+                }
+                return TArtPoint{x / double(views.size()), y / double(views.size())};
+            };
+            auto together = [&](const std::vector<const TNeighbourView*>& views) {
+                const TArtPoint mean = meanOf(views);
+                return std::all_of(views.begin(), views.end(), [&](const TNeighbourView* v) {
+                    return Distance(mean, v->Links[std::size_t(link)]) < SlotTolerance;
+                });
+            };
+            // Sound fits outvoting the others, and agreeing among themselves,
+            // make it a mistake; otherwise the drawings leave it open.
+            const bool mistake = int(sound.size()) >= 2 && int(sound.size()) > agree && together(sound);
+            const std::vector<const TNeighbourView*>& told = mistake ? sound : against;
             TSlotDisagreement d;
             d.Part = part;
             d.Slot = slot;
             d.Link = link;
             d.Point = point;
+            const TArtPoint mean = meanOf(told);
             d.Predicted = {std::int32_t(std::lround(mean.X)), std::int32_t(std::lround(mean.Y))};
-            for (const TNeighbourView* v : all)
+            for (const TNeighbourView* v : told) {
                 d.Neighbours.push_back(v->Slot);
-            std::sort(d.Neighbours.begin(), d.Neighbours.end());
-            // Sound fits outvoting the others make it a mistake; otherwise the
-            // drawings leave it open.
-            if (int(sound.size()) < 2 || int(sound.size()) <= agree)
-                d.Doubt = doubtful.front()->Doubt;
+                d.Predictions.push_back(v->Links[std::size_t(link)]);
+            }
+            if (!mistake) {
+                const auto doubtful = std::find_if(against.begin(), against.end(), [](const TNeighbourView* v) {
+                    return v->Doubt != TDoubt::None && v->Doubt != TDoubt::EndsEitherWay;
+                });
+                // Sound fits that disagree among themselves: the drawings are
+                // not one limb turned.
+                d.Doubt = doubtful != against.end() ? (*doubtful)->Doubt : TDoubt::DrawingsDiffer;
+                d.Together = together(against);
+            }
             found.push_back(d);
         }
     }
@@ -199,10 +214,20 @@ std::string Describe(const TSlotDisagreement& d)
             slots += i + 1 == d.Neighbours.size() ? " and " : ", ";
         slots += std::to_string(d.Neighbours[i]);
     }
-    std::string text = std::string(PartNames[std::size_t(d.Part)]) + " " + LinkName(d.Part, d.Link) + " (" +
-                       std::to_string(d.Point.X) + ", " + std::to_string(d.Point.Y) + ") in slot " +
-                       std::to_string(d.Slot) + "; slots " + slots + " put it at (" + std::to_string(d.Predicted.X) +
-                       ", " + std::to_string(d.Predicted.Y) + ")";
+    auto pointText = [](TAttPoint p) {
+        std::string text(1, '(');
+        text += std::to_string(p.X) + ", " + std::to_string(p.Y) + ")";
+        return text;
+    };
+    std::string where;
+    if (d.Together)
+        where = pointText(d.Predicted);
+    else
+        for (std::size_t i = 0; i < d.Predictions.size(); ++i)
+            where += (i == 0 ? "" : i + 1 == d.Predictions.size() ? " and " : ", ") + pointText(d.Predictions[i]);
+    std::string text = std::string(PartNames[std::size_t(d.Part)]) + " " + LinkName(d.Part, d.Link) + " " +
+                       pointText(d.Point) + " in slot " + std::to_string(d.Slot) + "; slots " + slots + " put it at " +
+                       where;
     if (d.Doubt != TDoubt::None)
         text += ", but the drawings leave it in doubt: " + std::string(DoubtReason(d.Doubt));
     return text;

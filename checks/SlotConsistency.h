@@ -23,22 +23,28 @@ struct TSlotDisagreement {
     int Slot = 0;
     int Link = 0;
     TAttPoint Point;
-    // Where the neighbours put the link (their mean), and which neighbours.
-    TAttPoint Predicted;
+    // Which neighbours put the link elsewhere, where each put it, and where
+    // they put it together (their mean).
     std::vector<int> Neighbours;
-    // None: the neighbours agree and the fits are sound, so the point is a
-    // mistake. Otherwise why the drawings leave the slot in doubt.
+    std::vector<TAttPoint> Predictions;
+    TAttPoint Predicted;
+    // Whether the neighbours' places lie within SlotTolerance of their mean.
+    bool Together = true;
+    // None: sound fits agree among themselves and outvote the others, so the
+    // point is a mistake. Otherwise why the drawings leave the slot in doubt.
     TDoubt Doubt = TDoubt::None;
 };
 
 // The links of part whose neighbours (at least two, and more than agree with
-// it) put them SlotTolerance or more elsewhere. Slots without a drawing or
+// it) put them SlotTolerance or more elsewhere. A fit in doubt only about
+// which end is which counts as sound: both readings are weighed. Slots without a drawing or
 // without points (both links at 0, 0) are not checked, and neither they nor
 // slots whose two links lie at one place vouch for others.
 std::vector<TSlotDisagreement> SlotDisagreements(const TPartArt& art, int part, const TPartSlots& points);
 
-// "Left Thigh next link (8, 19) in slot 3; slots 2 and 4 put it at (8, 12)",
-// and for a slot in doubt the reason after it.
+// "Left Thigh next link (8, 19) in slot 3; slots 2 and 4 put it at (8, 12)"
+// (each neighbour's place when they differ), and for a slot in doubt the reason
+// after it.
 std::string Describe(const TSlotDisagreement& disagreement);
 
 // The disagreements of the parts in scope checked across slots, as problems on

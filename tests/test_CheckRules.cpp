@@ -241,21 +241,26 @@ TEST(SlotConsistency, SaysWhereTheNeighboursPutTheLink)
                                     std::to_string(truth.X) + ", " + std::to_string(truth.Y) + ")");
 }
 
-// A slot whose drawing is nothing like its neighbours' (drawn anew as a block):
-// the fits into it are weak, so where they put its points is no proof of a
-// mistake, and the slot gets a note, which fails no run.
+// A slot whose drawing is nothing like its neighbours' (drawn anew as a block)
+// and whose next link is 7 pixels off: the fits into it are in doubt, so where
+// they put its points is no proof of a mistake, and the slot gets a note, which
+// fails no run.
 TEST(SlotConsistency, ASlotTheDrawingsLeaveInDoubtIsANote)
 {
     TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
-    TS16Sprite& sprite = set.Sprites[LeftThigh][3];
-    const std::uint16_t colour = *std::max_element(sprite.Pixels.begin(), sprite.Pixels.end());
-    std::fill(sprite.Pixels.begin(), sprite.Pixels.end(), colour);
+    // Both thighs alike, so that their lengths still agree.
+    for (int part : {LeftThigh, RightThigh}) {
+        TS16Sprite& sprite = set.Sprites[std::size_t(part)][3];
+        const std::uint16_t colour = *std::max_element(sprite.Pixels.begin(), sprite.Pixels.end());
+        std::fill(sprite.Pixels.begin(), sprite.Pixels.end(), colour);
+        set.PartPoints[std::size_t(part)][3][NextLink].Y += 7;
+    }
     const std::vector<TSlotDisagreement> found =
         SlotDisagreements(*Loaded(set).Parts[LeftThigh].Art, LeftThigh, set.PartPoints[LeftThigh]);
     ASSERT_FALSE(found.empty());
     for (const TSlotDisagreement& d : found) {
         EXPECT_EQ(d.Slot, 3);
-        EXPECT_EQ(d.Doubt, TDoubt::WeakFit);
+        EXPECT_NE(d.Doubt, TDoubt::None);
     }
     TTempDir dir;
     std::filesystem::create_directories(dir.Path() + "att");
@@ -263,12 +268,14 @@ TEST(SlotConsistency, ASlotTheDrawingsLeaveInDoubtIsANote)
     WriteCombination(dir.Path(), "43j", set);
     const TCheckResult result = CheckPartSetFolders(dir.Path() + "att/", dir.Path() + "s16/");
     const std::vector<TProblem> notes = WithCode(result.Problems, "slot-in-doubt");
-    ASSERT_EQ(notes.size(), found.size()) << Listed(result.Problems);
+    ASSERT_EQ(notes.size(), 2 * found.size()) << Listed(result.Problems);
     EXPECT_EQ(result.Problems.size(), notes.size()) << Listed(result.Problems);
     EXPECT_FALSE(result.Failed(true));
     EXPECT_EQ(notes[0].Severity, TSeverity::Note);
     EXPECT_EQ(notes[0].Line, 4);
-    EXPECT_TRUE(notes[0].Message.ends_with(", but the drawings leave it in doubt: the drawings fit less well"))
+    EXPECT_TRUE(notes[0].Message.starts_with("Left Thigh ")) << notes[0].Message;
+    EXPECT_TRUE(
+        notes[0].Message.ends_with(std::string(", but the drawings leave it in doubt: ") + DoubtReason(found[0].Doubt)))
         << notes[0].Message;
 }
 
