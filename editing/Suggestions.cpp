@@ -159,25 +159,15 @@ std::optional<std::string> FollowMovedDrawings(TEditSession& session, const TDra
 std::optional<TDrawingsChanged> DrawingsChanged(const TAttManager& manager, const TS16File& before,
                                                 const TS16File& after, int part)
 {
+    const std::optional<TCarriedPoints> carried =
+        CarryPartPoints(PartSlotPoints(manager.BodyPoints, manager.PartPoints, part), before, after, part);
+    if (!carried)
+        return std::nullopt;
     TDrawingsChanged changed;
     changed.Part = part;
-    bool differs = false;
-    for (int slot = 0; slot < PoseSlotCount; ++slot) {
-        const int index = ArtSpriteIndex(part, slot);
-        if (index >= before.Count() || index >= after.Count())
-            return std::nullopt;
-        const TSlotPoints points = SlotPoints(manager, part, slot);
-        const TSlotSuggestion carried =
-            CarryToSprite(TSpriteArt(before.GetSprite(index)), TSpriteArt(after.GetSprite(index)), part, points, slot);
-        differs = differs || carried.Points != points;
-        if (carried.Confidence < changed.WeakestConfidence) {
-            changed.WeakestConfidence = carried.Confidence;
-            changed.WeakestSlot = slot;
-        }
-        changed.Points[std::size_t(slot)] = carried.Points;
-    }
-    if (!differs)
-        return std::nullopt;
+    changed.Points = carried->Points;
+    changed.WeakestSlot = carried->WeakestSlot;
+    changed.WeakestConfidence = carried->WeakestConfidence;
     // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
     // std::string once inlined.
     const std::string percent = std::to_string(int(changed.WeakestConfidence * 100));

@@ -134,3 +134,15 @@ TEST_F(EditorProblems, ClosedItChecksNothingAndOpenedItChecksTheSetAsEdited)
     EXPECT_GT(Listed().size(), before.size());
     EXPECT_EQ(Listed().size(), CheckCombination(CombinationOf(M())).size());
 }
+
+// Opened before any part set is loaded, the list says so and lists nothing.
+TEST_F(EditorTest, ProblemsListOpenedBeforeALoadSaysNoSetIsLoaded)
+{
+    W->show();
+    W->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W));
+    QTest::keyClick(W, Qt::Key_F8);
+    ASSERT_TRUE(W->Problems->isVisible());
+    EXPECT_EQ(W->Problems->Summary->text().toStdString(), "No part set is loaded.");
+    EXPECT_EQ(W->Problems->List->topLevelItemCount(), 0);
+}
