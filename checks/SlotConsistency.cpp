@@ -150,7 +150,7 @@ std::vector<TSlotDisagreement> SlotDisagreements(const TPartArt& art, int part, 
             std::vector<const TNeighbourView*> against, sound;
             int agree = 0;
             for (const TNeighbourView& v : views) {
-                if (Distance(v.Links[std::size_t(link)], point) < SlotTolerance) {
+                if (Distance(v.Links[std::size_t(link)], point) <= SlotTolerance) {
                     ++agree;
                     continue;
                 }
@@ -173,7 +173,7 @@ std::vector<TSlotDisagreement> SlotDisagreements(const TPartArt& art, int part, 
             auto together = [&](const std::vector<const TNeighbourView*>& views) {
                 const TArtPoint mean = meanOf(views);
                 return std::all_of(views.begin(), views.end(), [&](const TNeighbourView* v) {
-                    return Distance(mean, v->Links[std::size_t(link)]) < SlotTolerance;
+                    return Distance(mean, v->Links[std::size_t(link)]) <= SlotTolerance;
                 });
             };
             // Sound fits outvoting the others, and agreeing among themselves,

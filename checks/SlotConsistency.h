@@ -11,7 +11,7 @@
 // slot stands out against the slots around it even when both sides of the
 // creature share it.
 
-// A link this many pixels or more from where its neighbours put it disagrees.
+// A link more than this many pixels from where its neighbours put it disagrees.
 inline constexpr double SlotTolerance = 2.0;
 
 // The parts whose slots are checked against each other: the limbs of the legs
@@ -36,7 +36,7 @@ struct TSlotDisagreement {
 };
 
 // The links of part whose neighbours (at least two, and more than agree with
-// it) put them SlotTolerance or more elsewhere. A fit in doubt only about
+// it) put them more than SlotTolerance elsewhere. A fit in doubt only about
 // which end is which counts as sound: both readings are weighed. Slots without a drawing or
 // without points (both links at 0, 0) are not checked, and neither they nor
 // slots whose two links lie at one place vouch for others.
