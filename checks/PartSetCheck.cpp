@@ -1,6 +1,8 @@
 #include "checks/PartSetCheck.h"
 
 #include "art/ArtChecks.h"
+#include "checks/SlotConsistency.h"
+#include "checks/StalePoints.h"
 #include "partset/LimbLengths.h"
 #include "partset/unitAttFiles.h"
 #include "platform/Exception.h"
@@ -407,8 +409,9 @@ TLoadedCombination CombinationOf(const TAttManager& manager)
 
 const std::vector<TCombinationRule>& CombinationRules()
 {
-    static const std::vector<TCombinationRule> rules{PointsOutsideSprites, LimbsUnlikeCounterparts, LinksOffDrawings,
-                                                     OpenJoints};
+    static const std::vector<TCombinationRule> rules{PointsOutsideSprites, LimbsUnlikeCounterparts,
+                                                     LinksOffDrawings,     OpenJoints,
+                                                     SlotsAtOdds,          NextLinksInsideDrawings};
     return rules;
 }
 
@@ -446,7 +449,7 @@ std::string Counted(int count, const std::string& noun)
 }
 
 TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder, int threads,
-                                 const TCheckProgress& progress)
+                                 const TCheckProgress& progress, const std::string& likeKey)
 {
     TCheckResult result;
     const std::vector<std::string> attKeys = KeyFiles(attFolder, ".att");
@@ -470,6 +473,15 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
         files[key.substr(1)].second.set(std::size_t(key[0] - PartLetter(Head)));
     const std::vector<std::pair<std::string, std::pair<TPartScope, TPartScope>>> combinations(files.begin(),
                                                                                               files.end());
+    // The combination every other one is compared with, read once.
+    std::optional<TLoadedCombination> reference;
+    if (!likeKey.empty()) {
+        if (const auto like = files.find(likeKey); like != files.end())
+            reference = LoadCombination(attFolder, s16Folder, likeKey, like->second.first, like->second.second);
+        else
+            result.Problems.push_back({attFolder, 0, TSeverity::Error, "no-like-combination",
+                                       "no part of the combination " + likeKey + " to compare with is in this folder"});
+    }
     // Each combination's problems in its own entry, so that the order of the
     // report does not depend on which thread finished first.
     std::vector<std::vector<TProblem>> found(combinations.size());
@@ -481,8 +493,11 @@ TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string
         try {
             for (std::size_t i = next++; i < combinations.size(); i = next++) {
                 const auto& [combination, which] = combinations[i];
-                found[i] =
-                    CheckCombination(LoadCombination(attFolder, s16Folder, combination, which.first, which.second));
+                const TLoadedCombination loaded =
+                    LoadCombination(attFolder, s16Folder, combination, which.first, which.second);
+                found[i] = CheckCombination(loaded);
+                if (reference && combination != likeKey)
+                    PointsUnlikeReference(*reference, loaded, found[i]);
                 const std::lock_guard lock(progressLock);
                 ++done;
                 if (progress)

@@ -130,6 +130,8 @@ using TCheckProgress = std::function<void(int done, int total)>;
 // The combinations are read one at a time on each of threads threads (0: one a
 // core), so that memory stays bounded whatever the folder holds; the report is
 // the same whatever the threads. progress, when given, is called from the
-// threads in turn after each combination.
+// threads in turn after each combination. With likeKey (a combination such as
+// "43j"), each part of every other combination is also compared with the points
+// of the same part of likeKey carried to its drawings.
 TCheckResult CheckPartSetFolders(const std::string& attFolder, const std::string& s16Folder, int threads = 0,
-                                 const TCheckProgress& progress = {});
+                                 const TCheckProgress& progress = {}, const std::string& likeKey = "");

@@ -289,7 +289,8 @@ TEST(CheckCombination, PointsAtTheEndsOfTheirRangeAreReportedOffTheirSprites)
         EXPECT_EQ(codes,
                   (std::vector<std::string>{"joint-gap Left Shin", "joint-gap Left Thigh", "limb-length Left Shin",
                                             "limb-length Left Thigh", "point-outside-sprite Body",
-                                            "point-outside-sprite Left Shin", "point-outside-sprite Left Thigh"}))
+                                            "point-outside-sprite Left Shin", "point-outside-sprite Left Thigh",
+                                            "slot-disagrees Left Shin", "slot-disagrees Left Thigh"}))
             << far.X << ", " << far.Y;
     }
 }

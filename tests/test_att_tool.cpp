@@ -404,6 +404,34 @@ TEST_F(AttTool, CheckOfTheDemoSetReportsNothing)
     EXPECT_EQ(out.find("warning:"), std::string::npos) << out;
 }
 
+// --like compares every combination with the one named: the demo's points agree
+// with 43j's carried to their drawings, every life stage included; a name the
+// folders do not hold is an error.
+TEST_F(AttTool, CheckLikeComparesWithTheCombinationNamed)
+{
+    const QStringList folders{"--att-folder", QString::fromStdString(Dir->Path() + "att/"),
+                              "--s16-folder", QString::fromStdString(Dir->Path() + "s16/"),
+                              "--json",       "--strict"};
+    for (const char* key : {"43j", "43q"}) {
+        QProcess process;
+        process.start(ATT_TOOL_PATH, QStringList{"check", "--like", key} + folders);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QJsonObject document = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        const QJsonArray problems = document["problems"].toArray();
+        SCOPED_TRACE(key);
+        if (std::string(key) == "43j") {
+            EXPECT_EQ(process.exitCode(), 0);
+            EXPECT_TRUE(problems.isEmpty()) << QJsonDocument(problems).toJson().toStdString();
+            continue;
+        }
+        EXPECT_EQ(process.exitCode(), 1);
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0].toObject()["code"].toString(), "no-like-combination");
+        EXPECT_EQ(problems[0].toObject()["message"].toString(),
+                  "no part of the combination 43q to compare with is in this folder");
+    }
+}
+
 TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
 {
     const std::string att = Out.Path() + "att/", s16 = Out.Path() + "s16/";

@@ -131,7 +131,8 @@ TEST_F(EditorProblems, ClosedItChecksNothingAndOpenedItChecksTheSetAsEdited)
     EXPECT_EQ(Listed(), before);
     QTest::keyClick(W, Qt::Key_F8);
     EXPECT_EQ(Panel().PartsChecked(), PartCount);
-    EXPECT_EQ(Listed().size(), before.size() + 1);
+    EXPECT_GT(Listed().size(), before.size());
+    EXPECT_EQ(Listed().size(), CheckCombination(CombinationOf(M())).size());
 }
 
 // Opened before any part set is loaded, the list says so and lists nothing.

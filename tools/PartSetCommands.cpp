@@ -20,6 +20,10 @@ void AddCheckOptions(QCommandLineParser& parser)
         {"json", "Write the problems as one JSON document for scripts."},
         {"strict", "Fail (exit status 1) on warnings too; notes never fail."},
         {{"o", "output"}, "Write the report to FILE instead of standard output.", "FILE"},
+        {"like",
+         "Also compare each part's points with those of the same part of the combination KEY (such as 43j), "
+         "carried to its drawings.",
+         "KEY"},
     });
 }
 
@@ -94,10 +98,13 @@ int Check(const QCommandLineParser& parser)
         std::optional<TProgressLine> line;
         if (IsConsole(TStandardStream::Error))
             line.emplace();
-        result = CheckPartSetFolders(attFolder, s16Folder, 0, [&](int done, int total) {
-            if (line)
-                line->Show(done, total);
-        });
+        result = CheckPartSetFolders(
+            attFolder, s16Folder, 0,
+            [&](int done, int total) {
+                if (line)
+                    line->Show(done, total);
+            },
+            parser.value("like").toStdString());
     }
     const std::string report = ReportText(result, parser.isSet("json"));
     if (parser.isSet("output"))
