@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -396,6 +397,38 @@ TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
     const TPartSuggestion some = SuggestOtherSlots(holed, LeftRadius, TruePoints(set, LeftRadius, 2), 2);
     EXPECT_EQ(some.Doubtful, (std::vector<int>{6}));
     EXPECT_EQ(some.Slots[5].Confidence, 0.0);
+}
+
+TEST(ArtSuggest, SlotsCarriedFromUnsetOrOffArtPointsAreMarked)
+{
+    const TDemoPartSet& set = DemoSets()[0];
+    const TPartArt art = ArtOf(set, LeftThigh);
+    TSlotPoints off = TruePoints(set, LeftThigh, 2);
+    off[NextLink].Y += 40;
+    const struct {
+        TSlotPoints Points;
+        TDoubt Doubt;
+    } cases[] = {{{{0, 0}, {0, 0}}, TDoubt::SourceUnset}, {off, TDoubt::SourceOffArt}};
+    for (const auto& c : cases) {
+        const TPartSuggestion all = SuggestOtherSlots(art, LeftThigh, c.Points, 2);
+        EXPECT_EQ(all.Doubtful.size(), 9u);
+        for (const TSlotSuggestion& s : all.Slots) {
+            EXPECT_EQ(s.Doubt, c.Doubt) << "slot " << s.Slot;
+            EXPECT_LT(s.Confidence, LowConfidence);
+        }
+        const TSlotSuggestion carried = CarryToSprite(art[2], art[3], LeftThigh, c.Points, 2);
+        EXPECT_EQ(carried.Doubt, c.Doubt);
+    }
+}
+
+TEST(ArtSuggest, CarryByAMoveSaturatesAtTheEndsOfTheRange)
+{
+    const TS16Sprite& before = DemoSets()[0].Sprites[LeftShin][1];
+    const TSpriteArt from(before), moved(Moved(before, 3, 2, 0));
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+    const TSlotSuggestion s = CarryToSprite(from, moved, LeftShin, {{Max - 1, Min}, {Max, 5}}, 1);
+    EXPECT_EQ(s.Points, (TSlotPoints{{Max, Min + 2}, {Max, 7}}));
 }
 
 std::array<const TPartArt*, PartCount> ArtPointers(const std::array<TPartArt, PartCount>& art)
