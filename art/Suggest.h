@@ -64,11 +64,15 @@ struct TSlotSuggestion {
 };
 
 // The points of part in slot to, carried from its points in slot from with the
-// fit between the two slots' drawings. The turn is taken no further than the
-// neighbours in slot order allow: between two slots that are not neighbours,
-// within a quarter turn of the turns found step by step. For the body, its left
-// and right links change places where the facing changes, since the side near
-// the viewer changes.
+// fit between the two slots' drawings. The slots between are read first, in
+// slot order: each reading turns the part (root to next link) less than a
+// quarter turn from the slot before it, mirrored where the facing changes,
+// either way toward or away from the camera. The slot is marked where another
+// reading fits almost as well and places the points elsewhere (EndsEitherWay,
+// DrawingsDiffer), where the drawings fit badly (WeakFit), or where the points
+// of slot from are unset or off their drawing; a marked slot's confidence is
+// below LowConfidence. For the body, its left and right links change places
+// where the facing changes, since the side near the viewer changes.
 TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to);
 
 // Every other slot of part from slot from, and the slots whose fit is doubtful.
