@@ -242,14 +242,90 @@ bool WithinQuarterTurn(TArtPoint direction, TArtPoint before, int beforeSlot, in
     return Dot(direction, FacesLeft(beforeSlot) != FacesLeft(slot) ? mirrored : before) > margin;
 }
 
+// Readings further apart than this at the joints (in shares of a drawing
+// lying on its neighbour's) are told apart by them.
+constexpr double JointMargin = 0.2;
+constexpr double JointUnknown = 1e9;
+
+// How a part meets its neighbours in the composed creature: the share of its
+// drawing that lies on its parent's, its root on the parent's link, and the
+// share of its child's drawing that lies on it, the child's root on its next
+// link. A reading that meets them as the source slot does is the likelier.
+class TJointReader {
+  public:
+    TJointReader(const TPartArt& art, const TPartJoints& joints, const TSlotPoints& points, int from)
+        : FArt(art), FJoints(joints), FFrom(from)
+    {
+        if (points.size() == 2)
+            FSource = Shares(Exact(points), from);
+    }
+    // How unlike the source slot's a reading meets the joints; JointUnknown
+    // when nothing tells.
+    double Unlike(const std::vector<TArtPoint>& points, int slot) const
+    {
+        if (points.size() != 2)
+            return JointUnknown;
+        const std::array<std::optional<double>, 2> here = Shares(points, slot);
+        double unlike = 0;
+        bool any = false;
+        // Seen from the side and toward or away from the camera, a limb lies
+        // on its parent differently (a tail seen from the front lies on the
+        // body): there only the child tells.
+        for (std::size_t i = IsSide(slot) == IsSide(FFrom) ? 0 : 1; i < 2; ++i)
+            if (FSource[i] && here[i]) {
+                unlike += std::abs(*FSource[i] - *here[i]);
+                any = true;
+            }
+        return any ? unlike : JointUnknown;
+    }
+
+  private:
+    static std::vector<TArtPoint> Exact(const TSlotPoints& points)
+    {
+        std::vector<TArtPoint> exact;
+        for (const TAttPoint& p : points)
+            exact.push_back({double(p.X), double(p.Y)});
+        return exact;
+    }
+    // The share of drawing a's pixels that land on drawing b, a's point at
+    // b's point.
+    static double OnOther(const TSpriteArt& a, TArtPoint at, const TSpriteArt& b, TAttPoint to)
+    {
+        const std::int64_t dx = std::int64_t(to.X) - std::llround(at.X), dy = std::int64_t(to.Y) - std::llround(at.Y);
+        if (std::abs(dx) > 1 << 20 || std::abs(dy) > 1 << 20 || a.DrawnCount() == 0)
+            return 0;
+        int on = 0;
+        for (const TSpriteArt::TPixel& p : a.Pixels())
+            on += b.Drawn(int(p.X + dx), int(p.Y + dy));
+        return double(on) / a.DrawnCount();
+    }
+    std::array<std::optional<double>, 2> Shares(const std::vector<TArtPoint>& points, int slot) const
+    {
+        const TSpriteArt& own = FArt[std::size_t(slot)];
+        const TJointArt& j = FJoints[std::size_t(slot)];
+        std::array<std::optional<double>, 2> shares;
+        if (j.Parent && j.Parent->DrawnCount() > 0 && own.DrawnCount() > 0)
+            shares[0] = OnOther(own, points[RootLink], *j.Parent, j.ParentLink);
+        if (j.Child && j.Child->DrawnCount() > 0 && own.DrawnCount() > 0)
+            shares[1] =
+                OnOther(*j.Child, {double(j.ChildRoot.X), double(j.ChildRoot.Y)}, own, Rounded(points[NextLink]));
+        return shares;
+    }
+
+    const TPartArt& FArt;
+    const TPartJoints& FJoints;
+    int FFrom;
+    std::array<std::optional<double>, 2> FSource;
+};
+
 // The reading of slot to from the points of slot from, given the way the limb
 // lay in the slot before it in slot order. The readings the drawings allow are
 // weighed: the best one within a quarter turn of the slot before is taken, and
 // the slot is doubtful where another reading fits almost as well and places the
 // points elsewhere, or where the drawings prefer a reading the pose order does not.
 TReading ReadSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to,
-                  const std::vector<TArtPoint>& before, int beforeSlot, TSlotSuggestion& suggestion,
-                  std::vector<TArtPoint>& ways)
+                  const std::vector<TArtPoint>& before, int beforeSlot, const TJointReader* joints,
+                  TSlotSuggestion& suggestion, std::vector<TArtPoint>& ways)
 {
     TFitLimits limits = StepLimits(from, to);
     limits.TurnRange = 180;
@@ -278,6 +354,39 @@ TReading ReadSlot(const TPartArt& art, int part, const TSlotPoints& points, int 
         chosen = &readings.front();
         doubt = TDoubt::DrawingsDiffer;
     }
+    // The readings the drawings and the pose order leave beside the one taken:
+    // they place the points elsewhere and fit almost as well, and are not
+    // clearly beyond a quarter turn (or the drawing prefers them).
+    auto rivals = [&](const TReading* taken) {
+        std::vector<const TReading*> found;
+        for (const TReading& r : readings) {
+            if (&r == taken || Apart(r.Points, taken->Points) < OtherPlace)
+                continue;
+            const double gap = r.Fit.Mismatch - taken->Fit.Mismatch;
+            const bool poseDecides = !allowed(r, -ClearTurn) && allowed(*taken, ClearTurn);
+            if (gap < AlikeMismatch && !(poseDecides && gap > -AlikeMismatch))
+                found.push_back(&r);
+        }
+        return found;
+    };
+    std::vector<const TReading*> others = rivals(chosen);
+    // Where the neighbours' drawings at the joints tell the readings apart
+    // clearly, they decide.
+    if (!others.empty() && joints) {
+        std::vector<const TReading*> all = others;
+        all.push_back(chosen);
+        std::vector<double> unlike;
+        for (const TReading* r : all)
+            unlike.push_back(joints->Unlike(r->Points, to));
+        const auto best = std::size_t(std::min_element(unlike.begin(), unlike.end()) - unlike.begin());
+        bool clear = unlike[best] < JointUnknown;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            clear = clear && (i == best || unlike[i] > unlike[best] + JointMargin);
+        if (clear) {
+            chosen = all[best];
+            others.clear();
+        }
+    }
     double confidence = chosen->Fit.Confidence;
     const std::optional<TArtPoint> chosenDirection = Direction(chosen->Points);
     // The ways the limb may lie here, for the slots after it: the reading
@@ -285,16 +394,9 @@ TReading ReadSlot(const TPartArt& art, int part, const TSlotPoints& points, int 
     ways.clear();
     if (chosenDirection)
         ways.push_back(*chosenDirection);
-    for (const TReading& r : readings) {
-        if (&r == chosen || Apart(r.Points, chosen->Points) < OtherPlace)
-            continue;
-        const double gap = r.Fit.Mismatch - chosen->Fit.Mismatch;
-        // Told apart by the pose order only when the other reading lies clearly
-        // beyond a quarter turn; by the drawing only when it fits clearly worse.
-        const bool poseDecides = !allowed(r, -ClearTurn) && allowed(*chosen, ClearTurn);
-        if (gap >= AlikeMismatch || (poseDecides && gap > -AlikeMismatch))
-            continue;
-        const std::optional<TArtPoint> d = Direction(r.Points);
+    for (const TReading* r : others) {
+        const double gap = r->Fit.Mismatch - chosen->Fit.Mismatch;
+        const std::optional<TArtPoint> d = Direction(r->Points);
         const bool exchanged = d && chosenDirection && Dot(*d, *chosenDirection) < 0;
         if (doubt == TDoubt::None)
             doubt = exchanged ? TDoubt::EndsEitherWay : TDoubt::DrawingsDiffer;
@@ -342,9 +444,14 @@ void SwapBodySides(int part, int from, int to, TSlotPoints& points)
 
 // Every slot on the way from slot from to the slots wanted, each read within a
 // quarter turn of the one before it in slot order.
-std::array<std::optional<TSlotSuggestion>, PoseSlotCount>
-ReadSlots(const TPartArt& art, int part, const TSlotPoints& points, int from, const std::vector<int>& wanted)
+std::array<std::optional<TSlotSuggestion>, PoseSlotCount> ReadSlots(const TPartArt& art, int part,
+                                                                    const TSlotPoints& points, int from,
+                                                                    const std::vector<int>& wanted,
+                                                                    const TPartJoints* joints)
 {
+    std::optional<TJointReader> reader;
+    if (joints)
+        reader.emplace(art, *joints, points, from);
     std::array<std::optional<TSlotSuggestion>, PoseSlotCount> read;
     // The ways each slot read may lie: one where the reading is sure.
     std::array<std::vector<TArtPoint>, PoseSlotCount> ways;
@@ -365,7 +472,7 @@ ReadSlots(const TPartArt& art, int part, const TSlotPoints& points, int from, co
             done[std::size_t(slot)] = true;
             TSlotSuggestion suggestion{slot, from, points, 1.0};
             const TReading reading = ReadSlot(art, part, points, from, slot, ways[std::size_t(beforeSlot)], beforeSlot,
-                                              suggestion, ways[std::size_t(slot)]);
+                                              reader ? &*reader : nullptr, suggestion, ways[std::size_t(slot)]);
             suggestion.Points.clear();
             for (const TArtPoint& p : reading.Points)
                 suggestion.Points.push_back(Rounded(p));
@@ -379,14 +486,18 @@ ReadSlots(const TPartArt& art, int part, const TSlotPoints& points, int from, co
 
 } // namespace
 
-TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to)
+namespace {
+
+TSlotSuggestion SuggestSlotWith(const TPartArt& art, int part, const TSlotPoints& points, int from, int to,
+                                const TPartJoints* joints)
 {
     if (from == to)
         return TSlotSuggestion{to, from, points, 1.0};
-    return *ReadSlots(art, part, points, from, {to})[std::size_t(to)];
+    return *ReadSlots(art, part, points, from, {to}, joints)[std::size_t(to)];
 }
 
-TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from)
+TPartSuggestion SuggestOtherSlotsWith(const TPartArt& art, int part, const TSlotPoints& points, int from,
+                                      const TPartJoints* joints)
 {
     TPartSuggestion suggestion;
     suggestion.FromSlot = from;
@@ -394,13 +505,71 @@ TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoin
     for (int slot = 0; slot < PoseSlotCount; ++slot)
         if (slot != from)
             others.push_back(slot);
-    const auto read = ReadSlots(art, part, points, from, others);
+    const auto read = ReadSlots(art, part, points, from, others, joints);
     for (int slot : others) {
         suggestion.Slots.push_back(*read[std::size_t(slot)]);
         if (suggestion.Slots.back().Doubtful())
             suggestion.Doubtful.push_back(slot);
     }
     return suggestion;
+}
+
+} // namespace
+
+TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to)
+{
+    return SuggestSlotWith(art, part, points, from, to, nullptr);
+}
+
+TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to,
+                            const TPartJoints& joints)
+{
+    return SuggestSlotWith(art, part, points, from, to, &joints);
+}
+
+TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from)
+{
+    return SuggestOtherSlotsWith(art, part, points, from, nullptr);
+}
+
+TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from,
+                                  const TPartJoints& joints)
+{
+    return SuggestOtherSlotsWith(art, part, points, from, &joints);
+}
+
+TPartJoints PartJoints(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
+                       const TPartPoints& parts, int part)
+{
+    TPartJoints joints;
+    if (part == Body || part == Head)
+        return joints;
+    // The parent: the body for the parts on it, the part before otherwise; the
+    // child: the part after, where it hangs on this part's next link.
+    const bool onBody =
+        part == LeftThigh || part == RightThigh || part == LeftHumerus || part == RightHumerus || part == TailRoot;
+    const int parent = onBody ? Body : part - 1;
+    const bool hasChild =
+        part != LeftFoot && part != RightFoot && part != LeftRadius && part != RightRadius && part != TailTip;
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        TJointArt& j = joints[std::size_t(slot)];
+        const auto placed = [](const TSlotPoints& p) {
+            return std::any_of(p.begin(), p.end(), [](const TAttPoint& q) { return q.X != 0 || q.Y != 0; });
+        };
+        const TSlotPoints parentPoints = SlotPoints(body, parts, parent, slot);
+        if (art[std::size_t(parent)] && placed(parentPoints)) {
+            j.Parent = &(*art[std::size_t(parent)])[std::size_t(slot)];
+            j.ParentLink = parentPoints[onBody ? std::size_t(LimbBodyLink[std::size_t(part)]) : std::size_t(NextLink)];
+        }
+        if (hasChild && art[std::size_t(part + 1)]) {
+            const TSlotPoints childPoints = SlotPoints(body, parts, part + 1, slot);
+            if (placed(childPoints)) {
+                j.Child = &(*art[std::size_t(part + 1)])[std::size_t(slot)];
+                j.ChildRoot = childPoints[RootLink];
+            }
+        }
+    }
+    return joints;
 }
 
 TSlotSuggestion CarryToSprite(const TSpriteArt& before, const TSpriteArt& after, int part, const TSlotPoints& points,

@@ -75,6 +75,28 @@ struct TSlotSuggestion {
 // where the facing changes, since the side near the viewer changes.
 TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to);
 
+// What the composed creature shows at a limb's joints in one slot: the
+// parent's drawing and the parent's link the limb's root sits on, and the
+// child's drawing and the child's root that sits on the limb's next link.
+// Either is missing (null) where the sprite or its points are not there.
+struct TJointArt {
+    const TSpriteArt* Parent = nullptr;
+    TAttPoint ParentLink;
+    const TSpriteArt* Child = nullptr;
+    TAttPoint ChildRoot;
+};
+using TPartJoints = std::array<TJointArt, PoseSlotCount>;
+// The joints of part in every slot, from the set's drawings (null where a part
+// has none) and its points; the body and the head have none.
+TPartJoints PartJoints(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
+                       const TPartPoints& parts, int part);
+// The same, where the drawings leave two readings alike (a limb drawn alike at
+// both ends): the reading that meets the neighbours at the joints as the slot
+// carried from does is taken, and the slot is not marked, when the joints tell
+// them apart clearly.
+TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to,
+                            const TPartJoints& joints);
+
 // Every other slot of part from slot from, and the slots whose fit is doubtful.
 struct TPartSuggestion {
     int FromSlot = 0;
@@ -82,6 +104,8 @@ struct TPartSuggestion {
     std::vector<int> Doubtful;          // slots whose Doubt is not None
 };
 TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from);
+TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from,
+                                  const TPartJoints& joints);
 
 // The points of one slot carried from the drawing they were placed on to
 // another drawing of the same slot (another combination's or life stage's

@@ -447,6 +447,47 @@ std::array<TPartArt, PartCount> AllArt(const TDemoPartSet& set)
     return art;
 }
 
+// The parts the drawing alone cannot tell end from end, every slot to every
+// other, with and without what the set knows at their joints (the parent's and
+// the child's drawings and points in each slot): every slot more than 2 px off
+// is marked either way, and the joints leave fewer good slots marked.
+TEST(ArtSuggest, JointsTellTheEndsOfALimbDrawnAlikeAtBoth)
+{
+    const TDemoPartSet& set = DemoSets()[0];
+    const std::array<TPartArt, PartCount> art = AllArt(set);
+    struct TCount {
+        int Off = 0, OffMarked = 0, Good = 0, GoodMarked = 0;
+    } without, with;
+    for (int part : {LeftThigh, LeftShin, LeftHumerus, RightHumerus, TailRoot}) {
+        const TPartJoints joints = PartJoints(ArtPointers(art), set.BodyPoints, set.PartPoints, part);
+        for (int from = 0; from < PoseSlotCount; ++from) {
+            const TSlotPoints points = TruePoints(set, part, from);
+            for (const auto& [all, count] :
+                 {std::pair{SuggestOtherSlots(art[std::size_t(part)], part, points, from), &without},
+                  std::pair{SuggestOtherSlots(art[std::size_t(part)], part, points, from, joints), &with}})
+                for (const TSlotSuggestion& s : all.Slots) {
+                    const TSlotPoints truth = TruePoints(set, part, s.Slot);
+                    int off = 0;
+                    for (std::size_t i = 0; i < truth.size(); ++i)
+                        off =
+                            std::max({off, std::abs(s.Points[i].X - truth[i].X), std::abs(s.Points[i].Y - truth[i].Y)});
+                    count->Off += off > 2;
+                    count->OffMarked += off > 2 && s.Doubtful();
+                    count->Good += off <= 1;
+                    count->GoodMarked += off <= 1 && s.Doubtful();
+                }
+        }
+    }
+    for (const auto& [what, c] : {std::pair{"without joints", without}, {"with joints", with}})
+        std::printf("figure: limbs drawn alike at both ends, %-14s %3d slots more than 2 px off, %3d marked; %3d "
+                    "within 1 px, %3d marked\n",
+                    what, c.Off, c.OffMarked, c.Good, c.GoodMarked);
+    EXPECT_EQ(without.OffMarked, without.Off);
+    EXPECT_EQ(with.OffMarked, with.Off);
+    EXPECT_LE(without.GoodMarked, 62);
+    EXPECT_LE(with.GoodMarked, 9);
+}
+
 TEST(ArtChecks, DemoLinksLieOnTheirDrawingsAndEveryJointCloses)
 {
     for (const TDemoPartSet& set : DemoSets()) {
