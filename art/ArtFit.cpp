@@ -127,7 +127,9 @@ class TSearch {
         FSorted = FResiduals;
         const auto middle = FSorted.begin() + std::ptrdiff_t(FSorted.size() / 2);
         std::nth_element(FSorted.begin(), middle, FSorted.end());
-        const double offset = std::clamp(double(*middle), -MaxOffset, MaxOffset);
+        // Another life stage's drawing is the same drawing larger: its size,
+        // not an offset of its outline, makes up the difference.
+        const double offset = FLimits.Resize ? 0.0 : std::clamp(double(*middle), -MaxOffset, MaxOffset);
         double outline = 0;
         for (float r : FResiduals)
             outline += std::min(std::abs(r - offset), TArtFit::OutlineMiss);

@@ -194,7 +194,7 @@ TEST(ArtDemoAccuracy, OneLifeStageToAnother)
     }
     limbs.Expect("limbs and tail, stage 3 -> other stages, slots 0-7", 1.0, 1.42);
     camera.Expect("limbs and tail, stage 3 -> other stages, slots 8, 9", 1.0, 1.0);
-    body.Expect("body, stage 3 -> other stages, every slot", 0.983, 2.24);
+    body.Expect("body, stage 3 -> other stages, every slot", 0.988, 2.24);
 }
 
 // A sprite whose drawing is the given one moved by (dx, dy) on a canvas grown by
