@@ -1,23 +1,35 @@
 #include "art/ArtChecks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace {
 
-const char* const BodyLinkNames[BodyPointCount] = {"head link",     "left leg link",  "right leg link",
-                                                   "left arm link", "right arm link", "tail link"};
-
 // Only the drawing around a joint decides whether it is closed.
-constexpr double JointReach = 10;
+constexpr std::int64_t JointReach = 10;
 
-std::vector<TSpriteArt::TPixel> Near(const TSpriteArt& art, TAttPoint at)
+struct TOffset {
+    std::int64_t X, Y;
+};
+
+// The drawn pixels within JointReach of at, as offsets from it: only the square
+// around it is looked at. A point from a file may lie anywhere in 32 bits, so
+// every sum is taken in 64.
+std::vector<TOffset> Near(const TSpriteArt& art, TAttPoint at)
 {
-    std::vector<TSpriteArt::TPixel> near;
-    for (const TSpriteArt::TPixel& p : art.Pixels())
-        if (std::hypot(p.X - at.X, p.Y - at.Y) <= JointReach)
-            near.push_back(p);
+    std::vector<TOffset> near;
+    const std::int64_t x0 = std::max<std::int64_t>(0, at.X - JointReach);
+    const std::int64_t x1 = std::min<std::int64_t>(art.Width() - 1, at.X + JointReach);
+    const std::int64_t y0 = std::max<std::int64_t>(0, at.Y - JointReach);
+    const std::int64_t y1 = std::min<std::int64_t>(art.Height() - 1, at.Y + JointReach);
+    for (std::int64_t y = y0; y <= y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            const TOffset d{x - at.X, y - at.Y};
+            if (d.X * d.X + d.Y * d.Y <= JointReach * JointReach && art.Drawn(int(x), int(y)))
+                near.push_back(d);
+        }
     return near;
 }
 
@@ -45,13 +57,6 @@ std::optional<TPartJoint> JointOf(int part)
     }
 }
 
-std::string LinkName(int part, int link)
-{
-    if (part == Body)
-        return BodyLinkNames[link];
-    return link == RootLink ? "root link" : "next link";
-}
-
 std::vector<TLinkOffDrawing> LinksOffDrawing(const TPartArt& art, int part, const TBodyPoints& body,
                                              const TPartPoints& parts)
 {
@@ -73,23 +78,31 @@ std::vector<TLinkOffDrawing> LinksOffDrawing(const TPartArt& art, int part, cons
 
 double JointGap(const TSpriteArt& child, TAttPoint root, const TSpriteArt& parent, TAttPoint link)
 {
-    // The child's pixels in the parent's sprite: its root on the link.
-    const double dx = double(link.X) - root.X, dy = double(link.Y) - root.Y;
-    double gap = std::numeric_limits<double>::infinity();
-    const std::vector<TSpriteArt::TPixel> near = Near(parent, link);
-    for (const TSpriteArt::TPixel& c : Near(child, root))
-        for (const TSpriteArt::TPixel& p : near)
-            gap = std::min(gap, std::hypot(c.X + dx - p.X, c.Y + dy - p.Y));
-    return gap;
+    // With the child's root on the parent's link, both drawings are taken as
+    // offsets from the joint.
+    const std::vector<TOffset> near = Near(parent, link);
+    const std::vector<TOffset> children = Near(child, root);
+    if (near.empty() || children.empty())
+        return std::numeric_limits<double>::infinity();
+    // Most joints close: a child pixel on a parent pixel ends the search.
+    for (const TOffset& c : children)
+        if (parent.Drawn(int(std::clamp<std::int64_t>(link.X + c.X, -1, parent.Width())),
+                         int(std::clamp<std::int64_t>(link.Y + c.Y, -1, parent.Height()))))
+            return 0;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (const TOffset& c : children)
+        for (const TOffset& p : near)
+            best = std::min(best, (c.X - p.X) * (c.X - p.X) + (c.Y - p.Y) * (c.Y - p.Y));
+    return std::sqrt(double(best));
 }
 
 std::vector<TJointGap> JointGaps(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
-                                 const TPartPoints& parts)
+                                 const TPartPoints& parts, const std::bitset<PartCount>& children)
 {
     std::vector<TJointGap> gaps;
     for (int part = 0; part < PartCount; ++part) {
         const std::optional<TPartJoint> joint = JointOf(part);
-        if (!joint || !art[std::size_t(part)] || !art[std::size_t(joint->Parent)])
+        if (!joint || !children[std::size_t(part)] || !art[std::size_t(part)] || !art[std::size_t(joint->Parent)])
             continue;
         for (int slot = 0; slot < PoseSlotCount; ++slot) {
             const TSpriteArt& child = (*art[std::size_t(part)])[std::size_t(slot)];
@@ -115,7 +128,7 @@ std::string Describe(const TLinkOffDrawing& off)
 
 std::string Describe(const TJointGap& gap)
 {
-    const std::string apart = std::isinf(gap.Gap) ? "more than " + OneDecimal(JointReach) : OneDecimal(gap.Gap);
+    const std::string apart = std::isinf(gap.Gap) ? "more than " + OneDecimal(double(JointReach)) : OneDecimal(gap.Gap);
     return std::string(PartNames[std::size_t(gap.Part)]) + " root link and " +
            PartNames[std::size_t(gap.Joint.Parent)] + " " + LinkName(gap.Joint.Parent, gap.Joint.Link) +
            " leave the drawings " + apart + " pixels apart in slot " + std::to_string(gap.Slot);

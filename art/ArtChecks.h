@@ -2,6 +2,7 @@
 
 #include "art/Suggest.h"
 
+#include <bitset>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,6 @@ struct TPartJoint {
     int Link = HeadLink;
 };
 std::optional<TPartJoint> JointOf(int part);
-// "head link", "left leg link", ... for the body; "root link" or "next link".
-std::string LinkName(int part, int link);
 
 struct TLinkOffDrawing {
     int Part = 0;
@@ -52,9 +51,11 @@ struct TJointGap {
 };
 // In each slot, every part placed as the creature is composed (its root link on
 // its parent's link), both in that slot: the joints whose drawings are
-// JointGapTolerance or more apart. Parts without drawings (null) are left out.
+// JointGapTolerance or more apart. Parts without drawings (null) are left out, and
+// so are the joints of children not in children.
 std::vector<TJointGap> JointGaps(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
-                                 const TPartPoints& parts);
+                                 const TPartPoints& parts,
+                                 const std::bitset<PartCount>& children = std::bitset<PartCount>().set());
 
 // "Left Thigh next link (3, 40) lies 5.0 pixels off its drawing in slot 2".
 std::string Describe(const TLinkOffDrawing& off);

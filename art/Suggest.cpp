@@ -625,3 +625,48 @@ std::optional<std::array<TAttPoint, PoseSlotCount>> PartDrawingsMoved(const TS16
         return std::nullopt;
     return result;
 }
+
+TPartSlotPoints PartSlotPoints(const TBodyPoints& body, const TPartPoints& parts, int part)
+{
+    TPartSlotPoints points;
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        points[std::size_t(slot)] = SlotPoints(body, parts, part, slot);
+    return points;
+}
+
+void PutPartSlotPoints(TBodyPoints& body, TPartPoints& parts, int part, const TPartSlotPoints& points)
+{
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const TSlotPoints& given = points[std::size_t(slot)];
+        if (part == Body)
+            std::copy_n(given.begin(), std::min(given.size(), std::size_t(BodyPointCount)),
+                        body[std::size_t(slot)].begin());
+        else
+            std::copy_n(given.begin(), std::min(given.size(), std::size_t(2)),
+                        parts[std::size_t(part)][std::size_t(slot)].begin());
+    }
+}
+
+std::optional<TCarriedPoints> CarryPartPoints(const TPartSlotPoints& points, const TS16File& before,
+                                              const TS16File& after, int part)
+{
+    TCarriedPoints carried;
+    bool differs = false;
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const int index = ArtSpriteIndex(part, slot);
+        if (index >= before.Count() || index >= after.Count())
+            return std::nullopt;
+        const TSlotPoints& given = points[std::size_t(slot)];
+        const TSlotSuggestion s =
+            CarryToSprite(TSpriteArt(before.GetSprite(index)), TSpriteArt(after.GetSprite(index)), part, given, slot);
+        differs = differs || s.Points != given;
+        if (s.Confidence < carried.WeakestConfidence) {
+            carried.WeakestConfidence = s.Confidence;
+            carried.WeakestSlot = slot;
+        }
+        carried.Points[std::size_t(slot)] = s.Points;
+    }
+    if (!differs)
+        return std::nullopt;
+    return carried;
+}

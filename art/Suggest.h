@@ -114,6 +114,24 @@ TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoin
 TSlotSuggestion CarryToSprite(const TSpriteArt& before, const TSpriteArt& after, int part, const TSlotPoints& points,
                               int slot);
 
+// A part's points in all ten slots, and put back into the tables.
+using TPartSlotPoints = std::array<TSlotPoints, PoseSlotCount>;
+TPartSlotPoints PartSlotPoints(const TBodyPoints& body, const TPartPoints& parts, int part);
+void PutPartSlotPoints(TBodyPoints& body, TPartPoints& parts, int part, const TPartSlotPoints& points);
+
+// A part's points carried from the drawings they were placed on to new drawings
+// (a sprite file painted again, another life stage's size), slot by slot with
+// CarryToSprite, and the slot whose fit is the least sure.
+struct TCarriedPoints {
+    TPartSlotPoints Points{};
+    int WeakestSlot = 0;
+    double WeakestConfidence = 1;
+};
+// Nothing when the carried points are the points given (the drawings changed only
+// in their colours, say), or a file lacks the part's sprites.
+std::optional<TCarriedPoints> CarryPartPoints(const TPartSlotPoints& points, const TS16File& before,
+                                              const TS16File& after, int part);
+
 // How far a drawing moved when it is the same drawing, pixel for pixel, at
 // another place of its sprite (the canvas grew, the art was shifted): nothing
 // when anything else changed or neither has a drawn pixel.

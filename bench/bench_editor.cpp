@@ -4,6 +4,7 @@
 // shown, a slot choice, a point move and one frame of the ready walk played. A
 // redraw should fit in one frame (16 ms).
 #include "editor/EditorForms.h"
+#include "editor/ProblemsPanel.h"
 #include "editor/unitEditWindow.h"
 #include "partset/PoseSequence.h"
 #include "qtplatform/Controls.h"
@@ -85,6 +86,38 @@ BENCHMARK(BM_ArrowMoveThroughRedrawTimer)
     ->Args({Zoom600, Lanczos3})
     ->Args({Zoom100, Box})
     ->Unit(benchmark::kMillisecond);
+
+// With the Problems list shown: an arrow move of the body's head link, then the
+// list's own look after the redraw (the body and the parts hung on it checked
+// again, the list filled); and the whole move through the redraw timer with it.
+void BM_ProblemsListFollowsAnArrowMove(benchmark::State& state)
+{
+    TAttEditWindow& w = LoadedWindow();
+    SetView(w, Zoom100, Box);
+    w.Problems->show();
+    bool right = true;
+    for (auto _ : state) {
+        w.MovePoint(right ? w.RightButton : w.LeftButton);
+        right = !right;
+        w.Problems->Follow();
+    }
+    state.counters["parts"] = w.Problems->PartsChecked();
+    w.Problems->hide();
+}
+BENCHMARK(BM_ProblemsListFollowsAnArrowMove)->Unit(benchmark::kMillisecond);
+
+void BM_ArrowMoveWithProblemsShown(benchmark::State& state)
+{
+    TAttEditWindow& w = LoadedWindow();
+    SetView(w, Zoom100, Box);
+    w.Problems->show();
+    bool right = true;
+    for (auto _ : state)
+        MoveThroughRedrawTimer(w, right);
+    state.counters["parts"] = w.Problems->PartsChecked();
+    w.Problems->hide();
+}
+BENCHMARK(BM_ArrowMoveWithProblemsShown)->Unit(benchmark::kMillisecond);
 
 // The workbench at its largest: a 1920 x 1080 window, the creature at "600%"
 // with Lanczos3 and the part under edit at 16 times its size. Memory: every

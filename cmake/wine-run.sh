@@ -4,8 +4,10 @@
 #
 # When Wine itself breaks down (its client loses the connection to the wine
 # server, or it cannot start the program), the program is run once more and the
-# output says so: that is a fault of the machinery, not of the program. A
-# program that fails in any other way is not run again. ATT_WINE names another
+# output says so: that is a fault of the machinery, not of the program. So is a
+# failure that wrote nothing at all, not even a test program's first line: Wine
+# ended before the program ran. A program that fails in any other way is not
+# run again. ATT_WINE names another
 # wine to run, for the test of this script.
 set -euo pipefail
 WINEPREFIX=$1
@@ -22,13 +24,21 @@ fi
 machinery='^(wine client error:|wine: (could not|cannot|failed to|chdir to)|wineserver: )'
 
 errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+output=$(mktemp)
+trap 'rm -f "$errors" "$output"' EXIT
 for attempt in 1 2; do
-  status=0
-  "$wine" "$@" 2>"$errors" || status=$?
+  # The output goes on as it comes; a copy tells whether the program wrote any.
+  set +e
+  "$wine" "$@" 2>"$errors" | tee "$output"
+  status=${PIPESTATUS[0]}
+  set -e
   cat "$errors" >&2
   if [ "$status" -eq 0 ] || [ "$attempt" -eq 2 ]; then
     exit "$status"
+  fi
+  if [ ! -s "$output" ] && [ ! -s "$errors" ]; then
+    echo "wine-run: the program ended with exit status $status having written nothing, so Wine never ran it; running it once more" >&2
+    continue
   fi
   failure=$(grep -m 1 -E "$machinery" "$errors" || true)
   if [ -z "$failure" ]; then

@@ -2,14 +2,6 @@
 
 namespace {
 
-const char* const BodyLinkNames[BodyPointCount] = {"head link",     "left leg link",  "right leg link",
-                                                   "left arm link", "right arm link", "tail link"};
-const char* const PartLinkNames[2] = {"root link", "next link"};
-
-} // namespace
-
-namespace {
-
 template <class BodyTable, class PartTable> auto& EntryOf(BodyTable& body, PartTable& parts, const TPointRef& ref)
 {
     const auto slot = static_cast<std::size_t>(ref.Slot);
@@ -33,9 +25,8 @@ TAttPoint PointAt(const TBodyPoints& body, const TPartPoints& parts, const TPoin
 
 std::string PointName(const TPointRef& ref)
 {
-    const std::string link = ref.Part == Body ? BodyLinkNames[ref.Index] : PartLinkNames[ref.Index];
-    return std::string(PartNames[static_cast<std::size_t>(ref.Part)]) + " " + link + ", slot " +
-           std::to_string(ref.Slot);
+    return std::string(PartNames[static_cast<std::size_t>(ref.Part)]) + " " + LinkName(ref.Part, ref.Index) +
+           ", slot " + std::to_string(ref.Slot);
 }
 
 void TEditHistory::Reset(const TBodyPoints& body, const TPartPoints& parts)

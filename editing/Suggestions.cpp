@@ -132,12 +132,12 @@ std::optional<TDrawingsMoved> DrawingsMoved(const TS16File& before, const TS16Fi
     const std::optional<std::array<TAttPoint, PoseSlotCount>> moves = PartDrawingsMoved(before, after, part);
     if (!moves)
         return std::nullopt;
-    TDrawingsMoved moved{part, *moves, {}};
+    TDrawingsMoved moved{part, *moves, {}, {}};
     bool alike = true;
     for (const TAttPoint& m : *moves)
         alike = alike && m == (*moves)[0];
-    moved.Question = "The " + std::string(PartNames[std::size_t(part)]) + " drawings moved" +
-                     (alike ? " by " + MoveText((*moves)[0]) : ", each slot its own way") +
+    moved.How = alike ? " by " + MoveText((*moves)[0]) : ", each slot its own way";
+    moved.Question = "The " + std::string(PartNames[std::size_t(part)]) + " drawings moved" + moved.How +
                      ". Move its points with them?";
     return moved;
 }
@@ -159,25 +159,15 @@ std::optional<std::string> FollowMovedDrawings(TEditSession& session, const TDra
 std::optional<TDrawingsChanged> DrawingsChanged(const TAttManager& manager, const TS16File& before,
                                                 const TS16File& after, int part)
 {
+    const std::optional<TCarriedPoints> carried =
+        CarryPartPoints(PartSlotPoints(manager.BodyPoints, manager.PartPoints, part), before, after, part);
+    if (!carried)
+        return std::nullopt;
     TDrawingsChanged changed;
     changed.Part = part;
-    bool differs = false;
-    for (int slot = 0; slot < PoseSlotCount; ++slot) {
-        const int index = ArtSpriteIndex(part, slot);
-        if (index >= before.Count() || index >= after.Count())
-            return std::nullopt;
-        const TSlotPoints points = SlotPoints(manager, part, slot);
-        const TSlotSuggestion carried =
-            CarryToSprite(TSpriteArt(before.GetSprite(index)), TSpriteArt(after.GetSprite(index)), part, points, slot);
-        differs = differs || carried.Points != points;
-        if (carried.Confidence < changed.WeakestConfidence) {
-            changed.WeakestConfidence = carried.Confidence;
-            changed.WeakestSlot = slot;
-        }
-        changed.Points[std::size_t(slot)] = carried.Points;
-    }
-    if (!differs)
-        return std::nullopt;
+    changed.Points = carried->Points;
+    changed.WeakestSlot = carried->WeakestSlot;
+    changed.WeakestConfidence = carried->WeakestConfidence;
     // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
     // std::string once inlined.
     const std::string percent = std::to_string(int(changed.WeakestConfidence * 100));

@@ -57,6 +57,9 @@ std::optional<TFillResult> FillOtherSlots(TEditSession& session);
 struct TDrawingsMoved {
     int Part = 0;
     std::array<TAttPoint, PoseSlotCount> Moves{};
+    // How they moved, as the question and the note after it say it: " by 3, -2"
+    // when every slot moved alike, ", each slot its own way" otherwise.
+    std::string How;
     // "The Left Thigh drawings moved by 3, -2. Move its points with them?"
     std::string Question;
 };

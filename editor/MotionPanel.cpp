@@ -2,24 +2,35 @@
 
 #include "editing/SlotChoice.h"
 #include "editor/unitEditWindow.h"
+#include "platform/SafeSave.h"
 #include "qtplatform/Controls.h"
 #include "resample/resample.h"
+#include "view/AnimationFile.h"
 #include "view/Zoom.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 
 // The motion panel, and the window's side of it: a frame's pose set on the pose
@@ -38,11 +49,12 @@ TPose AsShown(const TPose& pose)
 }
 
 // Lays the skins under picture, whose drawing is anchored at anchor; clean
-// keeps the picture without them. picture keeps its size and place, so nothing
-// a user points at moves and the creature does not jump: a skin reaching
-// beyond it is cut there.
-void LaySkins(TBitmap& picture, TAttPoint anchor, const TAnimationFrame* before, const TAnimationFrame* after,
-              TAnimationFrame& clean, TBitmap& canvas)
+// keeps the picture without them, canvas the picture with the whole of them.
+// picture keeps its size and place, so nothing a user points at moves and the
+// creature does not jump: a skin reaching beyond it is cut there. Returns
+// where picture's top-left lies on canvas.
+TAttPoint LaySkins(TBitmap& picture, TAttPoint anchor, const TAnimationFrame* before, const TAnimationFrame* after,
+                   TAnimationFrame& clean, TBitmap& canvas)
 {
     std::swap(clean.Picture, picture);
     clean.Anchor = anchor;
@@ -51,6 +63,51 @@ void LaySkins(TBitmap& picture, TAttPoint anchor, const TAnimationFrame* before,
     const int bytes = picture.BytesPerPixel();
     for (int y = 0; y < picture.Height(); ++y)
         std::copy_n(canvas.ScanLine(at.Y + y) + bytes * at.X, bytes * picture.Width(), picture.ScanLine(y));
+    return at;
+}
+
+// Calls a function when the object it watches moves or changes size.
+class TMoveWatcher : public QObject {
+  public:
+    TMoveWatcher(QObject* watched, std::function<void()> moved) : QObject(watched), FMoved(std::move(moved))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            FMoved();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> FMoved;
+};
+
+// The sequences folder of a set whose ATT files are in attFolder: sequences/
+// beside it, where the demo set keeps its walks; empty when there is none.
+std::string SequencesFolder(const std::string& attFolder)
+{
+    if (attFolder.empty())
+        return {};
+    QDir folder(QString::fromStdString(attFolder));
+    if (!folder.cdUp() || !folder.cd("sequences"))
+        return {};
+    return folder.absolutePath().toStdString();
+}
+
+// Where a panel of size goes beside the window whose frame is window: to its
+// right when there is room on the screen, else to its left, else over the
+// window's right edge; always within available, as far as it fits.
+QPoint PanelPlace(const QRect& window, const QSize& size, const QRect& available)
+{
+    constexpr int Gap = 8;
+    int x = window.right() + 1 + Gap;
+    if (x + size.width() > available.right() + 1)
+        x = window.left() - Gap - size.width() >= available.left() ? window.left() - Gap - size.width()
+                                                                   : available.right() + 1 - size.width();
+    const int y = std::min(window.top(), available.bottom() + 1 - size.height());
+    return {std::max(available.left(), x), std::max(available.top(), y)};
 }
 
 } // namespace
@@ -68,6 +125,9 @@ TMotionPanel::TMotionPanel(TAttEditWindow& window) : QWidget(&window, Qt::Tool),
     SequenceText->setTabChangesFocus(true);
     OpenButton = new QPushButton("Open...", this);
     OpenButton->setObjectName("OpenButton");
+    ExportButton = new QPushButton("Export...", this);
+    ExportButton->setObjectName("ExportButton");
+    ExportButton->setToolTip("Write the sequence as an animated GIF, WebP or a PNG strip, as the window shows it");
     BackButton = new QToolButton(this);
     BackButton->setObjectName("BackButton");
     BackButton->setText(QString::fromUtf8("\u25C0|"));
@@ -98,6 +158,7 @@ TMotionPanel::TMotionPanel(TAttEditWindow& window) : QWidget(&window, Qt::Tool),
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Sequence of pose strings:", this), 1);
     top->addWidget(OpenButton);
+    top->addWidget(ExportButton);
     grid->addLayout(top, 0, 0);
     grid->addWidget(SequenceText, 1, 0);
     auto* transport = new QHBoxLayout;
@@ -116,12 +177,14 @@ TMotionPanel::TMotionPanel(TAttEditWindow& window) : QWidget(&window, Qt::Tool),
     // Space, "," and "." are the panel's wherever the text box or the rate are
     // not being typed in: its buttons take no keys of their own.
     setFocusPolicy(Qt::ClickFocus);
-    for (QWidget* button :
-         std::initializer_list<QWidget*>{OpenButton, BackButton, PlayButton, ForwardButton, Loop, OnionButton})
+    for (QWidget* button : std::initializer_list<QWidget*>{OpenButton, ExportButton, BackButton, PlayButton,
+                                                           ForwardButton, Loop, OnionButton})
         button->setFocusPolicy(Qt::NoFocus);
 
     OpenPoses.Title = "Open a pose sequence";
     OpenPoses.Filter = "Pose sequences (*.poses)|*.poses";
+    ExportFile.DefaultExt = "gif";
+    ExportFile.Filter = "Animations (*.gif *.webp *.png)|*.gif;*.webp;*.png";
 
     // A single-shot precise timer, set each time for the moment the next frame
     // falls due.
@@ -132,12 +195,16 @@ TMotionPanel::TMotionPanel(TAttEditWindow& window) : QWidget(&window, Qt::Tool),
     connect(FClock, &QTimer::timeout, this, Guarded([this] { Tick(); }));
 
     connect(OpenButton, &QPushButton::clicked, this, Guarded([this] { OpenFile(); }));
+    connect(ExportButton, &QPushButton::clicked, this, Guarded([this] { Export(); }));
     connect(PlayButton, &QPushButton::clicked, this, Guarded([this] { PlayPause(); }));
     connect(BackButton, &QToolButton::clicked, this, Guarded([this] { Step(-1); }));
     connect(ForwardButton, &QToolButton::clicked, this, Guarded([this] { Step(1); }));
     connect(OnionButton, &QPushButton::clicked, this, Guarded([this] { FWindow.ToggleOnionSkins(); }));
     // A new rate or loop setting goes on from the frame shown.
-    connect(Fps, &QSpinBox::valueChanged, this, [this] { Restart(); });
+    connect(Fps, &QSpinBox::valueChanged, this, [this] {
+        FFpsSetByUser = true;
+        Restart();
+    });
     connect(Loop, &QCheckBox::toggled, this, [this] {
         Restart();
         // The ends' skins go round only while looping.
@@ -174,8 +241,10 @@ const TPoseSequence& TMotionPanel::Sequence()
         FSequence.reset();
         FSequence = TPoseSequence::Parse(SequenceText->toPlainText().toStdString());
         FTextChanged = false;
-        const QSignalBlocker quiet(Fps);
-        Fps->setValue(FSequence->Fps);
+        if (!FFpsSetByUser) {
+            const QSignalBlocker quiet(Fps);
+            Fps->setValue(FSequence->Fps);
+        }
         if (FFrame >= FSequence->Frames.size())
             FFrame = 0;
     }
@@ -231,13 +300,19 @@ void TMotionPanel::ShowFrame(std::size_t index)
 
 void TMotionPanel::OpenFile()
 {
+    const TAttManager& m = *FWindow.AttManager;
+    const std::string sequences = SequencesFolder(m.AttFolder);
+    OpenPoses.InitialDir = !sequences.empty() ? sequences : FLastFolder;
     const std::optional<std::string> path = ExecuteOpenDialog(OpenPoses);
     if (!path)
         return;
     const std::string text = TPoseSequence::ReadText(*path);
+    FLastFolder = QFileInfo(QString::fromStdString(*path)).absolutePath().toStdString();
     // Shown whatever it holds, so that a bad line can be put right here.
     SequenceText->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     FFrame = 0;
+    // Another file brings its own rate.
+    FFpsSetByUser = false;
     try {
         Sequence();
     } catch (Exception& e) {
@@ -245,6 +320,22 @@ void TMotionPanel::OpenFile()
         throw;
     }
     ShowFrame(0);
+}
+
+void TMotionPanel::Export()
+{
+    const TPoseSequence& sequence = Sequence();
+    if (sequence.Frames.empty())
+        throw Exception("There is no sequence to export: type one or open a file");
+    if (FWindow.PartImage->Picture().Width() == 0)
+        throw Exception("Load a part set first: there is no creature to export");
+    const std::optional<std::string> path = ExecuteSaveDialog(ExportFile);
+    if (!path)
+        return;
+    std::vector<std::string> poses;
+    for (const TPose& pose : sequence.Frames)
+        poses.push_back(AsShown(pose).Text());
+    FWindow.ExportSequence(poses, *path, Fps->value(), Loop->isChecked() ? 0 : 1);
 }
 
 std::array<std::optional<TPose>, 2> TMotionPanel::Neighbours() const
@@ -377,7 +468,11 @@ void TAttEditWindow::ToggleMotionPanel()
     }
     // Beside the window the first time; where the user left it after that.
     if (!Motion->property("Placed").toBool()) {
-        Motion->move(frameGeometry().topRight() + QPoint(8, 0));
+        const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        // The frame's size once shown; before, the widget's own and a margin
+        // for the title bar the system adds.
+        const QSize frame = Motion->frameGeometry().size().expandedTo(Motion->size() + QSize(16, 40));
+        Motion->move(PanelPlace(frameGeometry(), frame, shown->availableGeometry()));
         Motion->setProperty("Placed", true);
     }
     Motion->show();
@@ -389,6 +484,8 @@ void TAttEditWindow::ToggleOnionSkins()
 {
     OnionSkins = !OnionSkins;
     Motion->ShowOnionSkins(OnionSkins);
+    if (!OnionSkins && PartSkins)
+        PartSkins->hide();
     if (PlotLock || PartImage->Picture().Width() == 0)
         return;
     PlotWibbet(this);
@@ -439,38 +536,46 @@ void TAttEditWindow::DrawOnionFrames(int percent, const TFilterEntry& filter, bo
 {
     TAttManager& m = *AttManager;
     const std::array<std::optional<TPose>, 2> poses = OnionPoses();
-    const std::string shown = m.PoseString;
     const int part = m.CurrentPart;
     const double ratio = PixelRatio();
-    // Each neighbour composed in turn; the caller composes the pose shown again.
-    try {
+    {
+        // The pose shown and edited stays the manager's whatever happens here.
+        const TComposedAside aside(m);
+        const TBitmap& shown = aside.Shown();
         for (std::size_t i = 0; i < poses.size(); ++i) {
             if (!poses[i]) {
                 FOnion[i].reset();
                 continue;
             }
-            m.PoseString = poses[i]->Text();
-            m.Compose();
-            TOnionFrames& skin = FOnion[i] ? *FOnion[i] : FOnion[i].emplace();
-            if (creature) {
-                FSkinCreature.Draw(*m.Composite, percent, filter, skin.Creature.Picture);
-                skin.Creature.Anchor = CreatureAnchor(m, percent);
-            }
-            // A sprite too large for this magnification shows no skin.
-            const TS16Sprite& sprite = m.SpriteFiles[part]->GetSprite(m.SpriteIndex[part]);
-            skin.PartPixels = PartPixels();
-            skin.HasPart = MagnificationFits(sprite.Width, sprite.Height, PartMagnification, ratio);
-            if (skin.HasPart) {
-                FSkinPart.Draw(m, PartMagnification, filter, skin.Part.Picture, {}, ratio);
-                skin.Part.Anchor = PartAnchor(m, part, m.PartPose[part], PartPixels());
+            try {
+                m.PoseString = poses[i]->Text();
+                m.Compose();
+                TOnionFrames& skin = FOnion[i] ? *FOnion[i] : FOnion[i].emplace();
+                if (creature) {
+                    // On a canvas the shown composite's size, the bodies on one
+                    // pixel, so that the skin scales as the picture does.
+                    const TAttPoint at{aside.ShownBody().X - m.PartPos[Body].X,
+                                       aside.ShownBody().Y - m.PartPos[Body].Y};
+                    PlaceComposite(*m.Composite, at, shown.Width(), shown.Height(), FSkinComposite);
+                    FSkinCreature.Draw(FSkinComposite, percent, filter, skin.Creature.Picture);
+                }
+                // A sprite too large for this magnification shows no skin.
+                const TS16Sprite& sprite = m.SpriteFiles[part]->GetSprite(m.SpriteIndex[part]);
+                skin.PartPixels = PartPixels();
+                skin.HasPart = MagnificationFits(sprite.Width, sprite.Height, PartMagnification, ratio);
+                if (skin.HasPart) {
+                    FSkinPart.Draw(m, PartMagnification, filter, skin.Part.Picture, {}, ratio);
+                    skin.Part.Anchor = PartAnchor(m, part, m.PartPose[part], PartPixels());
+                }
+            } catch (const Exception&) {
+                // A neighbour that cannot be composed loses its skin, nothing else.
+                FOnion[i].reset();
             }
         }
-    } catch (...) {
-        m.PoseString = shown;
-        FOnion = {};
-        throw;
     }
-    m.PoseString = shown;
+    for (std::optional<TOnionFrames>& skin : FOnion)
+        if (skin && creature)
+            skin->Creature.Anchor = CreatureAnchor(m, percent);
 }
 
 void TAttEditWindow::LayCreatureSkins(int percent)
@@ -484,13 +589,74 @@ void TAttEditWindow::LayPartSkins()
 {
     TAttManager& m = *AttManager;
     // Drawn at another magnification: the neighbours are drawn again at this
-    // one, and the pose shown composed again after them.
+    // one.
     if (std::any_of(FOnion.begin(), FOnion.end(),
                     [&](const auto& skin) { return skin && skin->PartPixels != PartPixels(); })) {
         DrawOnionFrames(0, FilterTable[ResizeMethod->ItemIndex()], false);
-        m.Compose();
     }
     const auto skin = [this](std::size_t i) { return FOnion[i] && FOnion[i]->HasPart ? &FOnion[i]->Part : nullptr; };
-    LaySkins(PartImage->Picture(), PartAnchor(m, m.CurrentPart, m.PartPose[m.CurrentPart], PartPixels()), skin(0),
-             skin(1), FCleanPart, FOnionCanvas);
+    FPartSkinsAt = LaySkins(PartImage->Picture(), PartAnchor(m, m.CurrentPart, m.PartPose[m.CurrentPart], PartPixels()),
+                            skin(0), skin(1), FCleanPart, FOnionCanvas);
+    // A thin limb's neighbours reach beyond its own rectangle: the whole canvas
+    // shows under the part picture, whose pixels (and so what a double click
+    // places) stay where they are.
+    if (!PartSkins) {
+        PartSkins = new TImage(FPartHolder);
+        PartSkins->setObjectName("PartSkins");
+        PartSkins->setAttribute(Qt::WA_TransparentForMouseEvents);
+        PartSkins->setFocusPolicy(Qt::NoFocus);
+        new TMoveWatcher(PartImage, [this] { PlacePartSkins(); });
+    }
+    std::swap(PartSkins->Picture(), FOnionCanvas);
+    PartSkins->Changed();
+    PartSkins->stackUnder(PartImage);
+    PartSkins->show();
+    PlacePartSkins();
+}
+
+void TAttEditWindow::PlacePartSkins()
+{
+    if (!PartSkins)
+        return;
+    const double ratio = PixelRatio();
+    PartSkins->move(PartImage->pos() - QPoint(static_cast<int>(std::lround(FPartSkinsAt.X / ratio)),
+                                              static_cast<int>(std::lround(FPartSkinsAt.Y / ratio))));
+}
+
+void TAttEditWindow::ExportSequence(const std::vector<std::string>& poses, const std::string& path, int fps, int loops)
+{
+    const std::optional<TAnimationFormat> format = AnimationFormatOf(path);
+    if (!format)
+        throw Exception(path + ": an animation is written as .gif, .webp or .png (a strip of the frames)");
+    SetScreenCursor(crHourGlass);
+    std::string bytes, written;
+    try {
+        // The frames at the zoom itself, as "Save Image" writes, whatever the
+        // screen's pixels; the pose shown is the manager's again after them.
+        TAttManager& m = *AttManager;
+        const TComposedAside aside(m);
+        TSequenceFrames frames(m, poses, ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())],
+                               FilterTable[ResizeMethod->ItemIndex()]);
+        if (*format == TAnimationFormat::Strip) {
+            const TBitmap strip = frames.Strip();
+            QImage image = BitmapView(strip).convertToFormat(QImage::Format_RGB888);
+            image.setText("Frames", QString::number(poses.size()));
+            image.setText("Frame rate", QString::number(fps));
+            image.setText("Loops", QString::number(loops));
+            QByteArray png;
+            QBuffer buffer(&png);
+            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+                throw Exception("Cannot make the PNG strip of " + std::to_string(poses.size()) + " frames");
+            bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+        } else {
+            bytes = EncodeSequence(frames, *format, fps, loops);
+        }
+        written = WrittenText(QFileInfo(QString::fromStdString(path)).fileName().toStdString(), frames, fps);
+        SaveFiles({{path, std::move(bytes)}});
+    } catch (...) {
+        SetScreenCursor(crDefault);
+        throw;
+    }
+    SetScreenCursor(crDefault);
+    ShowNote(QString::fromStdString("Wrote " + written), true);
 }

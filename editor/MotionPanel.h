@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -49,8 +50,14 @@ class TMotionPanel : public QWidget {
     void Step(int steps);
     // Shows frame index of the sequence on the window's pages.
     void ShowFrame(std::size_t index);
-    // "Open...": a sequence file's text into the box, then taken.
+    // "Open...": a sequence file's text into the box, then taken. The dialog
+    // starts in the loaded set's sequences folder (beside its att/ and s16/
+    // folders) when there is one, else in the folder a sequence was last
+    // opened from.
     void OpenFile();
+    // "Export...": the sequence written as a GIF, WebP or PNG strip, asked for
+    // through the save dialog, at the panel's rate and loop setting.
+    void Export();
     // The frames before and after the one shown, for the onion skins: round the
     // ends only while looping.
     std::array<std::optional<TPose>, 2> Neighbours() const;
@@ -59,6 +66,7 @@ class TMotionPanel : public QWidget {
 
     QPlainTextEdit* SequenceText;
     QPushButton* OpenButton;
+    QPushButton* ExportButton;
     QToolButton* BackButton;
     QPushButton* PlayButton;
     QToolButton* ForwardButton;
@@ -67,6 +75,7 @@ class TMotionPanel : public QWidget {
     QCheckBox* Loop;
     QPushButton* OnionButton;
     TOpenDialogRequest OpenPoses;
+    TSaveDialogRequest ExportFile;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +94,10 @@ class TMotionPanel : public QWidget {
     TAttEditWindow& FWindow;
     std::optional<TPoseSequence> FSequence;
     bool FTextChanged = true;
+    // A rate the user set stays over the text's own until another file is
+    // opened.
+    bool FFpsSetByUser = false;
+    std::string FLastFolder;
     std::size_t FFrame = 0;
     bool FPlaying = false;
     QTimer* FClock;

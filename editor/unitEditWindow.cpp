@@ -1,5 +1,7 @@
 #include "editor/unitEditWindow.h"
 
+#include "editor/ProblemsPanel.h"
+
 #include "editing/FolderMark.h"
 #include "editing/StartUp.h"
 #include "editor/EditorPictures.h"
@@ -280,10 +282,9 @@ void TAttEditWindow::PlotWibbet(QObject*)
         const TFilterEntry& filter = FilterTable[ResizeMethod->ItemIndex()];
         // At the screen's device pixels: the zoom is what a user sees.
         const int percent = DevicePercent(ZoomPercent[static_cast<std::size_t>(Zoom->ItemIndex())]);
+        m.Compose();
         if (OnionSkins)
             DrawOnionFrames(percent, filter, true);
-
-        m.Compose();
 
         // Each picture refuses an oversized scale before it changes, so the
         // last one stays on show.
@@ -295,6 +296,7 @@ void TAttEditWindow::PlotWibbet(QObject*)
         AttitudeImage->Changed();
         DrawPartPicture();
         DrawSheet();
+        Problems->Follow();
     } catch (...) {
         PlotLock = false;
         SetScreenCursor(crDefault);

@@ -40,6 +40,7 @@ class TRadioGroup;
 class TTimer;
 class TImpureDisplay;
 class TMotionPanel;
+class TProblemsPanel;
 class TSetWatcher;
 class TQuibWindow;
 struct TFileChange;
@@ -276,8 +277,14 @@ class TAttEditWindow : public QWidget {
     void RedrawSkins();
     // Sets the pose page's controls to pose as a user could, and redraws once.
     void ShowPose(const TPose& pose);
+    // "Export..." of the panel: poses written to path as the pages show the
+    // creature (zoom, filter, emotion, parts, highlights); the status line says
+    // what was written.
+    void ExportSequence(const std::vector<std::string>& poses, const std::string& path, int fps, int loops);
     TMotionPanel* Motion = nullptr;
     QToolButton* MotionButton = nullptr;
+    // The Problems list (ProblemsPanel.cpp), F8 and its button.
+    TProblemsPanel* Problems = nullptr;
     // Off at start: the pictures show the pose alone.
     bool OnionSkins = false;
     // The sheet's scale, an item of "Zoom Level"'s table.
@@ -369,14 +376,19 @@ class TAttEditWindow : public QWidget {
     // The poses under the one shown: the sequence's frames around it while the
     // panel shows one, else the part under edit's slots around its own.
     std::array<std::optional<TPose>, 2> OnionPoses() const;
-    // Composes each of OnionPoses and draws its part picture and, with
-    // creature, its creature picture at percent; the pose shown must be
-    // composed again afterwards.
+    // Composes each of OnionPoses aside and draws its part picture and, with
+    // creature, its creature picture at percent, after the pose shown was
+    // composed; a neighbour that cannot be drawn shows no skin.
     void DrawOnionFrames(int percent, const TFilterEntry& filter, bool creature);
     // The skins laid under the pictures just drawn; "Save Image" writes
     // FCleanCreature, without them.
     void LayCreatureSkins(int percent);
     void LayPartSkins();
+    // The part's skins whole, under the part picture: PartSkins shows the
+    // canvas, on which the part picture's top-left is FPartSkinsAt.
+    void PlacePartSkins();
+    TImage* PartSkins = nullptr;
+    TAttPoint FPartSkinsAt;
     struct TOnionFrames {
         TAnimationFrame Creature;
         TAnimationFrame Part;
@@ -387,6 +399,7 @@ class TAttEditWindow : public QWidget {
     TAnimationFrame FCleanCreature;
     TAnimationFrame FCleanPart;
     TBitmap FOnionCanvas;
+    TBitmap FSkinComposite;
     TCreaturePicture FSkinCreature;
     TPartPicture FSkinPart;
 

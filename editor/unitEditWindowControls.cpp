@@ -1,5 +1,7 @@
 #include "editor/unitEditWindow.h"
 
+#include "editor/ProblemsPanel.h"
+
 #include "editor/EditorPictures.h"
 #include "qtplatform/Controls.h"
 #include "qtplatform/FormHelpers.h"
@@ -131,6 +133,8 @@ TAttEditWindow::TAttEditWindow(QWidget* parent) : QWidget(parent)
     OpenSheet->installEventFilter(this);
     BuildSheet();
     BuildMotion();
+    Problems = new TProblemsPanel(*this);
+    FDesign.emplace_back(Problems->Button, Problems->Button->geometry());
 
     WireEvents();
     FormCreate(this);

@@ -6,19 +6,6 @@
 
 #include <QApplication>
 
-namespace {
-
-// How far the drawings moved: " by 3, -2" when every slot moved alike.
-QString MoveText(const TDrawingsMoved& moved)
-{
-    for (const TAttPoint& move : moved.Moves)
-        if (!(move == moved.Moves[0]))
-            return ", each slot its own way";
-    return " by " + QString::number(moved.Moves[0].X) + ", " + QString::number(moved.Moves[0].Y);
-}
-
-} // namespace
-
 void TAttEditWindow::WatchSetFiles()
 {
     if (!FSetWatcher) {
@@ -90,6 +77,6 @@ void TAttEditWindow::AskPointsFollowDrawings(const TFileChange& change)
     const std::optional<std::string> step =
         change.Moved ? FollowMovedDrawings(Editing(), *change.Moved) : CarryToNewDrawings(Editing(), *change.Redrawn);
     if (step)
-        ShowNote(QString::fromStdString(*step) + (change.Moved ? MoveText(*change.Moved) : QString()));
+        ShowNote(QString::fromStdString(*step + (change.Moved ? change.Moved->How : std::string())));
     PlotWibbet(this);
 }

@@ -1,10 +1,13 @@
 #include "fuzz/FuzzSeeds.h"
 
+#include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzCompose.h"
 #include "fuzz/FuzzPartSet.h"
 #include "fuzz/FuzzTargets.h"
 #include "partset/AttWriter.h"
+#include "partset/PoseSequence.h"
 #include "sprites/S16Writer.h"
+#include "tools/DemoSet.h"
 
 namespace {
 
@@ -180,20 +183,75 @@ std::vector<TSeed> PartSetSeeds()
     };
 }
 
+// The demo creature's ready sequences, one as a Windows editor saves it, and texts
+// that reach each refusal.
+std::vector<TSeed> PoseSequenceSeeds()
+{
+    std::vector<TSeed> seeds;
+    for (const TDemoSequence& sequence : DemoSequences())
+        seeds.push_back({sequence.FileName, sequence.Text});
+    std::string windows = "\xEF\xBB\xBF";
+    for (const char c : DemoSequences().front().Text)
+        windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    TPoseSequence written;
+    written.Fps = 30;
+    for (const char* pose : {"241000330022333", "051000330022333", "100000000000000"})
+        written.Frames.push_back(TPose::Parse(pose));
+    std::string tooMany;
+    for (int i = 0; i <= MaxSequenceFrames; ++i)
+        tooMany += "222222001011111\n";
+    seeds.insert(seeds.end(), {
+                                  {"windows.poses", windows},
+                                  {"written.poses", written.Text()},
+                                  {"cr-only.poses", "fps 1\r241000330022333\r341000330022333"},
+                                  {"bad-lines.poses", "fps 31\n24100033002233\n441000330022333\n261000330022333\n"
+                                                      "241040330022333\nfps 8\nfps 9\nfps12\n"},
+                                  {"comments-only.poses", "# nothing\n\n  \t\nfps 5 # rate\n"},
+                                  {"too-many.poses", tooMany},
+                              });
+    return seeds;
+}
+
+std::vector<TSeed> StartOptionsSeeds()
+{
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"--demo"},
+        {"--att-folder", "/sets/att/", "--s16-folder", "/sets/s16/"},
+        {"--att-folder=D:\\My Sets\\att\\", "--s16-folder=s16"},
+        {"-h"},
+        {"/?", "--help-all", "-?"},
+        {"--demo", "--att-folder", "x"},
+        {"--bogus", "left-over", "--s16-folder"},
+        {"", "--demo"},
+    };
+    std::vector<TSeed> seeds;
+    for (std::size_t i = 0; i < commandLines.size(); ++i)
+        seeds.push_back({"line-" + std::to_string(i), FuzzArgumentBytes(commandLines[i])});
+    return seeds;
+}
+
 } // namespace
 
 #ifdef ATT_FUZZ_PICTURE
-std::vector<TFuzzSeed> PictureSeeds();      // in FuzzPicture.cpp, with the Qt it needs
-std::vector<TFuzzSeed> SpriteImportSeeds(); // in FuzzSprites.cpp
+std::vector<TFuzzSeed> PictureSeeds();        // in FuzzPicture.cpp, with the Qt it needs
+std::vector<TFuzzSeed> SpriteImportSeeds();   // in FuzzSprites.cpp
+std::vector<TFuzzSeed> AttToolOptionsSeeds(); // in FuzzAttTool.cpp
 #endif
 
 const std::vector<TFuzzTarget>& FuzzTargetTable()
 {
     static const std::vector<TFuzzTarget> table = {
-        {"S16Reader", FuzzS16Reader, S16Seeds}, {"Compose", FuzzCompose, ComposeSeeds},
-        {"AttReader", FuzzAttReader, AttSeeds}, {"PartSet", FuzzPartSet, PartSetSeeds},
+        {"S16Reader", FuzzS16Reader, S16Seeds},
+        {"Compose", FuzzCompose, ComposeSeeds},
+        {"AttReader", FuzzAttReader, AttSeeds},
+        {"PartSet", FuzzPartSet, PartSetSeeds},
+        {"PoseSequence", FuzzPoseSequence, PoseSequenceSeeds},
+        {"StartOptions", FuzzStartOptions, StartOptionsSeeds},
+        {"Checks", FuzzChecks, CheckSeeds},
 #ifdef ATT_FUZZ_PICTURE
-        {"Picture", FuzzPicture, PictureSeeds}, {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},
+        {"Picture", FuzzPicture, PictureSeeds},
+        {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},
+        {"AttToolOptions", FuzzAttToolOptions, AttToolOptionsSeeds},
 #endif
     };
     return table;

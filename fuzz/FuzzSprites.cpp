@@ -16,7 +16,8 @@
 
 namespace {
 
-// Every frame's opaque pixels, and only those, are pixels that show in the file.
+// Every frame's opaque pixels, and only those, are pixels that show in the file; in
+// a frame without alpha, the ones that do not come out black.
 void CheckBuilt(const std::vector<TRgbaFrame>& frames, const TS16Builder& builder)
 {
     const std::string path = FuzzScratch().Write("built.s16", BuildS16(builder.Layout()));
@@ -29,10 +30,12 @@ void CheckBuilt(const std::vector<TRgbaFrame>& frames, const TS16Builder& builde
         if (sprite.Width != frames[i].Width || sprite.Height != frames[i].Height)
             std::abort();
         const TRgbaFrame back = FrameOfSprite(sprite, file.Is555);
-        for (std::size_t p = 0; p < frames[i].Pixels.size(); ++p)
-            if ((frames[i].Pixels[p] >> 24 >= 128) != (back.Pixels[p] >> 24 == 0xFF) ||
-                (back.Pixels[p] >> 24 != 0xFF && back.Pixels[p] != 0))
+        for (std::size_t p = 0; p < frames[i].Pixels.size(); ++p) {
+            const std::uint32_t in = frames[i].Pixels[p];
+            const bool shows = frames[i].HasAlpha ? in >> 24 >= 128 : NearestPixel(in & 0xFFFFFF, file.Is555) != 0;
+            if (shows != (back.Pixels[p] >> 24 == 0xFF) || (back.Pixels[p] >> 24 != 0xFF && back.Pixels[p] != 0))
                 std::abort();
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #include "fuzz/FuzzTargets.h"
 
+#include "editing/StartUp.h"
 #include "fuzz/FuzzCompose.h"
 #include "fuzz/FuzzPartSet.h"
+#include "partset/PoseSequence.h"
 #include "partset/unitAttFiles.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "sprites/unitS16Handler.h"
 
@@ -209,4 +212,110 @@ void FuzzPartSet(std::string_view bytes)
         return; // a missing sprite, a bad pose string or a canvas over its bound
     }
     CheckLayout(manager);
+}
+
+std::vector<std::string> FuzzArguments(std::string_view bytes)
+{
+    std::vector<std::string> arguments;
+    if (bytes.empty())
+        return arguments;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = bytes.find('\0', start);
+        arguments.emplace_back(bytes.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return arguments;
+        start = end + 1;
+    }
+}
+
+std::string FuzzArgumentBytes(const std::vector<std::string>& arguments)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        bytes += (i == 0 ? "" : std::string(1, '\0')) + arguments[i];
+    return bytes;
+}
+
+void FuzzPoseSequence(std::string_view bytes)
+{
+    const std::vector<TSequenceProblem> problems = TPoseSequence::Problems(bytes);
+    // In line order, one at most a line; the text as a whole only alone.
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        if (problems[i].Message.empty() || (problems[i].Line == 0 && problems.size() != 1) ||
+            (i > 0 && problems[i].Line <= problems[i - 1].Line))
+            std::abort();
+
+    std::optional<TPoseSequence> parsed;
+    try {
+        parsed = TPoseSequence::Parse(bytes);
+    } catch (const Exception& e) {
+        if (problems.empty() || e.Message != problems.front().Text())
+            std::abort();
+    }
+    if (parsed.has_value() != problems.empty())
+        std::abort();
+
+    // A file of the same bytes reads the same.
+    const TTempDir& scratch = FuzzScratch();
+    scratch.Empty();
+    const std::string path = scratch.Write("fuzz.poses", bytes);
+    std::optional<TPoseSequence> loaded;
+    try {
+        loaded = TPoseSequence::Load(path);
+    } catch (const Exception&) {
+    }
+    if (loaded != parsed)
+        std::abort();
+    if (!parsed)
+        return;
+
+    const TPoseSequence& sequence = *parsed;
+    const std::size_t frames = sequence.Frames.size();
+    if (frames < 1 || frames > static_cast<std::size_t>(MaxSequenceFrames) || sequence.Fps < MinSequenceFps ||
+        sequence.Fps > MaxSequenceFps)
+        std::abort();
+    if (TPoseSequence::Parse(sequence.Text()) != sequence)
+        std::abort();
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int64_t start = FrameStartMs(i, sequence.Fps);
+        const std::optional<std::int64_t> next = MsToNextFrame(start, sequence.Fps, frames, true);
+        if (FrameDueAt(start, sequence.Fps, frames, false) != i || !next || *next <= 0 ||
+            FrameDueAt(start + *next, sequence.Fps, frames, true) != (i + 1) % frames)
+            std::abort();
+    }
+}
+
+void FuzzStartOptions(std::string_view bytes)
+{
+    const std::vector<std::string> arguments = FuzzArguments(bytes);
+    const TStartOptions options = ReadStartOptions(arguments);
+    const auto given = [&](const std::string& option, const std::string& value) {
+        for (const std::string& argument : arguments)
+            if (argument == value || argument == option + "=" + value)
+                return true;
+        return false;
+    };
+    if ((options.AttFolder && !given("--att-folder", *options.AttFolder)) ||
+        (options.S16Folder && !given("--s16-folder", *options.S16Folder)) ||
+        options.Problems.size() > arguments.size() + 1)
+        std::abort();
+
+    // What the editor's main does with them, on either system.
+    for (const bool windows : {false, true}) {
+        const std::string first = arguments.empty() ? std::string() : arguments.front();
+        const TFolderPair demo = DemoFolders(first);
+        const std::string att = std::string("att") + PathSeparator, s16 = std::string("s16") + PathSeparator;
+        if (!demo.Att.ends_with(att) || !demo.S16.ends_with(s16) ||
+            demo.Att.substr(0, demo.Att.size() - att.size()) != demo.S16.substr(0, demo.S16.size() - s16.size()))
+            std::abort();
+        const std::string usage = StartUsage(windows, demo.Att);
+        if (options.Problems.empty())
+            continue;
+        const std::string text = StartProblemsText(options.Problems, windows, demo.Att);
+        for (const std::string& problem : options.Problems)
+            if (problem.empty() || text.find(problem) == std::string::npos)
+                std::abort();
+        if (!text.ends_with(usage))
+            std::abort();
+    }
 }

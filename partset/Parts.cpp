@@ -8,3 +8,11 @@ std::string PartKey(char letter, int speciesSex, int lifeStage, char variant)
 const std::array<const char*, PartCount> PartNames = {
     "Head",       "Body",         "Left Thigh",  "Left Shin",     "Left Foot",    "Right Thigh", "Right Shin",
     "Right Foot", "Left Humerus", "Left Radius", "Right Humerus", "Right Radius", "Tail Root",   "Tail Tip"};
+
+std::string LinkName(int part, int link)
+{
+    static const std::array<const char*, BodyPointCount> body{"head link",     "left leg link",  "right leg link",
+                                                              "left arm link", "right arm link", "tail link"};
+    static const std::array<const char*, 2> own{"root link", "next link"};
+    return part == Body ? body.at(std::size_t(link)) : own.at(std::size_t(link));
+}

@@ -56,6 +56,10 @@ std::string PartKey(char letter, int speciesSex, int lifeStage, char variant);
 // Display names, as the window's part lists show them.
 extern const std::array<const char*, PartCount> PartNames;
 
+// A link's name as messages spell it: "head link", "left leg link"... for the
+// body's six (TBodyLink), "root link" or "next link" for another part's two.
+std::string LinkName(int part, int link);
+
 // The head's file holds, for each emotion, its ten pose slots awake and then
 // the same ten asleep; every other part's file one sprite per pose slot.
 inline constexpr int EmotionCount = 6;

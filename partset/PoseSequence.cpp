@@ -27,6 +27,17 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// A text editor on Windows may begin a UTF-8 file with a byte-order mark; it is
+// no part of the first line.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+    return text;
+}
+
 // The next line of text from at, without its line end; at moves past the end.
 std::string_view NextLine(std::string_view text, std::size_t& at)
 {
@@ -61,6 +72,7 @@ std::optional<int> FrameRate(std::string_view value)
 // there are none.
 std::vector<TSequenceProblem> Read(std::string_view text, TPoseSequence& sequence)
 {
+    text = WithoutByteOrderMark(text);
     std::vector<TSequenceProblem> problems;
     int fpsLine = 0;
     int lineNumber = 0;

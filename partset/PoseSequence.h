@@ -55,7 +55,8 @@ struct TSequenceProblem {
 // Poses played one after the other at a frame rate. As text: one pose string a
 // line, each checked as the pose page checks a typed one; "fps N" once at most;
 // '#' starts a comment that runs to the line's end; blank lines and the blanks
-// around a line's text are ignored. Lines end with LF, CR LF or CR.
+// around a line's text are ignored. Lines end with LF, CR LF or CR. A UTF-8
+// byte-order mark at the start is passed over.
 class TPoseSequence {
   public:
     std::vector<TPose> Frames;

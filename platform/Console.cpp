@@ -68,7 +68,7 @@ bool IsConsole(TStandardStream stream)
 #endif
 }
 
-void WriteText(TStandardStream stream, std::string_view utf8)
+bool WriteText(TStandardStream stream, std::string_view utf8)
 {
     std::FILE* out = CStream(stream);
 #ifdef _WIN32
@@ -82,15 +82,16 @@ void WriteText(TStandardStream stream, std::string_view utf8)
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
             DWORD written = 0;
             if (!::WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr) || written == 0)
-                return;
+                return false;
             done += written;
         }
-        return;
+        return true;
     }
     // A file or a pipe takes the UTF-8 bytes, with Windows' line ends as the C
     // library's text streams write them, through the same handle a console would
     // have been reached by.
-    std::fflush(out);
+    if (std::fflush(out) != 0)
+        return false;
     std::string bytes;
     bytes.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -98,16 +99,20 @@ void WriteText(TStandardStream stream, std::string_view utf8)
             bytes += '\r';
         bytes += utf8[i];
     }
+    // A program without the stream writes nowhere, and that is no failure.
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return true;
     std::size_t done = 0;
-    while (done < bytes.size() && handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    while (done < bytes.size()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
         if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0)
-            return;
+            return false;
         done += written;
     }
+    return true;
 #else
-    std::fwrite(utf8.data(), 1, utf8.size(), out);
-    std::fflush(out);
+    const bool whole = std::fwrite(utf8.data(), 1, utf8.size(), out) == utf8.size();
+    return std::fflush(out) == 0 && whole;
 #endif
 }

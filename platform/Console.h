@@ -11,8 +11,9 @@ enum class TStandardStream { Output, Error };
 
 // Writes text to standard output or standard error (no line end is added; on
 // Windows a file or pipe gets CR LF for each '\n', as the C library writes text). Whatever the C library has buffered
-// for that stream goes first.
-void WriteText(TStandardStream stream, std::string_view utf8);
+// for that stream goes first. Returns false when the text could not be written
+// whole (a full disk, a closed pipe).
+bool WriteText(TStandardStream stream, std::string_view utf8);
 
 // True when the stream leads anywhere: a Windows program started from Explorer,
 // or a window program typed at a command prompt, has no standard streams.

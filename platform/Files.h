@@ -40,6 +40,26 @@ inline constexpr char PathSeparator = '\\';
 inline constexpr char PathSeparator = '/';
 #endif
 
+// Whether this system's file systems take two names that differ only in the case
+// of their letters as one file (Windows and macOS, by default).
+#if defined(_WIN32) || defined(__APPLE__)
+inline constexpr bool FileNamesIgnoreCase = true;
+#else
+inline constexpr bool FileNamesIgnoreCase = false;
+#endif
+// Whether two names of one folder name the same file here (letters A-Z as a-z
+// where FileNamesIgnoreCase).
+inline bool SameFileName(const std::string& a, const std::string& b)
+{
+    const auto fold = [](char c) { return FileNamesIgnoreCase && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
 // The folder part of path, its separator included; empty for a bare file name.
 // Windows takes '\\', '/' and a drive's ':' as separators, POSIX '/' alone.
 std::string FolderOf(const std::string& path);

@@ -40,9 +40,9 @@ std::uint16_t ColourTo565(std::uint32_t colour)
 std::uint32_t ColourFrom565(std::uint16_t pixel)
 {
     const std::uint32_t r5 = pixel >> 11, g6 = (pixel >> 5) & 0x3F, b5 = pixel & 0x1F;
-    const std::uint32_t r = (r5 << 3) | (r5 >> 2);
-    const std::uint32_t g = (g6 << 2) | (g6 >> 4);
-    const std::uint32_t b = (b5 << 3) | (b5 >> 2);
+    const std::uint32_t r = std::uint32_t(Widen5(int(r5)));
+    const std::uint32_t g = std::uint32_t(Widen6(int(g6)));
+    const std::uint32_t b = std::uint32_t(Widen5(int(b5)));
     return r | (g << 8) | (b << 16);
 }
 

@@ -70,6 +70,18 @@ inline constexpr std::int64_t MaxScaledPixels = std::int64_t{4096} * 4096;
 // the scaled picture is sized, so nothing is allocated for a refused size.
 void CheckScaledSize(int width, int height, int scaledWidth, int scaledHeight);
 
+// How a 5- or 6-bit channel becomes 8 bits everywhere a 16-bit pixel is shown or
+// written as a picture: its top bits repeated below it, so that 0 stays 0 and the
+// top level becomes 255.
+constexpr int Widen5(int level)
+{
+    return (level << 3) | (level >> 2);
+}
+constexpr int Widen6(int level)
+{
+    return (level << 2) | (level >> 4);
+}
+
 // 5-6-5 <-> colour form.
 std::uint16_t ColourTo565(std::uint32_t colour);
 std::uint32_t ColourFrom565(std::uint16_t pixel);

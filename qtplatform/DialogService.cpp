@@ -210,9 +210,9 @@ std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request)
     }
     // "Description|pattern" becomes Qt's "Description (pattern)" form.
     const QStringList filter = QString::fromStdString(request.Filter).split('|');
-    const QString file =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(request.Title), QString(),
-                                     filter.size() == 2 ? filter[0] + " (" + filter[1] + ")" : QString());
+    const QString file = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), QString::fromStdString(request.Title), QString::fromStdString(request.InitialDir),
+        filter.size() == 2 ? filter[0] + " (" + filter[1] + ")" : QString());
     if (file.isEmpty())
         return std::nullopt;
     return file.toStdString();

@@ -55,6 +55,8 @@ struct TSaveDialogRequest {
 struct TOpenDialogRequest {
     std::string Title;
     std::string Filter;
+    // The folder the dialog starts in; empty for the system's choice.
+    std::string InitialDir;
 };
 
 // What a test puts in place of the real modal windows: each function records what

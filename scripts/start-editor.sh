@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the editor and the demo part set in Release,
-# and starts the editor on the demo set. Extra arguments go to the editor.
+# Installs what is missing, builds the editor, att-tool and the demo part set in
+# Release with every core, and starts the editor on the demo set, so that the
+# att-tool examples work after this one command. Extra arguments go to the editor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,7 @@ if ! grep -qw demo-set <<<"$targets"; then
   echo "start-editor: this tree has no 'demo-set' build target, so there is no demo part set to open." >&2
   exit 1
 fi
-cmake --build "$build" -j 2 --target att-editor demo-set
+cmake --build "$build" -j "$(nproc)" --target att-editor att-tool demo-set
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<MSG

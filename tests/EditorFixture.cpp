@@ -92,8 +92,9 @@ void EditorTest::SetUp()
         ++SaveDialogs;
         return SaveAnswer;
     };
-    responder.OpenFile = [this](const TOpenDialogRequest&) {
+    responder.OpenFile = [this](const TOpenDialogRequest& request) {
         ++OpenDialogs;
+        OpenStartedIn = request.InitialDir;
         return OpenAnswer;
     };
     responder.ShowModal = [this](QDialog& dialog) {

@@ -84,6 +84,7 @@ class EditorTest : public ::testing::Test {
     int SaveDialogs = 0;
     std::optional<std::string> OpenAnswer;
     int OpenDialogs = 0;
+    std::string OpenStartedIn; // the folder the last open dialog started in
 
   private:
     std::unique_ptr<TEditorForms> FForms;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -247,15 +248,32 @@ TEST(Animation, OnionSkinsAtEveryZoomAndMagnification)
             }
         EXPECT_GT(drawn, 0);
         EXPECT_GT(skins, 0) << "the neighbours reach beyond the current picture";
-        // The canvas is the one that holds all three with their anchors on one
-        // pixel, the current picture at its place in it.
-        std::vector<TFrameExtent> extents;
-        for (const TAnimationFrame& f : frames)
-            extents.push_back({f.Picture.Width(), f.Picture.Height(), f.Anchor});
-        const TFrameLayout layout = LayOutFrames({extents[1], extents[0], extents[2]});
-        EXPECT_EQ(layout.Width, picture.Width());
-        EXPECT_EQ(layout.Height, picture.Height());
-        EXPECT_EQ(layout.At[0], at);
+        // The canvas is the smallest box that holds all three with their
+        // anchors on one pixel: each picture spans [-anchor, size - anchor)
+        // around it.
+        std::int64_t left = 0, upper = 0, right = 0, bottom = 0;
+        for (const TAnimationFrame& f : frames) {
+            left = std::min<std::int64_t>(left, -f.Anchor.X);
+            upper = std::min<std::int64_t>(upper, -f.Anchor.Y);
+            right = std::max<std::int64_t>(right, f.Picture.Width() - f.Anchor.X);
+            bottom = std::max<std::int64_t>(bottom, f.Picture.Height() - f.Anchor.Y);
+        }
+        EXPECT_EQ(picture.Width(), right - left);
+        EXPECT_EQ(picture.Height(), bottom - upper);
+        EXPECT_EQ(at.X, -left - frames[1].Anchor.X);
+        EXPECT_EQ(at.Y, -upper - frames[1].Anchor.Y);
+        // Every drawn pixel of a neighbour shows at its place from the anchor.
+        for (const std::size_t n : {std::size_t{0}, std::size_t{2}}) {
+            const TAnimationFrame& f = frames[n];
+            for (int y = 0; y < f.Picture.Height(); ++y)
+                for (int x = 0; x < f.Picture.Width(); ++x)
+                    if (f.Picture.GetPixel(x, y) != 0) {
+                        ASSERT_NE(picture.GetPixel(static_cast<int>(x - f.Anchor.X - left),
+                                                   static_cast<int>(y - f.Anchor.Y - upper)),
+                                  0u)
+                            << "neighbour " << n << " at " << x << "," << y;
+                    }
+        }
     };
 
     for (const int percent : ZoomPercent) {
@@ -288,5 +306,112 @@ TEST(Animation, OnionSkinsAtEveryZoomAndMagnification)
             frames.push_back(std::move(frame));
         }
         check(frames, "magnification", magnification);
+    }
+}
+
+// A sequence as an animation: with the body alone shown, every frame is the
+// same picture at every zoom and filter, though the limbs (hidden, but counted)
+// spread each composite differently: the body stays on one pixel.
+TEST(Animation, TheBodyStaysOnOnePixelInEveryFrameAtEveryZoomAndFilter)
+{
+    TAttManager m;
+    FillPartSet(m);
+    m.DisplayParts.fill(false);
+    m.DisplayParts[Body] = true;
+    // The left thigh reaches out by a different amount in each slot.
+    const TAttPoint reach[] = {{0, 0}, {7, 0}, {-9, 3}, {3, -11}};
+    for (int slot = 0; slot < 4; ++slot)
+        m.PartPoints[LeftThigh][static_cast<std::size_t>(slot)][RootLink] = reach[slot];
+    const std::vector<std::string> poses = {"220000000000000", "221111111111111", "223333333333333", "222222222222222"};
+    std::set<std::pair<int, int>> sizes;
+    for (const std::string& pose : poses) {
+        m.PoseString = pose;
+        m.Compose();
+        sizes.insert({m.Composite->Width(), m.Composite->Height()});
+    }
+    ASSERT_EQ(sizes.size(), poses.size()) << "the fixture's frames differ in size";
+    for (const int percent : ZoomPercent)
+        for (const TFilterEntry& filter : FilterTable) {
+            SCOPED_TRACE(std::to_string(percent) + " % " + filter.Name);
+            TSequenceFrames frames(m, poses, percent, filter);
+            ASSERT_EQ(frames.Count(), poses.size());
+            TBitmap first, other;
+            frames.Draw(0, first);
+            ASSERT_EQ(first.PixelFormat(), TPixelFormat::pf24bit);
+            EXPECT_EQ(first.Width(), frames.Width());
+            EXPECT_EQ(first.Height(), frames.Height());
+            bool drawn = false;
+            for (int y = 0; y < first.Height() && !drawn; ++y)
+                for (int x = 0; x < first.Width() && !drawn; ++x)
+                    drawn = first.GetPixel(x, y) != 0;
+            EXPECT_TRUE(drawn);
+            for (std::size_t i = 1; i < poses.size(); ++i) {
+                frames.Draw(i, other);
+                EXPECT_EQ(other.ToBmp(), first.ToBmp()) << "frame " << i << " differs from frame 0";
+            }
+            // The strip: the same frames side by side.
+            const TBitmap strip = frames.Strip();
+            ASSERT_EQ(strip.Width(), frames.Width() * static_cast<int>(poses.size()));
+            for (int y = 0; y < strip.Height(); ++y)
+                for (int x = 0; x < strip.Width(); ++x)
+                    ASSERT_EQ(strip.GetPixel(x, y), first.GetPixel(x % frames.Width(), y)) << x << "," << y;
+        }
+}
+
+// Composing aside leaves the manager's pose, layout and picture as they were,
+// also when the compose in between fails.
+TEST(Animation, ComposingAsideLeavesThePoseShown)
+{
+    TAttManager m;
+    FillPartSet(m);
+    m.PoseString = "221111111111111";
+    m.Compose();
+    const auto pose = m.PartPose;
+    const auto pos = m.PartPos;
+    const std::vector<std::uint8_t> picture = m.Composite->ToBmp();
+    // Slot 3 of the left thigh joins 20,000 pixels out: its pose does not compose.
+    m.PartPoints[LeftThigh][3][RootLink] = {-20000, 0};
+    for (const char* other : {"220000000000000", "223333333333333"}) {
+        SCOPED_TRACE(other);
+        {
+            const TComposedAside aside(m);
+            m.PoseString = other;
+            try {
+                m.Compose();
+            } catch (const Exception&) {
+            }
+            EXPECT_EQ(aside.Shown().ToBmp(), picture);
+        }
+        EXPECT_EQ(m.PoseString, "221111111111111");
+        EXPECT_EQ(m.PartPose, pose);
+        EXPECT_EQ(m.PartPos, pos);
+        EXPECT_EQ(m.Composite->ToBmp(), picture);
+    }
+}
+
+// Anchors and layouts from points at the ends of 32 bits: worked out in 64 bits
+// (the sanitizers stop an overflow), a layout no picture can hold refused, a
+// skin out of reach left out.
+TEST(Animation, AnchorsAtTheEndsOfTheRange)
+{
+    TAttManager m;
+    FillPartSet(m);
+    m.PartPoints[LeftThigh][0][RootLink] = {INT32_MAX, INT32_MIN};
+    EXPECT_EQ(PartAnchor(m, LeftThigh, 0, 16), (TAttPoint{INT32_MAX, INT32_MIN}));
+    m.PartPoints[LeftThigh][0][RootLink] = {INT32_MAX / 4, -3};
+    EXPECT_EQ(PartAnchor(m, LeftThigh, 0, 2), (TAttPoint{INT32_MAX / 4 * 2, -6}));
+
+    EXPECT_THROW(LayOutFrames({{4, 4, {INT32_MIN, 0}}, {4, 4, {INT32_MAX, 0}}}), Exception);
+    EXPECT_THROW(LayOutFrames({{INT32_MAX, 4, {0, 0}}, {1, 4, {1, 0}}}), Exception);
+    const TFrameLayout far = LayOutFrames({{4, 4, {INT32_MIN + 8, 0}}, {4, 4, {0, 0}}});
+    EXPECT_EQ(far.Width, std::int64_t{4} - (INT32_MIN + 8));
+
+    const TAnimationFrame current{Picture({"W.", ".W"}), {0, 0}};
+    for (const TAttPoint anchor :
+         {TAttPoint{INT32_MIN, INT32_MIN}, TAttPoint{INT32_MAX, INT32_MAX}, TAttPoint{INT32_MIN, INT32_MAX}}) {
+        const TAnimationFrame skin{Picture({"WW"}), anchor};
+        TBitmap picture;
+        EXPECT_EQ(DrawOnionSkins(current, &skin, &skin, picture), (TAttPoint{0, 0}));
+        EXPECT_EQ(Grid(picture), Grid({"W.", ".W"}));
     }
 }

@@ -1,6 +1,6 @@
 // The animated-file writers: GIF and WebP files read back with the libraries
 // that wrote them.
-#include "tools/AnimationFile.h"
+#include "view/AnimationFile.h"
 
 #include "platform/Exception.h"
 #include "tests/support/TempDir.h"
@@ -69,6 +69,72 @@ TEST(AnimationFile, GifAndWebPReadBackWithFramesDelaysLoopsAndPixels)
                     mismatches += read.Pixels[i][static_cast<std::size_t>(y * 12 + x)] != frame.GetPixel(x, y);
             EXPECT_EQ(mismatches, 0) << "frame " << i;
         }
+    }
+}
+
+namespace {
+
+// The chunks of a RIFF WebP file after its header: each four-character code
+// and its payload.
+std::vector<std::pair<std::string, std::string>> Chunks(const std::string& file)
+{
+    std::vector<std::pair<std::string, std::string>> chunks;
+    EXPECT_EQ(file.substr(0, 4), "RIFF");
+    EXPECT_EQ(file.substr(8, 4), "WEBP");
+    for (std::size_t at = 12; at + 8 <= file.size();) {
+        std::uint32_t size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = size << 8 | static_cast<std::uint8_t>(file[at + 4 + static_cast<std::size_t>(i)]);
+        chunks.emplace_back(file.substr(at, 4), file.substr(at + 8, size));
+        at += 8 + size + size % 2;
+    }
+    return chunks;
+}
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+} // namespace
+
+// One frame, or frames all alike (which the encoder merges into one), is still
+// an animation: VP8X with the animation flag, ANIM with the loop count, one
+// ANMF lasting the whole sequence, as a GIF of the same frames keeps them.
+TEST(AnimationFile, AWebPOfOneFrameOrOfFramesAllAlikeStaysAnAnimation)
+{
+    TTempDir dir;
+    const TFrameSource still = [](std::size_t, TBitmap& canvas) { DrawMovingBlock(1, canvas); };
+    for (const std::size_t frames : {std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        const std::string bytes = EncodeWebP({12, 5, frames, 8, 3}, still);
+        const auto chunks = Chunks(bytes);
+        ASSERT_EQ(chunks.size(), 3u);
+        EXPECT_EQ(chunks[0].first, "VP8X");
+        EXPECT_NE(chunks[0].second[0] & 0x02, 0) << "the animation flag";
+        EXPECT_EQ(Little(chunks[0].second, 4, 3) + 1, 12u);
+        EXPECT_EQ(Little(chunks[0].second, 7, 3) + 1, 5u);
+        EXPECT_EQ(chunks[1].first, "ANIM");
+        EXPECT_EQ(Little(chunks[1].second, 4, 2), 3u) << "the loop count";
+        EXPECT_EQ(chunks[2].first, "ANMF");
+        EXPECT_EQ(Little(chunks[2].second, 12, 3), 125u * frames) << "the duration";
+
+        const std::string path = dir.File("still.webp");
+        std::ofstream(path, std::ios::binary) << bytes;
+        const TAnimationRead read = ReadWebP(path);
+        ASSERT_EQ(read.Error, "");
+        EXPECT_EQ(read.Frames, 1);
+        EXPECT_EQ(read.Loops, 3);
+        EXPECT_EQ(read.DelaysMs, std::vector<int>{125 * static_cast<int>(frames)});
+        TBitmap frame;
+        DrawMovingBlock(1, frame);
+        ASSERT_EQ(read.Pixels.size(), 1u);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(read.Pixels[0][static_cast<std::size_t>(y * 12 + x)], frame.GetPixel(x, y)) << x << "," << y;
     }
 }
 

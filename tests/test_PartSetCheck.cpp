@@ -9,8 +9,11 @@
 #include "tests/support/TempDir.h"
 #include "tools/DemoSet.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
+#include <numeric>
 
 namespace {
 
@@ -183,4 +186,132 @@ TEST(CheckPartSetFolders, WarnsOfALinkOffItsDrawingAndAGapAtTheJoint)
     EXPECT_TRUE(found[1].Message.starts_with("Left Shin root link and Left Thigh next link leave the drawings "))
         << found[1].Message;
     EXPECT_EQ(CheckPartSetFolders(att, s16).Count(TSeverity::Error), 0);
+}
+
+namespace {
+
+bool SameProblems(const std::vector<TProblem>& a, const std::vector<TProblem>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TProblem& x, const TProblem& y) {
+        return x.File == y.File && x.Line == y.Line && x.Severity == y.Severity && x.Code == y.Code &&
+               x.Message == y.Message && x.Part == y.Part && x.Slot == y.Slot;
+    });
+}
+
+std::vector<TProblem> OfParts(const std::vector<TProblem>& problems, const TPartScope& scope, bool in)
+{
+    std::vector<TProblem> kept;
+    for (const TProblem& p : problems)
+        if ((p.Part >= 0 && scope[std::size_t(p.Part)]) == in)
+            kept.push_back(p);
+    return kept;
+}
+
+} // namespace
+
+// Problems in several combinations and both folders: one thread or many, the
+// report is the same, and the progress counts every combination once.
+TEST(CheckPartSetFolders, TheReportIsTheSameWhateverTheThreads)
+{
+    TTempDir dir;
+    WriteDemoSet(dir.Path());
+    const std::string att = dir.Path() + "att/", s16 = dir.Path() + "s16/";
+    TDemoPartSet set = DrawDemoPartSet(4, 3, 'j');
+    for (auto& slot : set.PartPoints[LeftThigh])
+        slot[NextLink] = {0, 0};
+    WriteFileBytes(att + "c43j.att", BuildPartAtt(set.PartPoints[LeftThigh]));
+    WriteFileBytes(att + "d06a.att", "1 2 x\r\n");
+    std::filesystem::remove(s16 + "k21a.s16");
+    const TCheckResult one = CheckPartSetFolders(att, s16, 1);
+    ASSERT_GE(one.Problems.size(), 10u);
+    std::vector<int> done;
+    int total = 0;
+    const TCheckResult many = CheckPartSetFolders(att, s16, 7, [&](int n, int all) {
+        done.push_back(n);
+        total = all;
+    });
+    EXPECT_TRUE(SameProblems(one.Problems, many.Problems));
+    EXPECT_EQ(total, 8); // the demo's combinations
+    std::vector<int> counted(static_cast<std::size_t>(total));
+    std::iota(counted.begin(), counted.end(), 1);
+    EXPECT_EQ(done, counted);
+}
+
+// The window checks again only the parts an edit can change. For an edit of
+// each part, the problems of the other parts stay as they were, and the scope
+// finds exactly the rest of a whole check.
+TEST(CheckCombination, AnEditChangesOnlyTheProblemsOfTheAffectedParts)
+{
+    TTempDir dir;
+    WriteDemoSet(dir.Path());
+    const TLoadedCombination loaded =
+        LoadCombination(dir.Path() + "att/", dir.Path() + "s16/", "43j", EveryPart, EveryPart);
+    const std::vector<TProblem> before = CheckCombination(loaded);
+    EXPECT_TRUE(before.empty());
+    for (int part = 0; part < PartCount; ++part) {
+        SCOPED_TRACE(PartNames[std::size_t(part)]);
+        TLoadedCombination edited = loaded;
+        // Every link of slot 3 to the sprite's corner, off the drawing.
+        if (part == Body)
+            edited.BodyPoints[3].fill({0, 0});
+        else
+            edited.PartPoints[std::size_t(part)][3] = {TAttPoint{0, 0}, TAttPoint{0, 0}};
+        const std::vector<TProblem> after = CheckCombination(edited);
+        const TPartScope scope = AffectedParts(part);
+        EXPECT_TRUE(SameProblems(OfParts(after, scope, false), OfParts(before, scope, false)));
+        const std::vector<TProblem> rechecked = CheckCombination(edited, scope);
+        EXPECT_FALSE(rechecked.empty());
+        EXPECT_TRUE(SameProblems(rechecked, OfParts(after, scope, true)));
+        for (const TProblem& p : rechecked)
+            EXPECT_EQ(p.Slot, 3) << p.Message;
+    }
+}
+
+// Points from a file may lie anywhere in 32 bits; the joints and links
+// combine them without overflow (UBSan stops on one).
+TEST(CheckCombination, PointsAtTheEndsOfTheirRangeAreReportedOffTheirSprites)
+{
+    TTempDir dir;
+    WriteDemoSet(dir.Path());
+    const TLoadedCombination loaded =
+        LoadCombination(dir.Path() + "att/", dir.Path() + "s16/", "43j", EveryPart, EveryPart);
+    constexpr std::int32_t Low = std::numeric_limits<std::int32_t>::min(),
+                           High = std::numeric_limits<std::int32_t>::max();
+    for (const TAttPoint far : {TAttPoint{Low, Low}, TAttPoint{High, High}, TAttPoint{Low, High}}) {
+        TLoadedCombination edited = loaded;
+        edited.PartPoints[LeftShin][0][RootLink] = far;
+        edited.PartPoints[LeftThigh][0][NextLink] = {far.Y, far.X};
+        edited.BodyPoints[0][LeftLegLink] = far;
+        std::vector<std::string> codes;
+        for (const TProblem& p : CheckCombination(edited))
+            codes.push_back(p.Code + " " + PartNames[std::size_t(p.Part)]);
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes,
+                  (std::vector<std::string>{"joint-gap Left Shin", "joint-gap Left Thigh", "limb-length Left Shin",
+                                            "limb-length Left Thigh", "point-outside-sprite Body",
+                                            "point-outside-sprite Left Shin", "point-outside-sprite Left Thigh"}))
+            << far.X << ", " << far.Y;
+    }
+}
+
+TEST(CheckResult, WarningsFailOnlyWhenStrictAndNotesNever)
+{
+    struct TCase {
+        std::vector<TSeverity> Found;
+        bool Strict;
+        bool Fails;
+    };
+    const std::vector<TCase> cases{
+        {{}, true, false},
+        {{TSeverity::Note, TSeverity::Note}, true, false},
+        {{TSeverity::Warning, TSeverity::Note}, false, false},
+        {{TSeverity::Warning}, true, true},
+        {{TSeverity::Note, TSeverity::Error}, false, true},
+    };
+    for (const TCase& c : cases) {
+        TCheckResult result;
+        for (const TSeverity s : c.Found)
+            result.Problems.push_back({"a43j.att", 1, s, "code", "message"});
+        EXPECT_EQ(result.Failed(c.Strict), c.Fails) << c.Found.size() << " " << c.Strict;
+    }
 }

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The UTF-8 byte-order mark.
+const std::string Bom = "\xEF\xBB\xBF";
+
 std::vector<std::string> Texts(const std::vector<TPose>& frames)
 {
     std::vector<std::string> texts;
@@ -43,6 +46,12 @@ TEST(PoseSequence, TakesPosesCommentsAndAFrameRate)
         {"fps 1", "fps\t1\n241000330022333\n", {"241000330022333"}, 1},
         // The head digit 5 turns the head away; every facing 0 to 3 is taken.
         {"head away, facing away", "051000330022333\n251000330022333\n", {"051000330022333", "251000330022333"}, 10},
+        // As a Windows editor saves UTF-8: a byte-order mark, then CR LF lines.
+        {"a byte-order mark before a comment",
+         Bom + "# a walk\r\nfps 8\r\n241000330022333\r\n",
+         {"241000330022333"},
+         8},
+        {"a byte-order mark before a pose", Bom + "241000330022333", {"241000330022333"}, 10},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -94,6 +103,11 @@ TEST(PoseSequence, RefusesEachBadLineWithThePosePagesMessageAndItsNumber)
         {"fpsx", "fps12\n" + good, {{1, "Pose strings must be 15 chars in length"}}},
         {"empty", "", {{0, "The sequence holds no pose"}}},
         {"comments only", "# nothing\n\nfps 5\n", {{0, "The sequence holds no pose"}}},
+        // Only the text's first bytes can be a byte-order mark.
+        {"a byte-order mark on line 2",
+         good + Bom + "241000330022333\n",
+         {{2, "Pose strings must be 15 chars in length"}}},
+        {"a byte-order mark only", Bom, {{0, "The sequence holds no pose"}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -141,6 +155,11 @@ TEST(PoseSequence, LoadsAFileAndNamesItInItsMessages)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message, bad + ", line 2: Part Poses are between zero and three");
     }
+    // A file a Windows editor saved, read at once or through a text box.
+    const std::string marked = dir.File("marked.poses");
+    std::ofstream(marked, std::ios::binary) << Bom << "# walk\r\nfps 4\r\n241000330022333\r\n";
+    EXPECT_EQ(TPoseSequence::Load(marked).Fps, 4);
+    EXPECT_EQ(TPoseSequence::Parse(TPoseSequence::ReadText(marked)), TPoseSequence::Load(marked));
     EXPECT_THROW(TPoseSequence::Load(dir.File("missing.poses")), EInOutError);
     EXPECT_THROW(TPoseSequence::Load(dir.Path()), EInOutError);
     const std::string huge = dir.File("huge.poses");

@@ -4,6 +4,7 @@
 
 #include "partset/Parts.h"
 #include "platform/Exception.h"
+#include "platform/TBitmap.h"
 #include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,30 @@ TEST(SpriteColours, EveryVisiblePixelComesBackFromTheColourItShows)
     EXPECT_EQ(ShownColour(0x8410, false), 0x848284u);
     EXPECT_EQ(ShownColour(0x7FFF, true), 0xFFFBFFu);
     EXPECT_EQ(ShownColour(0xFFFF, true), 0xFFFBFFu);
+}
+
+// An exported frame has the colours the window and render show: every 16-bit pixel
+// widened as a 16-bit picture widens to 24 bits (0x18E3 is 24, 28, 24, where a
+// rounding of its own gave 25, 28, 25).
+TEST(SpriteColours, ExportedColoursAreTheColoursA24BitPictureShows)
+{
+    TBitmap picture(256, 256, TPixelFormat::pf16bit);
+    for (int p = 0; p <= 0xFFFF; ++p) {
+        picture.ScanLine(p / 256)[2 * (p % 256)] = static_cast<std::uint8_t>(p);
+        picture.ScanLine(p / 256)[2 * (p % 256) + 1] = static_cast<std::uint8_t>(p >> 8);
+    }
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    int differ = 0;
+    for (int p = 0; p <= 0xFFFF; ++p) {
+        const std::uint32_t shown = picture.GetPixel(p % 256, p / 256); // red + 256 green + 65536 blue
+        const std::uint32_t rgb = (shown & 0xFF) << 16 | (shown & 0xFF00) | (shown >> 16);
+        differ += ShownColour(std::uint16_t(p), false) != rgb;
+        // A 5-5-5 pixel as the 5-6-5 pixel the editor turns it into.
+        if (p <= 0x7FFF)
+            differ += ShownColour(std::uint16_t(p), true) != ShownColour(ConvertTo565(std::uint16_t(p)), false);
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(ShownColour(0x18E3, false), 0x181C18u);
 }
 
 struct TColourCase {
@@ -96,6 +121,43 @@ TEST(SpriteFrames, AlphaBelowHalfIsTransparentAndOpaqueBlackIsCountedWhereItFirs
         EXPECT_EQ(builder.Blackened, 2u);
         EXPECT_EQ(builder.FirstBlackened, "sprite 1 (frames/1.png) at 2, 0");
     }
+}
+
+// A picture without alpha is drawn on black, as a sprite is: whatever comes out as
+// black is transparent there, and nothing is made the darkest green.
+TEST(SpriteFrames, InAFrameWithoutAlphaBlackIsTransparent)
+{
+    // Black, a near black that rounds to it, a dark red that does not, white.
+    const TRgbaFrame drawnOnBlack{4, 1, {0xFF000000, 0xFF030203, 0xFF050000, 0xFFFFFFFF}, false};
+    TS16Builder builder(false);
+    builder.Add(TRgbaFrame{1, 1, {0xFF000000}}, "with-alpha.png");
+    builder.Add(drawnOnBlack, "on-black.bmp");
+    EXPECT_EQ(builder.Layout().Sprites.at(1).Pixels, (std::vector<std::uint16_t>{0, 0, 0x0800, 0xFFFF}));
+    EXPECT_EQ(builder.Blackened, 1u) << "only the picture with alpha";
+    EXPECT_EQ(builder.BlackTransparent, 1);
+    EXPECT_EQ(builder.FirstBlackTransparent, "on-black.bmp");
+}
+
+// Whether new drawings replace the ones points were placed on: sizes and drawn
+// pixels count, colours do not.
+TEST(SpriteFrames, DrawingsDifferInTheirShapeNotInTheirColours)
+{
+    const auto file = [](std::uint16_t first, std::uint16_t width) {
+        TS16File f;
+        for (int i = 0; i < PoseSlotCount; ++i) {
+            f.Sprites.push_back(std::make_unique<TS16Sprite>());
+            f.Sprites.back()->SetWidth(width);
+            f.Sprites.back()->SetHeight(2);
+            f.Sprites.back()->Pixels[1] = 0x0841;
+        }
+        f.Sprites[3]->Pixels[0] = first;
+        return f;
+    };
+    const TS16File old = file(0, 2);
+    EXPECT_FALSE(DrawingsDiffer(old, file(0, 2), LeftThigh));
+    EXPECT_FALSE(DrawingsDiffer(file(0x1234, 2), file(0xF800, 2), LeftThigh)) << "another colour";
+    EXPECT_TRUE(DrawingsDiffer(old, file(0xF800, 2), LeftThigh)) << "a pixel more";
+    EXPECT_TRUE(DrawingsDiffer(old, file(0, 3), LeftThigh)) << "another size";
 }
 
 // Import then export gives every pixel back within half a step of its channel,

@@ -39,6 +39,7 @@ std::string Text(const QByteArray& bytes)
 struct TRun {
     int Status = -1;
     std::string Err;
+    std::string Out;
 };
 
 TRun RunTool(const QStringList& arguments)
@@ -47,7 +48,7 @@ TRun RunTool(const QStringList& arguments)
     process.start(ATT_TOOL_PATH, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), Text(process.readAllStandardError())};
+    return {process.exitCode(), Text(process.readAllStandardError()), Text(process.readAllStandardOutput())};
 }
 
 std::vector<std::uint8_t> FileBytes(const std::string& path)
@@ -382,6 +383,7 @@ struct TExpectedProblem {
     std::string File; // name in the ATT or S16 folder
     int Line;
     const char* Severity;
+    const char* Code;
     const char* Message; // a part of the message
 };
 
@@ -451,24 +453,24 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
     WriteAttText(att + "notes.txt", "broken");
 
     const std::vector<TExpectedProblem> expected{
-        {"att/c00a.att", 3, "error", "'x' is not a valid integer value; left on the line: \"3\""},
-        {"att/d00a.att", 10, "error", "fewer than ten lines"},
-        {"att/e00a.att", 1, "error", "LF alone"},
-        {"att/f00a.att", 2, "warning", "5 numbers where the editor reads 4"},
-        {"att/g00a.att", 11, "warning", "text after the tenth line"},
-        {"att/h00a.att", 4, "warning", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
-        {"att/h00a.att", 4, "warning",
+        {"att/c00a.att", 3, "error", "unreadable-line", "'x' is not a valid integer value; left on the line: \"3\""},
+        {"att/d00a.att", 10, "error", "too-few-lines", "fewer than ten lines"},
+        {"att/e00a.att", 1, "error", "lf-line-end", "LF alone"},
+        {"att/f00a.att", 2, "warning", "extra-numbers", "5 numbers where the editor reads 4"},
+        {"att/g00a.att", 11, "warning", "text-after-last-line", "text after the tenth line"},
+        {"att/h00a.att", 4, "warning", "point-outside-sprite", "root link (50, 1) lies outside sprite 3 (10 x 10)"},
+        {"att/h00a.att", 4, "warning", "joint-gap",
          "Right Foot root link and Right Shin next link leave the drawings more than 10.0 pixels apart in slot 3"},
         // A sprite of width 0 holds no point.
-        {"att/l00a.att", 3, "warning", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
-        {"att/l00a.att", 3, "warning", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
-        {"att/m00a.att", 0, "warning", "no S16 file of the same key"},
-        {"s16/a00a.s16", 0, "error", "10 sprites where composing needs 120"},
-        {"s16/i00a.s16", 0, "error", "cut short in the header or the sprite directory"},
-        {"s16/j00a.s16", 0, "warning", "pixel data cut short"},
-        {"s16/k00a.s16", 0, "error", "9 sprites where composing needs 10"},
-        {"s16/l00a.s16", 0, "error", "sprite 2 is 0 x 5 pixels"},
-        {"s16/n00a.s16", 0, "warning", "no ATT file of the same key"},
+        {"att/l00a.att", 3, "warning", "point-outside-sprite", "root link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/l00a.att", 3, "warning", "point-outside-sprite", "next link (3, 3) lies outside sprite 2 (0 x 5)"},
+        {"att/m00a.att", 0, "warning", "no-s16-file", "no S16 file of the same key"},
+        {"s16/a00a.s16", 0, "error", "too-few-sprites", "10 sprites where composing needs 120"},
+        {"s16/i00a.s16", 0, "error", "s16-cut-short", "cut short in the header or the sprite directory"},
+        {"s16/j00a.s16", 0, "warning", "s16-pixels-cut-short", "pixel data cut short"},
+        {"s16/k00a.s16", 0, "error", "too-few-sprites", "9 sprites where composing needs 10"},
+        {"s16/l00a.s16", 0, "error", "empty-sprite", "sprite 2 is 0 x 5 pixels"},
+        {"s16/n00a.s16", 0, "warning", "no-att-file", "no ATT file of the same key"},
     };
 
     QProcess process;
@@ -491,6 +493,7 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
         EXPECT_EQ(p["line"].toInt(), e.Line);
         EXPECT_EQ(p["line"].isNull(), e.Line == 0);
         EXPECT_EQ(p["severity"].toString().toStdString(), e.Severity);
+        EXPECT_EQ(p["code"].toString().toStdString(), e.Code);
         EXPECT_NE(p["message"].toString().toStdString().find(e.Message), std::string::npos)
             << p["message"].toString().toStdString();
     }
@@ -507,9 +510,51 @@ TEST_F(AttTool, CheckReportsEachBrokenFileWithItsLineAndSeverity)
         WriteAttText(att + key + ".att", good);
     for (const char* key : {"a00a", "i00a", "k00a", "l00a"})
         std::filesystem::remove(s16 + key + ".s16");
-    const TRun warningsOnly =
-        RunTool({"check", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16)});
+    const QStringList folders{"check", "--att-folder", QString::fromStdString(att), "--s16-folder",
+                              QString::fromStdString(s16)};
+    const TRun warningsOnly = RunTool(folders);
     EXPECT_EQ(warningsOnly.Status, 0) << warningsOnly.Err;
+    // A script that stops on warnings asks for it.
+    const TRun strict = RunTool(QStringList(folders) << "--strict");
+    EXPECT_EQ(strict.Status, 1) << strict.Err;
+    EXPECT_EQ(strict.Err, "");
+}
+
+// Regression: a report that could not be written (a full disk) exited 0, and a
+// script took the silence for a pass.
+TEST_F(AttTool, CheckFailsWhenItsReportCannotBeWritten)
+{
+    const QStringList demo{"check",
+                           "--att-folder",
+                           QString::fromStdString(Dir->Path() + "att/"),
+                           "--s16-folder",
+                           QString::fromStdString(Dir->Path() + "s16/"),
+                           "--json"};
+    QProcess process;
+    process.start(ATT_TOOL_PATH, demo);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0);
+    const QByteArray toStandardOutput = process.readAllStandardOutput();
+
+    // -o writes the same document into its file.
+    const std::string report = Out.File("report.json");
+    const TRun toFile = RunTool(QStringList(demo) << "-o" << QString::fromStdString(report));
+    EXPECT_EQ(toFile.Status, 0) << toFile.Err;
+    EXPECT_EQ(Text(QByteArray::fromStdString(ReadFileBytes(report))), Text(toStandardOutput));
+
+    const TRun noFolder = RunTool(QStringList(demo) << "-o" << QString::fromStdString(Out.Path() + "none/report.json"));
+    EXPECT_EQ(noFolder.Status, 1);
+    EXPECT_NE(noFolder.Err.find("report.json"), std::string::npos) << noFolder.Err;
+
+#ifndef _WIN32
+    for (const bool json : {true, false}) {
+        process.setStandardOutputFile("/dev/full");
+        process.start(ATT_TOOL_PATH, json ? demo : demo.mid(0, demo.size() - 1));
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 1) << json;
+        EXPECT_EQ(Text(process.readAllStandardError()), "att-tool: cannot write the report to standard output\n");
+    }
+#endif
 }
 
 TEST_F(AttTool, ResolveShowsWhatTheManagerLoads)
@@ -791,14 +836,14 @@ std::optional<QPoint> FindIn(const QImage& strip, int left, int width, int heigh
 
 } // namespace
 
-// Each cell of the strip holds exactly the picture render writes for its pose,
-// with the body on the same pixel in every cell, at full size (16-bit colours
-// widened as render's PNG holds them) and zoomed.
+// At full size each cell of the strip holds exactly the picture render writes
+// for its pose (16-bit colours widened as render's PNG holds them), with the
+// body on the same pixel in every cell.
 TEST_F(AttToolAnimate, StripFramesAreRendersPicturesWithTheBodyInPlace)
 {
     const TPoseSequence walk = TPoseSequence::Load(Walk().toStdString());
-    for (const QStringList& view : {QStringList{}, QStringList{"--zoom", "150", "--filter", "mitchell", "--emotion",
-                                                               "1", "--spotlite", "--hilite", "--part", "3"}}) {
+    for (const QStringList& view :
+         {QStringList{}, QStringList{"--emotion", "1", "--spotlite", "--hilite", "--part", "3"}}) {
         SCOPED_TRACE(view.join(' ').toStdString());
         const QString strip = Path("walk.png");
         const TRun run = RunTool(Animate(view) << "--poses" << Walk() << "--loops"
@@ -814,7 +859,6 @@ TEST_F(AttToolAnimate, StripFramesAreRendersPicturesWithTheBodyInPlace)
         EXPECT_EQ(image.text("Loops"), "3");
 
         std::optional<QPoint> bodyOnCanvas;
-        const int percent = view.isEmpty() ? 100 : 150;
         for (int i = 0; i < frames; ++i) {
             const std::string pose = walk.Frames[static_cast<std::size_t>(i)].Text();
             SCOPED_TRACE(pose);
@@ -826,11 +870,47 @@ TEST_F(AttToolAnimate, StripFramesAreRendersPicturesWithTheBodyInPlace)
             const std::optional<QPoint> at = FindIn(image, i * cell, cell, image.height(), QImage(single));
             ASSERT_TRUE(at) << "frame " << i << " is not render's picture on black";
             const TAttPoint body = BodyAt(pose);
-            const QPoint bodyAt = *at + QPoint(ZoomedSize(body.X, percent), ZoomedSize(body.Y, percent));
+            const QPoint bodyAt = *at + QPoint(body.X, body.Y);
             if (!bodyOnCanvas)
                 bodyOnCanvas = bodyAt;
             EXPECT_EQ(bodyAt, *bodyOnCanvas) << "the body moved in frame " << i;
         }
+    }
+}
+
+// Zoomed, the body stays on the same pixel too: with the body alone shown (the
+// hidden limbs still spread each frame differently) every cell is the same
+// picture, whatever the zoom's phase. The tool says what it wrote.
+TEST_F(AttToolAnimate, TheBodyStaysOnOnePixelAtAnyZoomAndSaysWhatItWrote)
+{
+    const TPoseSequence walk = TPoseSequence::Load(Walk().toStdString());
+    const int frames = static_cast<int>(walk.Frames.size());
+    for (const QStringList& view :
+         {QStringList{"--zoom", "150", "--filter", "box"}, QStringList{"--zoom", "50", "--filter", "lanczos3"},
+          QStringList{"--zoom", "400", "--filter", "mitchell"}}) {
+        SCOPED_TRACE(view.join(' ').toStdString());
+        const QString strip = Path("body.png");
+        const TRun run = RunTool(Animate(view) << "--hide"
+                                               << "bcdefghijklmn"
+                                               << "--poses" << Walk() << "-o" << strip);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const QImage image(strip);
+        ASSERT_EQ(image.width() % frames, 0);
+        const int cell = image.width() / frames;
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < cell; ++x) {
+                drawn += image.pixel(x, y) != qRgb(0, 0, 0);
+                for (int i = 1; i < frames; ++i)
+                    ASSERT_EQ(image.pixel(i * cell + x, y), image.pixel(x, y))
+                        << "frame " << i << " at " << x << ", " << y;
+            }
+        EXPECT_GT(drawn, 0);
+        // Four frames at 8 a second.
+        ASSERT_EQ(frames, 4);
+        ASSERT_EQ(walk.Fps, 8);
+        EXPECT_EQ(run.Out, "Wrote body.png: 4 frames, " + std::to_string(cell) + " x " +
+                               std::to_string(image.height()) + ", 0.50 s\n");
     }
 }
 

@@ -31,6 +31,15 @@ TPartSlots SlotsOf(int x)
     return rows;
 }
 
+// The window's watcher of the set's files.
+TSetWatcher* WatcherOf(QObject& window)
+{
+    for (QObject* child : window.children())
+        if (auto* watcher = dynamic_cast<TSetWatcher*>(child))
+            return watcher;
+    return nullptr;
+}
+
 } // namespace
 
 class EditorFiles : public EditorTest {
@@ -58,10 +67,26 @@ class EditorFiles : public EditorTest {
     {
         return QTest::qWaitFor([&] { return W->StatusLine->text().contains(QString::fromStdString(text)); }, 5000);
     }
-    // Lets the watcher see a quiet disk twice over.
-    void Settle() { QTest::qWait(3 * TSetWatcher::QuietMs); }
+    // From now on, notes each file the watcher reports before the window hears
+    // of it: that nothing followed a report proves the window chose to do
+    // nothing, where a fixed wait would also pass with a watcher too slow to look.
+    void NoteReports()
+    {
+        TSetWatcher* watcher = WatcherOf(*W);
+        ASSERT_TRUE(watcher);
+        watcher->OnChanged = [this, window = watcher->OnChanged](const std::string& path) {
+            Reports.push_back(path);
+            window(path);
+        };
+    }
+    // Waits until path has been reported times in all since NoteReports.
+    bool ReportedTimes(const std::string& path, int times)
+    {
+        return QTest::qWaitFor([&] { return std::count(Reports.begin(), Reports.end(), path) >= times; }, 10000);
+    }
 
     std::string Thigh, ThighSprite;
+    std::vector<std::string> Reports;
 };
 
 TEST_F(EditorFiles, AChangedSpriteIsRedrawnAndThePointsAndStepsStay)
@@ -123,15 +148,22 @@ TEST_F(EditorFiles, AChangedAttFileIsReadAgainWhenNothingIsUnsavedAndAskedAboutO
     Messages.clear();
     EXPECT_EQ(M().PartPoints[LeftThigh], SlotsOf(4));
 
-    // The editor's own save, renamed into place, asks nothing; the file is
-    // still watched after it.
+    // The editor's own save, renamed into place, asks nothing. Another
+    // program's change after it is reported after whatever the save's own
+    // writes brought, so once that change is in, the save has had its chance
+    // to ask. The thigh's file is still watched after it.
+    NoteReports();
     QTest::mouseClick(W->UpButton, Qt::LeftButton);
     Answers = {mrYes};
     W->Save->click();
     ASSERT_EQ(Messages.size(), 1u); // the overwrite question
     Messages.clear();
-    Settle();
+    const std::string rightThigh = AttDir + TKey{}.Of(RightThigh) + ".att";
+    Write(rightThigh, BuildPartAtt(SlotsOf(6)));
+    ASSERT_TRUE(ReportedTimes(rightThigh, 1));
+    ASSERT_TRUE(StatusShows("Reloaded " + rightThigh));
     EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(M().PartPoints[RightThigh], SlotsOf(6));
     Write(Thigh, BuildPartAtt(SlotsOf(5)));
     ASSERT_TRUE(StatusShows("Reloaded " + Thigh));
     EXPECT_EQ(M().PartPoints[LeftThigh], SlotsOf(5));
@@ -142,19 +174,6 @@ TEST_F(EditorFiles, AChangedAttFileIsReadAgainWhenNothingIsUnsavedAndAskedAboutO
     EXPECT_EQ(M().PartPoints[LeftThigh], SlotsOf(5));
     EXPECT_TRUE(Messages.empty());
 }
-
-namespace {
-
-// The window's watcher of the set's files.
-TSetWatcher* WatcherOf(QObject& window)
-{
-    for (QObject* child : window.children())
-        if (auto* watcher = dynamic_cast<TSetWatcher*>(child))
-            return watcher;
-    return nullptr;
-}
-
-} // namespace
 
 // Regression: a reload of points left the undo history under them, so Ctrl+Z
 // wrote pre-reload values into the reloaded points.
@@ -179,8 +198,7 @@ TEST_F(EditorFiles, CtrlZTakesASilentReloadBackAndCtrlYBringsItAgain)
 TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSaveWrites)
 {
     QTest::mouseClick(W->UpButton, Qt::LeftButton); // the thigh has unsaved changes
-    TSetWatcher* watcher = WatcherOf(*W);
-    ASSERT_TRUE(watcher);
+    NoteReports();
     int widthWhileOpen = 0;
     TPartSlots thighWhileOpen{};
     TDialogResponder responder;
@@ -191,11 +209,8 @@ TEST_F(EditorFiles, WhatChangesWhileTheSavesQuestionIsOpenIsLookedAtBeforeTheSav
             WriteS16(ThighSprite,
                      TS16FileLayout(1, std::vector<TS16SpriteLayout>(PoseSlotCount, FlatSprite(7, 6, 0x07E0))));
             Write(Thigh, BuildPartAtt(SlotsOf(7)));
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return watcher->Pending(ThighSprite) && watcher->Pending(Thigh); }, 10000));
-            // Long enough for the watcher to report them, and the window to
-            // put them off.
-            QTest::qWait(3 * TSetWatcher::QuietMs);
+            // Both reported to the window, which puts them off.
+            EXPECT_TRUE(ReportedTimes(ThighSprite, 1) && ReportedTimes(Thigh, 1));
             widthWhileOpen = M().SpriteFiles[LeftThigh]->GetSprite(0).Width;
             thighWhileOpen = M().PartPoints[LeftThigh];
         }

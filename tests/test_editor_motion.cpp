@@ -4,26 +4,37 @@
 // "Save Image".
 #include "tests/EditorFixture.h"
 
+#include "editing/SlotChoice.h"
 #include "editor/MotionPanel.h"
 #include "partset/PoseSequence.h"
 #include "sprites/S16Writer.h"
 #include "view/PartPicture.h"
+#include "view/Zoom.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
+
+#if ATT_HAVE_ANIMATED_FILES
+#include "tests/support/AnimationRead.h"
+#endif
 
 namespace {
 
@@ -43,6 +54,27 @@ std::uint32_t Blue(std::uint32_t colour)
 {
     return (colour >> 16) & 0xFF;
 }
+
+#if ATT_HAVE_ANIMATED_FILES
+// Where picture lies exactly in frame (colour form, row by row, width wide),
+// every other pixel black; nothing when it is not there.
+std::optional<TAttPoint> FindIn(const std::vector<std::uint32_t>& frame, int width, int height, const TBitmap& picture)
+{
+    for (int dy = 0; dy + picture.Height() <= height; ++dy)
+        for (int dx = 0; dx + picture.Width() <= width; ++dx) {
+            bool same = true;
+            for (int y = 0; y < height && same; ++y)
+                for (int x = 0; x < width && same; ++x) {
+                    const bool inside = x >= dx && y >= dy && x < dx + picture.Width() && y < dy + picture.Height();
+                    const std::uint32_t want = inside ? picture.GetPixel(x - dx, y - dy) : 0;
+                    same = frame[static_cast<std::size_t>(y * width + x)] == want;
+                }
+            if (same)
+                return TAttPoint{dx, dy};
+        }
+    return std::nullopt;
+}
+#endif
 
 } // namespace
 
@@ -251,6 +283,194 @@ TEST_F(EditorMotion, OpensASequenceFileThroughTheOpenDialog)
     EXPECT_EQ(Panel().SequenceText->toPlainText().toStdString(), Frames[2] + "\n24\n");
 }
 
+// Beside a maximised window there is no room: the panel opens within the
+// screen's available area all the same.
+TEST_F(EditorMotion, OpensWithinTheScreenBesideAMaximisedWindow)
+{
+    Start();
+    const QRect available = W->screen()->availableGeometry();
+    W->setGeometry(available);
+    QTest::keyClick(W, Qt::Key_F6);
+    ASSERT_TRUE(Panel().isVisible());
+    EXPECT_TRUE(available.contains(Panel().geometry()))
+        << Panel().x() << ", " << Panel().y() << " on " << available.width() << " x " << available.height();
+}
+
+// "Open..." starts in the set's sequences folder beside att/ and s16/ when
+// there is one, else in the folder a sequence was last opened from.
+TEST_F(EditorMotion, OpenStartsInTheSetsSequencesFolderElseTheLastOneUsed)
+{
+    Start();
+    const std::string walks = Files.File("walks");
+    std::filesystem::create_directory(walks);
+    std::ofstream(walks + "/thigh.poses", std::ios::binary) << Frames[0] << "\n";
+    OpenPanelAndType({});
+    OpenAnswer = walks + "/thigh.poses";
+    QTest::mouseClick(Panel().OpenButton, Qt::LeftButton);
+    EXPECT_EQ(OpenStartedIn, "");
+    OpenAnswer.reset();
+    QTest::mouseClick(Panel().OpenButton, Qt::LeftButton);
+    EXPECT_EQ(OpenStartedIn, walks);
+
+    const std::string sequences = Files.File("sequences");
+    std::filesystem::create_directory(sequences);
+    QTest::mouseClick(Panel().OpenButton, Qt::LeftButton);
+    EXPECT_EQ(OpenStartedIn, sequences);
+    EXPECT_EQ(OpenDialogs, 3);
+}
+
+// A rate the user set stays when the text is taken again, until another file
+// is opened with its own.
+TEST_F(EditorMotion, AFrameRateTheUserSetStaysUntilAnotherFileIsOpened)
+{
+    Start();
+    OpenPanelAndType(Sequence(8));
+    PanelKey(Qt::Key_Period);
+    ASSERT_EQ(Panel().Fps->value(), 8);
+    Panel().Fps->setFocus();
+    Panel().Fps->selectAll();
+    QTest::keyClicks(Panel().Fps, "20");
+    ASSERT_EQ(Panel().Fps->value(), 20);
+    // The text changed and is taken again.
+    QTest::mouseClick(Panel().SequenceText->viewport(), Qt::LeftButton);
+    QTest::keyClick(Panel().SequenceText, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Panel().SequenceText, QString::fromStdString(Frames[1]));
+    QTest::mouseClick(&Panel(), Qt::LeftButton, {}, QPoint(2, 2));
+    PanelKey(Qt::Key_Period);
+    ASSERT_EQ(Panel().FrameLabel->text(), "Frame 3 of 5");
+    EXPECT_EQ(Panel().Fps->value(), 20);
+
+    const std::string file = Files.File("fast.poses");
+    std::ofstream(file, std::ios::binary) << "fps 12\n" << Frames[2] << "\n";
+    OpenAnswer = file;
+    QTest::mouseClick(Panel().OpenButton, Qt::LeftButton);
+    EXPECT_EQ(Panel().Fps->value(), 12);
+}
+
+#if ATT_HAVE_ANIMATED_FILES
+// "Export..." writes the sequence as the window shows the creature: each frame
+// of the lossless WebP holds exactly the pose page's picture of that frame (its
+// parts and highlights), the GIF its frames at the rate, the PNG strip its
+// cells; the status line says what was written, and the pose shown stays.
+TEST_F(EditorMotion, ExportWritesTheSequenceAsTheWindowShowsIt)
+{
+    Start();
+    for (int part = 0; part < PartCount; ++part)
+        W->DisplayParts->SetChecked(part, part != Head && part != TailTip);
+    W->Hilite->SetChecked(true);
+    OpenPanelAndType(Sequence(8));
+    PanelKey(Qt::Key_Period);
+    std::vector<TBitmap> shown;
+    for (std::size_t i = 0; i < Frames.size(); ++i) {
+        Panel().ShowFrame(i);
+        shown.push_back(W->PoseThumb->Picture());
+    }
+    Panel().ShowFrame(1);
+    // The part under edit and its slot, as the status line leads with them.
+    const auto leader = [this] {
+        const std::string status = W->StatusLine->text().toStdString();
+        return status.substr(0, status.find("    "));
+    };
+    const std::string led = leader();
+    ASSERT_NE(led.find(SlotName(W->Session->CurrentSlot())), std::string::npos) << led;
+    const std::string pose = W->AttManager->PoseString;
+    const auto posed = W->AttManager->PartPose;
+
+    struct TCase {
+        const char* Name;
+        std::vector<int> DelaysMs;
+    };
+    for (const TCase& c :
+         {TCase{"walk.webp", {125, 125, 125, 125}}, TCase{"walk.gif", {130, 120, 130, 120}}, TCase{"walk.png", {}}}) {
+        SCOPED_TRACE(c.Name);
+        SaveAnswer = Files.File(c.Name);
+        QTest::mouseClick(Panel().ExportButton, Qt::LeftButton);
+        ASSERT_TRUE(TakeMessages().empty());
+        int width = 0, height = 0;
+        if (c.DelaysMs.empty()) {
+            const QImage strip(QString::fromStdString(*SaveAnswer));
+            ASSERT_FALSE(strip.isNull());
+            EXPECT_EQ(strip.text("Frames"), "4");
+            EXPECT_EQ(strip.text("Frame rate"), "8");
+            width = strip.width() / 4;
+            height = strip.height();
+            for (int i = 0; i < 4; ++i) {
+                std::vector<std::uint32_t> cell;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const QRgb rgb = strip.pixel(i * width + x, y);
+                        cell.push_back(qRed(rgb) | qGreen(rgb) << 8 | static_cast<std::uint32_t>(qBlue(rgb)) << 16);
+                    }
+                EXPECT_TRUE(FindIn(cell, width, height, shown[static_cast<std::size_t>(i)])) << "cell " << i;
+            }
+        } else {
+            const bool gif = std::string(c.Name).ends_with(".gif");
+            const TAnimationRead read = gif ? ReadGif(*SaveAnswer) : ReadWebP(*SaveAnswer);
+            ASSERT_EQ(read.Error, "");
+            EXPECT_EQ(read.Frames, 4);
+            EXPECT_EQ(read.DelaysMs, c.DelaysMs);
+            EXPECT_EQ(read.Loops, 0);
+            width = read.Width;
+            height = read.Height;
+            for (std::size_t i = 0; i < 4 && !gif; ++i)
+                EXPECT_TRUE(FindIn(read.Pixels[i], width, height, shown[i])) << "frame " << i;
+        }
+        EXPECT_NE(W->StatusLine->text().toStdString().find("Wrote " + std::string(c.Name) + ": 4 frames, " +
+                                                           std::to_string(width) + " x " + std::to_string(height) +
+                                                           ", 0.50 s"),
+                  std::string::npos)
+            << W->StatusLine->text().toStdString();
+        EXPECT_EQ(leader(), led);
+        EXPECT_EQ(W->AttManager->PoseString, pose);
+        EXPECT_EQ(W->AttManager->PartPose, posed);
+        EXPECT_EQ(W->PoseThumb->Picture().ToBmp(), shown[1].ToBmp());
+    }
+    // Cancelled, nothing is written.
+    SaveAnswer.reset();
+    std::filesystem::remove(Files.File("walk.gif"));
+    QTest::mouseClick(Panel().ExportButton, Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(Files.File("walk.gif")));
+}
+#endif
+
+// The skins of frames that differ only in a hidden part (which still spreads
+// each composite differently) lie exactly under the body at every zoom and
+// filter: the picture with them is the picture without.
+TEST_F(EditorMotion, CreatureSkinsKeepTheBodyOnItsPixelAtEveryZoomAndFilter)
+{
+    Start();
+    for (int part = 0; part < PartCount; ++part)
+        W->DisplayParts->SetChecked(part, part == Body);
+    // The head's crosses would move with it.
+    W->SpotLite->SetChecked(false);
+    W->Hilite->SetChecked(false);
+    // The head (hidden) in slots 0, 1 and 2, joined lower on itself in each.
+    const std::vector<std::string> heads = {"200000000000000", "210000000000000", "220000000000000"};
+    std::set<int> heights;
+    for (const std::string& pose : heads) {
+        W->AttManager->PoseString = pose;
+        W->AttManager->Compose();
+        heights.insert(W->AttManager->Composite->Height());
+    }
+    ASSERT_EQ(heights.size(), 3u) << "the frames' composites differ in size";
+    OpenPanelAndType(heads);
+    PanelKey(Qt::Key_Period); // frame 2 of 3, frames 1 and 3 around it
+    QTest::mouseClick(Panel().OnionButton, Qt::LeftButton);
+    ASSERT_TRUE(W->OnionSkins);
+    for (int zoom = 0; zoom < W->Zoom->Count(); ++zoom)
+        for (int filter = 0; filter < FilterCount; ++filter) {
+            SCOPED_TRACE(std::to_string(ZoomPercent[static_cast<std::size_t>(zoom)]) + " % " +
+                         FilterTable[filter].Name);
+            W->Zoom->SetItemIndex(zoom);
+            W->ResizeMethod->SetItemIndex(filter);
+            const TBitmap skinned = W->PoseThumb->Picture();
+            QTest::mouseClick(Panel().OnionButton, Qt::LeftButton);
+            ASSERT_FALSE(W->OnionSkins);
+            EXPECT_EQ(skinned.ToBmp(), W->PoseThumb->Picture().ToBmp());
+            QTest::mouseClick(Panel().OnionButton, Qt::LeftButton);
+        }
+}
+
 // The skins' fixture: the left thigh's sprite of slot s is black but for its
 // column s mod 4, and its root link is the same pixel in every slot, so the
 // slots before and after show beside the current one.
@@ -399,4 +619,79 @@ TEST_F(EditorOnionSkins, WithASequenceTheFramesAroundTheOneShown)
     QTest::keyClick(&Panel(), Qt::Key_F6);
     EXPECT_GT(Red(at(2)), 2 * Green(at(2)));
     EXPECT_EQ(at(1), 0u);
+}
+
+// A neighbour slot whose root link lies 20,000 px out cannot be composed: it
+// loses its skin and nothing else. The pose under edit stays the one the lists
+// and the status line name, so a double click places in that slot.
+TEST_F(EditorOnionSkins, ANeighbourThatCannotBeComposedLeavesThePoseUnderEdit)
+{
+    {
+        std::ofstream att(AttDir + TKey{}.Of(LeftThigh) + ".att", std::ios::binary);
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            att << (slot == 2 ? "20000 0 3 0\r\n" : "3 0 3 0\r\n");
+    }
+    StartOnThighSlot1();
+    QTest::keyClick(W->PartImage, Qt::Key_F7);
+    ASSERT_TRUE(W->OnionSkins);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(W->PoseLists[LeftThigh]->ItemIndex(), 1);
+    EXPECT_EQ(W->AttManager->PartPose[LeftThigh], 1);
+    // Slot 0's skin still shows; slot 2's is lost.
+    const int pixels = W->PartPixels();
+    const std::uint32_t before = W->PartImage->Picture().GetPixel(pixels / 2, 5 * pixels + pixels / 2);
+    EXPECT_GT(Red(before), 2 * Green(before));
+
+    const TPartPoints points = W->AttManager->PartPoints;
+    DoubleClickAt(W->PartImage, QPoint(2 * pixels + pixels / 2, 4 * pixels + pixels / 2));
+    const TPartPoints& now = W->AttManager->PartPoints;
+    EXPECT_EQ(now[LeftThigh][1][RootLink], (TAttPoint{2, 4})) << "the slot the lists name";
+    EXPECT_EQ(now[LeftThigh][0], points[LeftThigh][0]);
+    EXPECT_EQ(now[LeftThigh][2], points[LeftThigh][2]);
+    EXPECT_EQ(W->Session->CurrentSlot(), 1);
+    const std::string status = W->StatusLine->text().toStdString();
+    EXPECT_NE(status.find(SlotName(1)), std::string::npos) << status;
+}
+
+// A thin limb's neighbours reach beyond its own rectangle: they show whole on
+// the canvas under the part picture, whose own pixels stay where they were, so
+// a double click still places on the sprite pixel under the mouse.
+TEST_F(EditorOnionSkins, PartSkinsShowBeyondTheLimbsRectangle)
+{
+    {
+        // Slot 0 joins 3 pixels lower (its drawing shows 3 higher), slot 2
+        // 3 pixels further left (its drawing shows 3 further right).
+        std::ofstream att(AttDir + TKey{}.Of(LeftThigh) + ".att", std::ios::binary);
+        for (int slot = 0; slot < PoseSlotCount; ++slot)
+            att << (slot == 0 ? "3 3 3 0\r\n" : slot == 2 ? "0 0 3 0\r\n" : "3 0 3 0\r\n");
+    }
+    StartOnThighSlot1();
+    const TBitmap plain = W->PartImage->Picture();
+    const QPoint place = W->PartImage->pos();
+    QTest::keyClick(W->PartImage, Qt::Key_F7);
+    ASSERT_TRUE(W->OnionSkins);
+    auto* skins = W->findChild<TImage*>("PartSkins");
+    ASSERT_NE(skins, nullptr);
+    ASSERT_TRUE(skins->isVisible());
+    EXPECT_EQ(W->PartImage->pos(), place);
+    EXPECT_EQ(W->PartImage->Picture().Width(), plain.Width());
+    EXPECT_EQ(W->PartImage->Picture().Height(), plain.Height());
+    const int pixels = W->PartPixels();
+    // The canvas: three sprite pixels more above and to the right.
+    EXPECT_EQ(skins->Picture().Width(), (LimbWidth + 3) * pixels);
+    EXPECT_EQ(skins->Picture().Height(), (LimbHeight + 3) * pixels);
+    EXPECT_EQ(W->PartImage->pos() - skins->pos(), QPoint(0, 3 * pixels));
+    auto at = [&](int column, int row) {
+        return skins->Picture().GetPixel(column * pixels + pixels / 2, (row + 3) * pixels + pixels / 2);
+    };
+    // Slot 0's column above the limb, red; slot 2's right of it, green; the
+    // part's own pixels as drawn.
+    EXPECT_GT(Red(at(0, -1)), 2 * Green(at(0, -1)));
+    EXPECT_GT(Green(at(5, 2)), 2 * Red(at(5, 2)));
+    EXPECT_EQ(at(1, 2), plain.GetPixel(pixels + pixels / 2, 2 * pixels + pixels / 2));
+
+    DoubleClickAt(W->PartImage, QPoint(2 * pixels + pixels / 2, 4 * pixels + pixels / 2));
+    EXPECT_EQ(W->AttManager->PartPoints[LeftThigh][1][RootLink], (TAttPoint{2, 4}));
+    QTest::keyClick(W->PartImage, Qt::Key_F7);
+    EXPECT_FALSE(skins->isVisible());
 }

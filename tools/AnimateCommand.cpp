@@ -1,9 +1,10 @@
 #include "partset/PoseSequence.h"
-#include "tools/AnimationFile.h"
 #include "tools/AttToolCommands.h"
 #include "tools/AttToolOptions.h"
 #include "view/Animation.h"
+#include "view/AnimationFile.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 
@@ -12,25 +13,18 @@
 
 namespace {
 
-enum class TAnimationFormat { Strip, Gif, WebP };
-
 TAnimationFormat ParseAnimationOutput(const QString& output)
 {
-    if (EndsWith(output, ".png"))
-        return TAnimationFormat::Strip;
-    if (EndsWith(output, ".gif")) {
-        if (!CanWriteGif())
-            throw TUsageError{"this att-tool was built without giflib and libimagequant, so it writes no .gif file; "
-                              "write a .png strip instead"};
-        return TAnimationFormat::Gif;
-    }
-    if (EndsWith(output, ".webp")) {
-        if (!CanWriteWebP())
-            throw TUsageError{
-                "this att-tool was built without libwebp, so it writes no .webp file; write a .png strip instead"};
-        return TAnimationFormat::WebP;
-    }
-    throw TUsageError{"-o must name a .png (a strip of the frames), .gif or .webp file, not \"" + output + "\""};
+    const std::optional<TAnimationFormat> format = AnimationFormatOf(output.toStdString());
+    if (!format)
+        throw TUsageError{"-o must name a .png (a strip of the frames), .gif or .webp file, not \"" + output + "\""};
+    if (*format == TAnimationFormat::Gif && !CanWriteGif())
+        throw TUsageError{"this att-tool was built without giflib and libimagequant, so it writes no .gif file; "
+                          "write a .png strip instead"};
+    if (*format == TAnimationFormat::WebP && !CanWriteWebP())
+        throw TUsageError{
+            "this att-tool was built without libwebp, so it writes no .webp file; write a .png strip instead"};
+    return *format;
 }
 
 // The poses: from --poses FILE, or each --pose in order.
@@ -120,7 +114,8 @@ void AddAnimateOptions(QCommandLineParser& parser)
     AddViewOptions(parser);
     parser.addOption({{"o", "output"},
                       "The file to write: .png a strip of the frames side by side (each the picture render writes "
-                      "for its pose, the body in the same place in every cell), .gif an animated GIF (one palette "
+                      "for its pose at full size, the body on the same pixel in every cell at any zoom), .gif an "
+                      "animated GIF (one palette "
                       "for every frame), .webp a lossless animated WebP.",
                       "FILE"});
 }
@@ -137,34 +132,17 @@ int Animate(const QCommandLineParser& parser)
     const TAnimationFormat format = ParseAnimationOutput(output);
 
     LoadSet(manager);
-    TCreaturePicture creature;
-    // Each frame's size and body position first, from Compose alone, so that
-    // every frame can be placed with the body where it is in the others.
-    std::vector<TFrameExtent> extents;
-    for (const TPose& pose : sequence.Frames) {
-        ComposePose(manager, view, pose.Text());
-        extents.push_back(CreatureExtent(manager, view.Zoom));
-    }
-    const TFrameLayout layout = LayOutFrames(extents);
-    TBitmap picture;
-    const auto drawFrame = [&](std::size_t index, TBitmap& canvas, bool inStrip) {
-        picture = Picture(manager, creature, view, sequence.Frames[index].Text());
-        PlaceFrame(picture, layout, index, canvas, inStrip);
-    };
+    // The view's settings on the manager; every frame is composed from them.
+    ComposePose(manager, view, sequence.Frames.front().Text());
+    std::vector<std::string> poses;
+    for (const TPose& pose : sequence.Frames)
+        poses.push_back(pose.Text());
+    TSequenceFrames frames(manager, std::move(poses), view.Zoom, *view.Filter);
 
-    if (format == TAnimationFormat::Strip) {
-        TBitmap strip = EmptyStrip(layout);
-        for (std::size_t i = 0; i < sequence.Frames.size(); ++i)
-            drawFrame(i, strip, true);
-        SaveStrip(strip, sequence, loops, output);
-        return 0;
-    }
-    const TAnimationHeader header{layout.Width, layout.Height, sequence.Frames.size(), sequence.Fps, loops};
-    const TFrameSource source = [&](std::size_t index, TBitmap& canvas) {
-        canvas = TBitmap(layout.Width, layout.Height, TPixelFormat::pf24bit);
-        canvas.Fill(0);
-        drawFrame(index, canvas, false);
-    };
-    SaveBytes(format == TAnimationFormat::Gif ? EncodeGif(header, source) : EncodeWebP(header, source), output);
+    if (format == TAnimationFormat::Strip)
+        SaveStrip(frames.Strip(), sequence, loops, output);
+    else
+        SaveBytes(EncodeSequence(frames, format, sequence.Fps, loops), output);
+    Out("Wrote " + WrittenText(QFileInfo(output).fileName().toStdString(), frames, sequence.Fps) + "\n");
     return 0;
 }

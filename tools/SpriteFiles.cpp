@@ -1,8 +1,12 @@
 #include "tools/SpriteFiles.h"
 
+#include "art/Suggest.h"
+#include "partset/AttWriter.h"
+#include "partset/Parts.h"
 #include "platform/Exception.h"
 #include "platform/Files.h"
 #include "platform/SafeSave.h"
+#include "sprites/S16Writer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,9 +43,9 @@ std::string SizeText(std::int64_t width, std::int64_t height)
 // the paths as given.
 std::string InFolder(const std::string& folder, const std::string& name)
 {
-    if (folder.empty() || folder.back() == '/' || FolderOf(folder) == folder)
+    if (folder.empty() || FolderOf(folder) == folder)
         return folder + name;
-    return folder + "/" + name;
+    return folder + PathSeparator + name;
 }
 
 std::string PngBytes(const TRgbaFrame& frame)
@@ -78,8 +82,10 @@ void RefuseStaleFrames(const QString& folder, const std::vector<std::string>& na
     for (const QString& entry : QDir(folder).entryList(QDir::Files)) {
         const std::string name = S(entry);
         const QString suffix = QFileInfo(entry).suffix().toLower();
+        // A name the export overwrites is no stale frame, "0.PNG" included where
+        // names ignore case.
         if ((suffix == "png" || suffix == "bmp") && FrameIndexOfName(name) &&
-            std::find(names.begin(), names.end(), name) == names.end())
+            std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameFileName(n, name); }))
             throw Exception(InFolder(S(folder), name) +
                             " is a frame this file does not have; empty the folder or export to another");
     }
@@ -229,11 +235,12 @@ TRgbaFrame ReadFrame(const std::string& path, const std::function<void(int, int)
     QImage image;
     if (!reader.read(&image))
         throw Exception("Cannot read the picture " + path + ": " + S(reader.errorString()));
+    const bool hasAlpha = image.hasAlphaChannel();
     image.convertTo(QImage::Format_ARGB32);
     if (image.isNull() || image.size() != size)
         throw Exception("Cannot read the picture " + path);
     TRgbaFrame frame{image.width(), image.height(),
-                     std::vector<std::uint32_t>(std::size_t(image.width()) * image.height())};
+                     std::vector<std::uint32_t>(std::size_t(image.width()) * image.height()), hasAlpha};
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         std::copy_n(row, image.width(), frame.Pixels.begin() + std::ptrdiff_t(y) * image.width());
@@ -327,6 +334,12 @@ TSheetDescription ReadSheetDescription(const std::string& jsonPath)
             fail("\"meta\": \"size\" needs w and h as whole numbers");
         description.Size = {*w, *h};
     }
+    if (meta.contains("pixelForm")) {
+        const QString form = meta["pixelForm"].toString();
+        if (form != "555" && form != "565")
+            fail("\"meta\": \"pixelForm\" must be \"555\" or \"565\"");
+        description.Is555 = form == "555";
+    }
     return description;
 }
 
@@ -350,7 +363,7 @@ TRgbaFrame ReadSheetPicture(const TSheetDescription& description, const std::str
 
 TRgbaFrame CutFrame(const TRgbaFrame& sheet, const TSheetCell& c)
 {
-    TRgbaFrame frame{c.Width, c.Height, std::vector<std::uint32_t>(std::size_t(c.Width) * c.Height)};
+    TRgbaFrame frame{c.Width, c.Height, std::vector<std::uint32_t>(std::size_t(c.Width) * c.Height), sheet.HasAlpha};
     for (int y = 0; y < c.Height; ++y)
         std::copy_n(sheet.Pixels.begin() + std::ptrdiff_t(c.Y + y) * sheet.Width + c.X, c.Width,
                     frame.Pixels.begin() + std::ptrdiff_t(y) * c.Width);
@@ -368,8 +381,89 @@ std::vector<std::string> ExportSprites(const std::string& s16Path, const std::st
     return ExportFolder(file, s16Path, target);
 }
 
-TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::string& output,
-                            const TImportOptions& options)
+namespace {
+
+// The sprites of a built layout as a loaded file, in the 5-6-5 form the fits read.
+TS16File FileOfLayout(const TS16FileLayout& layout)
+{
+    TS16File file;
+    for (const TS16SpriteLayout& s : layout.Sprites) {
+        auto sprite = std::make_unique<TS16Sprite>();
+        sprite->Width = s.Width;
+        sprite->Height = s.Height;
+        sprite->Pixels = s.Pixels;
+        sprite->Is555 = layout.Flags == 0;
+        file.Sprites.push_back(std::move(sprite));
+    }
+    file.Is555 = layout.Flags == 0;
+    file.SetFormat(false);
+    return file;
+}
+
+// One part's import made ready: the files it writes.
+struct TPreparedImport {
+    TImportReport Report;
+    std::vector<TFileContent> Files;
+};
+
+// What replacing output's drawings does to the part's points, and the ATT file
+// with the points carried when asked.
+void LookAtOldDrawings(TPreparedImport& prepared, const TS16FileLayout& layout, const std::string& output,
+                       std::optional<int> part, const TImportOptions& options)
+{
+    if (options.CarryPoints && !part)
+        throw Exception("--carry-points needs the part of " + output + ": name it by its part key or give --part");
+    // A new file replaces no drawings.
+    if (!part || !FileExists(output))
+        return;
+    TS16File old;
+    try {
+        old = LoadS16(output);
+    } catch (const Exception&) {
+        // A file that cannot be read held no drawings to place points on.
+        if (options.CarryPoints)
+            throw;
+        return;
+    }
+    old.SetFormat(false);
+    const TS16File made = FileOfLayout(layout);
+    TRedrawnPart redrawn;
+    redrawn.Part = *part;
+    redrawn.MovedBy = [&]() -> std::optional<TAttPoint> {
+        const auto moves = PartDrawingsMoved(old, made, *part);
+        if (!moves || std::any_of(moves->begin(), moves->end(), [&](TAttPoint m) { return m != (*moves)[0]; }))
+            return std::nullopt;
+        return (*moves)[0];
+    }();
+    if (options.AttFile.empty() || !FileExists(options.AttFile)) {
+        if (!DrawingsDiffer(old, made, *part))
+            return;
+        if (options.CarryPoints)
+            throw Exception("Cannot carry the points to the new drawings of " + output + ": no ATT file " +
+                            options.AttFile);
+        prepared.Report.Redrawn = redrawn;
+        return;
+    }
+    TBodyPoints body{};
+    TPartPoints parts{};
+    ReadAttFileAt(options.AttFile, *part, body, parts[std::size_t(*part)]);
+    const std::optional<TCarriedPoints> carried = CarryPartPoints(PartSlotPoints(body, parts, *part), old, made, *part);
+    if (!carried)
+        return; // the points sit where they sat: the colours changed, say
+    redrawn.AttFile = options.AttFile;
+    redrawn.WeakestSlot = carried->WeakestSlot;
+    redrawn.WeakestConfidence = carried->WeakestConfidence;
+    if (options.CarryPoints) {
+        PutPartSlotPoints(body, parts, *part, carried->Points);
+        prepared.Files.push_back(
+            {options.AttFile, *part == Body ? BuildBodyAtt(body) : BuildPartAtt(parts[std::size_t(*part)])});
+        redrawn.Carried = true;
+    }
+    prepared.Report.Redrawn = redrawn;
+}
+
+TPreparedImport PrepareImport(const std::vector<std::string>& inputs, const std::string& output,
+                              const TImportOptions& options)
 {
     const bool sheet = std::any_of(inputs.begin(), inputs.end(), IsJson);
     if (sheet && inputs.size() != 1)
@@ -403,7 +497,14 @@ TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::s
     if (!options.Like.empty())
         like = LoadS16(options.Like);
 
-    TS16Builder builder(options.Is555);
+    TPreparedImport prepared;
+    TImportReport& report = prepared.Report;
+    report.Output = output;
+    report.Is555 = options.Is555.value_or(description.Is555.value_or(false));
+    if (options.Is555 && description.Is555 && *options.Is555 != *description.Is555)
+        report.FormNote = inputs[0] + " names the " + (*description.Is555 ? "5-5-5" : "5-6-5") +
+                          " form; the file is written in the " + (report.Is555 ? "5-5-5" : "5-6-5") + " form asked for";
+    TS16Builder builder(report.Is555);
     if (sheet) {
         const TRgbaFrame picture = ReadSheetPicture(description, inputs[0]);
         for (std::size_t i = 0; i < description.Cells.size(); ++i) {
@@ -414,12 +515,66 @@ TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::s
         for (const std::string& path : frames)
             builder.Add(ReadFrame(path, [&](int w, int h) { builder.CheckRoom(w, h, path); }), path);
 
-    TImportReport report;
     report.Sprites = int(builder.Layout().Sprites.size());
     report.Blackened = builder.Blackened;
     report.FirstBlackened = builder.FirstBlackened;
+    report.BlackTransparent = builder.BlackTransparent;
+    report.FirstBlackTransparent = builder.FirstBlackTransparent;
     if (!options.Like.empty())
         report.Warnings = SizeDifferences(builder.Layout(), names, like, options.Like);
-    SaveS16(output, builder.Layout());
-    return report;
+    LookAtOldDrawings(prepared, builder.Layout(), output, part, options);
+    prepared.Files.insert(prepared.Files.begin(), {output, BuildS16(builder.Layout())});
+    return prepared;
+}
+
+} // namespace
+
+TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::string& output,
+                            const TImportOptions& options)
+{
+    TPreparedImport prepared = PrepareImport(inputs, output, options);
+    SaveFiles(prepared.Files);
+    return prepared.Report;
+}
+
+std::vector<TImportReport> ImportPartSet(const std::string& folder, const TAttManager& set,
+                                         const TImportOptions& options)
+{
+    const QDir dir(Q(folder));
+    if (!dir.exists())
+        throw Exception("the folder " + folder + " does not exist");
+    // Each part's folder of frames or sheet, by its letter.
+    std::map<int, std::string> byPart;
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        const bool isSheet = entry.isFile() && entry.suffix().compare("json", Qt::CaseInsensitive) == 0;
+        if (!entry.isDir() && !isSheet)
+            continue; // a sheet's picture, say
+        const std::string path = InFolder(folder, S(entry.fileName()));
+        const QString letter = isSheet ? entry.completeBaseName() : entry.fileName();
+        if (letter.size() != 1 || letter[0] < 'a' || letter[0] > 'n')
+            throw Exception(path + " is not named by a part letter a-n (c for the left thigh's frames, c.json for "
+                                   "its sheet)");
+        const int part = letter[0].unicode() - 'a';
+        if (!byPart.emplace(part, path).second)
+            throw Exception(path + " and " + byPart[part] + " are both the " + PartNames[std::size_t(part)]);
+    }
+    if (byPart.empty())
+        throw Exception("the folder " + folder +
+                        " holds no part's frames: a folder of frames or a sheet for each part, named by its letter "
+                        "(a to n)");
+    std::vector<TImportReport> reports;
+    std::vector<TFileContent> files;
+    for (const auto& [part, path] : byPart) {
+        TImportOptions partOptions = options;
+        partOptions.Part = part;
+        partOptions.Like.clear();
+        const std::string key = set.SelectedKey(part);
+        partOptions.AttFile = set.AttFolder.empty() ? std::string() : set.AttFolder + key + ".att";
+        TPreparedImport prepared = PrepareImport({path}, set.S16Folder + key + ".s16", partOptions);
+        reports.push_back(std::move(prepared.Report));
+        files.insert(files.end(), std::make_move_iterator(prepared.Files.begin()),
+                     std::make_move_iterator(prepared.Files.end()));
+    }
+    SaveFiles(files);
+    return reports;
 }

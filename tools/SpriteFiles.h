@@ -5,6 +5,7 @@
 // a sheet made into an S16 file. Both write all or nothing; every failure raises
 // Exception with a message that names the file at fault.
 
+#include "partset/unitAttFiles.h"
 #include "tools/SpriteFrames.h"
 
 #include <functional>
@@ -16,7 +17,7 @@
 inline constexpr std::int64_t MaxSheetJsonBytes = 16 * 1024 * 1024;
 
 // Reads a PNG or BMP picture, whatever its suffix, with its transparency (a picture
-// without an alpha channel is opaque). checkSize, when given, sees the size from the
+// without an alpha channel is opaque, HasAlpha false). checkSize, when given, sees the size from the
 // header before anything is decoded and may raise; a picture of more than
 // MaxPicturePixels pixels is refused then too.
 TRgbaFrame ReadFrame(const std::string& path, const std::function<void(int, int)>& checkSize = {});
@@ -31,6 +32,7 @@ struct TSheetDescription {
     std::vector<TSheetCell> Cells;
     std::vector<std::string> Names;
     std::optional<std::pair<int, int>> Size; // meta.size
+    std::optional<bool> Is555;               // meta.pixelForm: "555" or "565"
 };
 TSheetDescription ReadSheetDescription(const std::string& jsonPath);
 // The picture of description, after checking that it has the size the JSON gives and that
@@ -47,19 +49,56 @@ TRgbaFrame CutFrame(const TRgbaFrame& sheet, const TSheetCell& cell);
 std::vector<std::string> ExportSprites(const std::string& s16Path, const std::string& out, int columns);
 
 struct TImportOptions {
-    bool Is555 = false;
+    // The pixel form asked for (true: 5-5-5). Without it, the form a sheet's
+    // meta.pixelForm names, else 5-6-5.
+    std::optional<bool> Is555;
     // The part whose sprite count the file must have; by default the part of the
     // output's name when it starts with a part key.
     std::optional<int> Part;
     std::string Like; // an S16 file whose sprite sizes the new one is compared with
+    // The ATT file of the part's points, placed on the drawings of the file the
+    // import replaces; empty when none is known.
+    std::string AttFile;
+    // Carries those points to the new drawings and writes the ATT file, all or
+    // nothing together with the S16 file.
+    bool CarryPoints = false;
 };
+
+// What an import over an existing file of a part found: its drawings changed,
+// so points placed on the old drawings no longer sit on them.
+struct TRedrawnPart {
+    int Part = 0;
+    std::string AttFile; // the points' file; empty when none is known
+    // Set when every drawing only moved, each by this.
+    std::optional<TAttPoint> MovedBy;
+    bool Carried = false; // the points were carried and AttFile written
+    int WeakestSlot = 0;
+    double WeakestConfidence = 1;
+};
+
 struct TImportReport {
+    std::string Output;
     int Sprites = 0;
+    bool Is555 = false;
+    // When the form asked for is not the one the sheet names.
+    std::string FormNote;
     std::uint64_t Blackened = 0;
     std::string FirstBlackened;
+    // Sprites from pictures without alpha, whose black is transparent.
+    int BlackTransparent = 0;
+    std::string FirstBlackTransparent;
     std::vector<std::string> Warnings; // --like's
+    std::optional<TRedrawnPart> Redrawn;
 };
 // Makes the S16 file output from inputs in order: PNG or BMP frames, folders of
 // frames named by index (as the export writes them), or one sheet's JSON alone.
 TImportReport ImportSprites(const std::vector<std::string>& inputs, const std::string& output,
                             const TImportOptions& options);
+
+// Makes the S16 files of the combination set selects (its folders and key) from
+// folder, which holds one folder of frames (c/) or one sheet (c.json) for each part
+// imported, named by its part letter. Every file is written, with each carried ATT
+// file, or none. options give the pixel form and whether points are carried; each
+// part's ATT file is that of the combination in set's ATT folder.
+std::vector<TImportReport> ImportPartSet(const std::string& folder, const TAttManager& set,
+                                         const TImportOptions& options);

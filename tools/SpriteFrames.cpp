@@ -1,8 +1,10 @@
 #include "tools/SpriteFrames.h"
 
+#include "art/Suggest.h"
 #include "checks/PartSetCheck.h"
 #include "partset/Parts.h"
 #include "platform/Exception.h"
+#include "platform/TBitmap.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +13,8 @@
 namespace {
 
 // The levels a channel can show: red and blue always five bits widened; green six
-// bits widened, or in a 5-5-5 file five bits that the editor widens as six.
+// bits widened, or in a 5-5-5 file five bits that the editor widens as six. Widened
+// as the editor and render widen them, so that an exported colour is the one shown.
 enum TChannel { Five, Six, FiveAsSix, ChannelKinds };
 
 int LevelCount(TChannel kind)
@@ -22,9 +25,9 @@ int LevelCount(TChannel kind)
 int Shown(TChannel kind, int level)
 {
     switch (kind) {
-    case Five: return Scale5(level);
-    case Six: return Scale6(level);
-    default: return Scale6(2 * level);
+    case Five: return Widen5(level);
+    case Six: return Widen6(level);
+    default: return Widen6(2 * level);
     }
 }
 
@@ -56,9 +59,9 @@ std::uint16_t Pack(int red, int green, int blue, bool is555)
 
 std::uint32_t ShownColour(std::uint16_t pixel, bool is555)
 {
-    const std::uint16_t p = is555 ? ConvertTo565(pixel) : pixel;
-    return std::uint32_t(Scale5(p >> 11)) << 16 | std::uint32_t(Scale6((p >> 5) & 0x3F)) << 8 |
-           std::uint32_t(Scale5(p & 0x1F));
+    // The colour form is red + 256 x green + 65536 x blue; this is 0xRRGGBB.
+    const std::uint32_t c = ColourFrom565(is555 ? ConvertTo565(pixel) : pixel);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
 }
 
 std::uint16_t NearestPixel(std::uint32_t colour, bool is555)
@@ -119,11 +122,17 @@ void TS16Builder::Add(const TRgbaFrame& frame, const std::string& name)
     const bool is555 = FLayout.Flags == 0;
     TS16SpriteLayout sprite{static_cast<std::uint16_t>(frame.Width), static_cast<std::uint16_t>(frame.Height),
                             std::vector<std::uint16_t>(frame.Pixels.size()), 0};
+    if (!frame.HasAlpha && BlackTransparent++ == 0)
+        FirstBlackTransparent = name;
     for (std::size_t i = 0; i < frame.Pixels.size(); ++i) {
         const std::uint32_t argb = frame.Pixels[i];
         if ((argb >> 24) < 128)
             continue; // transparent: 0
         const std::uint16_t nearest = NearestPixel(argb & 0xFFFFFF, is555);
+        if (!frame.HasAlpha) {
+            sprite.Pixels[i] = nearest;
+            continue;
+        }
         sprite.Pixels[i] = nearest != 0 ? nearest : NearestVisiblePixel(argb & 0xFFFFFF, is555);
         if (nearest == 0 && Blackened++ == 0)
             FirstBlackened = "sprite " + std::to_string(FLayout.Sprites.size()) + " (" + name + ") at " +
@@ -205,4 +214,19 @@ std::vector<std::string> SizeDifferences(const TS16FileLayout& made, const std::
                                std::to_string(l.Width) + " x " + std::to_string(l.Height));
     }
     return warnings;
+}
+
+bool DrawingsDiffer(const TS16File& before, const TS16File& after, int part)
+{
+    for (int slot = 0; slot < PoseSlotCount; ++slot) {
+        const int index = ArtSpriteIndex(part, slot);
+        if (index >= before.Count() || index >= after.Count())
+            return before.Count() != after.Count();
+        const TS16Sprite &a = before.GetSprite(index), &b = after.GetSprite(index);
+        if (a.Width != b.Width || a.Height != b.Height ||
+            !std::equal(a.Pixels.begin(), a.Pixels.end(), b.Pixels.begin(),
+                        [](std::uint16_t p, std::uint16_t q) { return (p == 0) == (q == 0); }))
+            return true;
+    }
+    return false;
 }

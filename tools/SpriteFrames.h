@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
-// One picture: Pixels[y * Width + x] is 0xAARRGGBB.
+// One picture: Pixels[y * Width + x] is 0xAARRGGBB. A picture without an alpha
+// channel (a 24-bit BMP, a PNG without alpha) is read as opaque and says so, since
+// its transparent pixels are the black ones, as in an S16 file.
 struct TRgbaFrame {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint32_t> Pixels;
+    bool HasAlpha = true;
 };
 
 // A sprite's side and the number of sprites are 16-bit fields of the file.
@@ -49,8 +52,10 @@ std::uint16_t NearestVisiblePixel(std::uint32_t colour, bool is555);
 // other pixel opaque in its shown colour.
 TRgbaFrame FrameOfSprite(const TS16Sprite& sprite, bool is555);
 
-// Builds an S16 file from frames in order. A pixel whose alpha is below half is
-// transparent (0); any other takes NearestVisiblePixel of its colour. Frames are
+// Builds an S16 file from frames in order. In a frame with alpha, a pixel whose
+// alpha is below half is transparent (0) and any other takes NearestVisiblePixel of
+// its colour. In a frame without alpha, a pixel is transparent where its nearest
+// colour is black (0), as the S16 file would show it. Frames are
 // refused, naming them, when a side is over MaxSpriteSide, when there would be more
 // than MaxSpriteCount, or when the file's pixels would pass the reader's budget.
 class TS16Builder {
@@ -66,6 +71,10 @@ class TS16Builder {
     // The opaque pixels that would have come out as 0, and where the first was.
     std::uint64_t Blackened = 0;
     std::string FirstBlackened; // "sprite 3 (name) at 4, 7"
+    // The sprites made from frames without alpha, whose black is transparent, and
+    // the name of the first.
+    int BlackTransparent = 0;
+    std::string FirstBlackTransparent;
 
   private:
     TS16FileLayout FLayout;
@@ -99,3 +108,7 @@ std::string SpriteCountProblem(int part, int count);
 // like, and for a different count; names[i] names frame i.
 std::vector<std::string> SizeDifferences(const TS16FileLayout& made, const std::vector<std::string>& names,
                                          const TS16File& like, const std::string& likeName);
+
+// Whether the drawings of part differ between two files: the size of a sprite a
+// slot uses, or which of its pixels are drawn (not 0). Colours alone do not count.
+bool DrawingsDiffer(const TS16File& before, const TS16File& after, int part);

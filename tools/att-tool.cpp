@@ -29,8 +29,8 @@ const char* const Overview = "att-tool renders part sets and scales pictures wit
                              "  sprites import  Make an S16 file from PNG or BMP frames or a sheet.\n"
                              "\n"
                              "Run \"att-tool COMMAND --help\" for the options of a command.\n"
-                             "Exit status: 0 done, 1 a load, save or file failed (check: errors found; resolve:\n"
-                             "files missing), 2 wrong arguments.\n";
+                             "Exit status: 0 done, 1 a load, save or file failed (check: errors found, or\n"
+                             "warnings with --strict; resolve: files missing), 2 wrong arguments.\n";
 
 } // namespace
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
                                          "readers and reports each problem with its file and line.");
         AddCheckOptions(parser);
         run = Check;
-        usage = "Usage: att-tool check --att-folder DIR --s16-folder DIR [--json]";
+        usage = "Usage: att-tool check --att-folder DIR --s16-folder DIR [--json] [--strict] [-o FILE]";
     } else if (command == "suggest") {
         parser.setApplicationDescription("Carries a part's points to its other slots, or from another combination "
                                          "to this one's sprites, by fitting the drawings, and prints each slot's "
@@ -105,11 +105,16 @@ int main(int argc, char** argv)
         usage = "Usage: att-tool sprites export FILE.s16 -o FOLDER|SHEET.png [--columns N]";
     } else if (command == "sprites import") {
         parser.setApplicationDescription(
-            "Makes an S16 file from pictures: a pixel with alpha below half is transparent, every other takes the "
-            "nearest 16-bit colour, and one that would come out black (transparent) the nearest that shows.");
+            "Makes an S16 file from pictures, or a combination's part files from a folder of them. In a picture with "
+            "alpha a pixel with alpha below half is transparent, every other takes the nearest 16-bit colour, and one "
+            "that would come out black (transparent) the nearest that shows; in a picture without alpha black is "
+            "transparent, as in the S16 file.");
         AddSpritesImportOptions(parser);
         run = SpritesImport;
-        usage = "Usage: att-tool sprites import IN... -o FILE.s16 [--555] [--part LETTER] [--like FILE.s16]";
+        usage = "Usage: att-tool sprites import IN... -o FILE.s16 [--555|--565] [--part LETTER] [--like FILE.s16] "
+                "[--att-folder DIR --carry-points]\n"
+                "       att-tool sprites import FOLDER --att-folder DIR --s16-folder DIR --species N --sex SEX "
+                "--stage N --variant L [--555|--565] [--carry-points]";
     } else {
         PrintError(command.isEmpty()      ? QString("no command given")
                    : command == "sprites" ? QString("sprites needs an action: export or import")

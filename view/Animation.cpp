@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -21,22 +22,34 @@ int Lightness(std::uint32_t colour)
     return (77 * Channel(colour, 0) + 150 * Channel(colour, 8) + 29 * Channel(colour, 16)) >> 8;
 }
 
-// The box a picture covers once its anchor sits on the origin.
+// The box a picture covers once its anchor sits on the origin, in 64 bits:
+// anchors come from points in files and may lie anywhere in 32 bits.
 struct TBox {
-    int Left, Top, Right, Bottom;
+    std::int64_t Left, Top, Right, Bottom;
 };
 
 TBox BoxOf(int width, int height, TAttPoint anchor)
 {
-    return {-anchor.X, -anchor.Y, width - anchor.X, height - anchor.Y};
+    return {-std::int64_t{anchor.X}, -std::int64_t{anchor.Y}, std::int64_t{width} - anchor.X,
+            std::int64_t{height} - anchor.Y};
 }
 
-// A 24-bit row's pixel in colour form, and back.
-std::uint32_t Get24(const std::uint8_t* row, int x)
+TBox Union(const TBox& a, const TBox& b)
 {
-    return row[3 * x + 2] | (row[3 * x + 1] << 8) | (static_cast<std::uint32_t>(row[3 * x]) << 16);
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
+TBox Intersection(const TBox& a, const TBox& b)
+{
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
+std::int32_t Clamped(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A pixel in colour form into a 24-bit row.
 void Put24(std::uint8_t* row, int x, std::uint32_t colour)
 {
     row[3 * x] = Channel(colour, 16);
@@ -45,30 +58,50 @@ void Put24(std::uint8_t* row, int x, std::uint32_t colour)
 }
 
 // Draws the skin of frame onto the 24-bit canvas, its anchor at origin, keeping
-// the brighter channel where a skin is already drawn.
+// the brighter channel where a skin is already drawn; what lies beyond the
+// canvas is cut.
 void DrawSkin(const TAnimationFrame& frame, std::uint32_t tint, TAttPoint origin, TBitmap& canvas)
 {
     const TBitmap& picture = frame.Picture;
-    const int left = origin.X - frame.Anchor.X, top = origin.Y - frame.Anchor.Y;
+    const std::int64_t left = std::int64_t{origin.X} - frame.Anchor.X, top = std::int64_t{origin.Y} - frame.Anchor.Y;
+    const TBox on = Intersection({left, top, left + picture.Width(), top + picture.Height()},
+                                 {0, 0, canvas.Width(), canvas.Height()});
+    if (on.Left >= on.Right || on.Top >= on.Bottom)
+        return;
+    // The skin depends on the pixel's lightness alone: one entry a lightness,
+    // as B, G, R bytes.
+    std::array<std::array<std::uint8_t, 3>, 256> skins{};
+    for (std::uint32_t lightness = 1; lightness < 256; ++lightness) {
+        const std::uint32_t skin = OnionColour(lightness * 0x010101, tint);
+        skins[lightness] = {Channel(skin, 16), Channel(skin, 8), Channel(skin, 0)};
+    }
+    // Each row's skin is worked out once into skin, then laid with the brighter
+    // channel kept; a row like the one before (the part picture's blocks)
+    // keeps the skin it gave.
     const bool wide = picture.PixelFormat() == TPixelFormat::pf24bit;
-    // The skin depends on the pixel's lightness alone: one entry a lightness.
-    std::array<std::uint32_t, 256> skins{};
-    for (std::uint32_t lightness = 1; lightness < 256; ++lightness)
-        skins[lightness] = OnionColour(lightness * 0x010101, tint);
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = canvas.ScanLine(top + y);
-        const std::uint8_t* from = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x) {
-            const std::uint32_t colour = wide ? Get24(from, x) : picture.GetPixel(x, y);
-            if (colour == 0)
-                continue;
-            const std::uint32_t skin = skins[std::max(1, Lightness(colour))];
-            std::uint8_t* to = row + 3 * (left + x);
-            // B, G, R bytes against the skin's channels.
-            to[0] = std::max(to[0], Channel(skin, 16));
-            to[1] = std::max(to[1], Channel(skin, 8));
-            to[2] = std::max(to[2], Channel(skin, 0));
+    const int x0 = static_cast<int>(on.Left - left), count = static_cast<int>(on.Right - on.Left);
+    std::vector<std::uint8_t> skin(3 * static_cast<std::size_t>(count));
+    const std::uint8_t* last = nullptr;
+    for (auto cy = on.Top; cy < on.Bottom; ++cy) {
+        const int y = static_cast<int>(cy - top);
+        const std::uint8_t* from = picture.ScanLine(y) + (wide ? 3 * x0 : 2 * x0);
+        const std::size_t rowBytes = static_cast<std::size_t>(count) * (wide ? 3 : 2);
+        if (!last || std::memcmp(last, from, rowBytes) != 0) {
+            for (int i = 0; i < count; ++i) {
+                int lightness = 0;
+                if (wide) {
+                    const std::uint8_t* p = from + 3 * i;
+                    lightness = (p[0] | p[1] | p[2]) == 0 ? 0 : std::max(1, (77 * p[2] + 150 * p[1] + 29 * p[0]) >> 8);
+                } else if (const std::uint32_t colour = picture.GetPixel(x0 + i, y); colour != 0) {
+                    lightness = std::max(1, Lightness(colour));
+                }
+                std::copy_n(skins[static_cast<std::size_t>(lightness)].data(), 3, skin.data() + 3 * i);
+            }
+            last = from;
         }
+        std::uint8_t* to = canvas.ScanLine(static_cast<int>(cy)) + 3 * on.Left;
+        for (std::size_t i = 0; i < skin.size(); ++i)
+            to[i] = std::max(to[i], skin[i]);
     }
 }
 
@@ -87,7 +120,7 @@ TAttPoint PartAnchor(const TAttManager& manager, int part, int slot, int magnifi
     if (part == Body)
         return {0, 0};
     const TAttPoint root = manager.PartPoints[static_cast<std::size_t>(part)][static_cast<std::size_t>(slot)][RootLink];
-    return {root.X * magnification, root.Y * magnification};
+    return {Clamped(std::int64_t{root.X} * magnification), Clamped(std::int64_t{root.Y} * magnification)};
 }
 
 TFrameExtent CreatureExtent(const TAttManager& manager, int percent)
@@ -104,16 +137,17 @@ TFrameLayout LayOutFrames(const std::vector<TFrameExtent>& frames)
     TFrameLayout layout;
     if (frames.empty())
         return layout;
-    TBox all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (const TFrameExtent& frame : frames) {
-        const TBox box = BoxOf(frame.Width, frame.Height, frame.Anchor);
-        all = {std::min(all.Left, box.Left), std::min(all.Top, box.Top), std::max(all.Right, box.Right),
-               std::max(all.Bottom, box.Bottom)};
-    }
-    layout.Width = all.Right - all.Left;
-    layout.Height = all.Bottom - all.Top;
+    TBox all = BoxOf(frames[0].Width, frames[0].Height, frames[0].Anchor);
     for (const TFrameExtent& frame : frames)
-        layout.At.push_back({-all.Left - frame.Anchor.X, -all.Top - frame.Anchor.Y});
+        all = Union(all, BoxOf(frame.Width, frame.Height, frame.Anchor));
+    if (all.Right - all.Left > INT_MAX || all.Bottom - all.Top > INT_MAX)
+        throw Exception("The frames' anchors spread them over " + std::to_string(all.Right - all.Left) + " x " +
+                        std::to_string(all.Bottom - all.Top) + " pixels, more than one picture can hold");
+    layout.Width = static_cast<int>(all.Right - all.Left);
+    layout.Height = static_cast<int>(all.Bottom - all.Top);
+    for (const TFrameExtent& frame : frames)
+        layout.At.push_back({static_cast<std::int32_t>(-all.Left - frame.Anchor.X),
+                             static_cast<std::int32_t>(-all.Top - frame.Anchor.Y)});
     return layout;
 }
 
@@ -161,32 +195,135 @@ std::uint32_t OnionColour(std::uint32_t colour, std::uint32_t tint)
 TAttPoint DrawOnionSkins(const TAnimationFrame& current, const TAnimationFrame* before, const TAnimationFrame* after,
                          TBitmap& picture)
 {
-    std::vector<TFrameExtent> extents{{current.Picture.Width(), current.Picture.Height(), current.Anchor}};
+    const TBitmap& top = current.Picture;
+    // The canvas: current's box and the skins', each cut to the reach.
+    const TBox own = BoxOf(top.Width(), top.Height(), current.Anchor);
+    std::int64_t reach = std::max(top.Width(), top.Height());
     for (const TAnimationFrame* skin : {before, after})
         if (skin)
-            extents.push_back({skin->Picture.Width(), skin->Picture.Height(), skin->Anchor});
-    const TFrameLayout layout = LayOutFrames(extents);
-    const TAttPoint origin{layout.At[0].X + current.Anchor.X, layout.At[0].Y + current.Anchor.Y};
+            reach = std::max<std::int64_t>({reach, skin->Picture.Width(), skin->Picture.Height()});
+    const TBox within{own.Left - reach, own.Top - reach, own.Right + reach, own.Bottom + reach};
+    TBox all = own;
+    for (const TAnimationFrame* skin : {before, after})
+        if (skin) {
+            const TBox box = Intersection(BoxOf(skin->Picture.Width(), skin->Picture.Height(), skin->Anchor), within);
+            if (box.Left < box.Right && box.Top < box.Bottom)
+                all = Union(all, box);
+        }
+    // The canvas's pixel of the anchor, and current's top-left on it.
+    const TAttPoint origin{static_cast<std::int32_t>(-all.Left), static_cast<std::int32_t>(-all.Top)};
+    const TAttPoint at{static_cast<std::int32_t>(own.Left - all.Left), static_cast<std::int32_t>(own.Top - all.Top)};
 
-    SizeForResampler(picture, layout.Width, layout.Height);
+    SizeForResampler(picture, static_cast<int>(all.Right - all.Left), static_cast<int>(all.Bottom - all.Top));
     picture.Fill(0);
     if (before)
         DrawSkin(*before, OnionBeforeColour, origin, picture);
     if (after)
         DrawSkin(*after, OnionAfterColour, origin, picture);
-    if (current.Picture.PixelFormat() == TPixelFormat::pf16bit)
+    if (top.PixelFormat() == TPixelFormat::pf16bit)
         picture.SetPixelFormat(TPixelFormat::pf16bit);
 
     // The current picture on top, byte for byte, its black left transparent.
-    const TBitmap& top = current.Picture;
     const int bytes = top.BytesPerPixel();
-    const TAttPoint at = layout.At[0];
     for (int y = 0; y < top.Height(); ++y) {
         const std::uint8_t* from = top.ScanLine(y);
         std::uint8_t* to = picture.ScanLine(at.Y + y) + bytes * at.X;
+        if (bytes == 3) {
+            for (int x = 0; x < top.Width(); ++x, from += 3, to += 3)
+                if ((from[0] | from[1] | from[2]) != 0) {
+                    to[0] = from[0];
+                    to[1] = from[1];
+                    to[2] = from[2];
+                }
+            continue;
+        }
         for (int x = 0; x < top.Width(); ++x, from += bytes, to += bytes)
             if (std::any_of(from, from + bytes, [](std::uint8_t b) { return b != 0; }))
                 std::copy_n(from, bytes, to);
     }
     return at;
+}
+
+TComposedAside::TComposedAside(TAttManager& manager)
+    : FManager(manager), FPoseString(manager.PoseString), FPartPose(manager.PartPose),
+      FSpriteIndex(manager.SpriteIndex), FPartPos(manager.PartPos), FComposite(std::make_unique<TBitmap>())
+{
+    std::swap(FManager.Composite, FComposite);
+}
+
+TComposedAside::~TComposedAside()
+{
+    std::swap(FManager.Composite, FComposite);
+    FManager.PoseString = std::move(FPoseString);
+    FManager.PartPose = FPartPose;
+    FManager.SpriteIndex = FSpriteIndex;
+    FManager.PartPos = FPartPos;
+}
+
+void PlaceComposite(const TBitmap& composite, TAttPoint at, int width, int height, TBitmap& canvas)
+{
+    canvas.SetSize(0, 0);
+    canvas.SetPixelFormat(TPixelFormat::pf16bit);
+    canvas.SetSize(width, height);
+    canvas.Fill(0);
+    const TBox on =
+        Intersection({at.X, at.Y, std::int64_t{at.X} + composite.Width(), std::int64_t{at.Y} + composite.Height()},
+                     {0, 0, width, height});
+    if (on.Left >= on.Right || on.Top >= on.Bottom)
+        return;
+    const bool wide = composite.PixelFormat() == TPixelFormat::pf24bit;
+    for (auto y = on.Top; y < on.Bottom; ++y) {
+        const int from = static_cast<int>(y - at.Y);
+        if (!wide) {
+            std::copy_n(composite.ScanLine(from) + 2 * (on.Left - at.X), 2 * (on.Right - on.Left),
+                        canvas.ScanLine(static_cast<int>(y)) + 2 * on.Left);
+            continue;
+        }
+        for (auto x = on.Left; x < on.Right; ++x)
+            canvas.SetPixel(static_cast<int>(x), static_cast<int>(y),
+                            composite.GetPixel(static_cast<int>(x - at.X), from));
+    }
+}
+
+TSequenceFrames::TSequenceFrames(TAttManager& manager, std::vector<std::string> poses, int percent,
+                                 const TFilterEntry& filter)
+    : FManager(manager), FPoses(std::move(poses)), FPercent(percent), FFilter(filter)
+{
+    std::vector<TFrameExtent> extents;
+    for (const std::string& pose : FPoses) {
+        FManager.PoseString = pose;
+        FManager.Compose();
+        extents.push_back(CreatureExtent(FManager, FullSizePercent));
+    }
+    FFullSize = LayOutFrames(extents);
+    FWidth = percent == FullSizePercent ? FFullSize.Width : ZoomedSize(FFullSize.Width, percent);
+    FHeight = percent == FullSizePercent ? FFullSize.Height : ZoomedSize(FFullSize.Height, percent);
+    if (!FPoses.empty())
+        CheckScaledSize(FFullSize.Width, FFullSize.Height, FWidth, FHeight);
+}
+
+void TSequenceFrames::Draw(std::size_t index, TBitmap& picture)
+{
+    FManager.PoseString = FPoses[index];
+    FManager.Compose();
+    PlaceComposite(*FManager.Composite, FFullSize.At[index], FFullSize.Width, FFullSize.Height, FCanvas);
+    FCreature.Draw(FCanvas, FPercent, FFilter, picture);
+    // Full size gives the 16-bit composite; frames are 24-bit at every zoom.
+    if (picture.PixelFormat() != TPixelFormat::pf24bit)
+        picture.SetPixelFormat(TPixelFormat::pf24bit);
+}
+
+TBitmap TSequenceFrames::Strip()
+{
+    TFrameLayout cells;
+    cells.Width = FWidth;
+    cells.Height = FHeight;
+    cells.At.assign(FPoses.size(), {0, 0});
+    TBitmap strip = EmptyStrip(cells);
+    TBitmap frame;
+    for (std::size_t i = 0; i < FPoses.size(); ++i) {
+        Draw(i, frame);
+        PlaceFrame(frame, cells, i, strip, true);
+    }
+    return strip;
 }

@@ -1,10 +1,12 @@
-#include "tools/AnimationFile.h"
+#include "view/AnimationFile.h"
 
 #include "partset/PoseSequence.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -102,34 +104,75 @@ TLiq<liq_result> AnimationPalette(const TAnimationHeader& header, const TFrameSo
 
 #if ATT_HAVE_WEBP
 
-// The encoder writes a single frame as a still picture, which has no frame rate
-// or loop count; such a file is wrapped as an animation of one frame.
+void PutLittle(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutChunk(std::string& out, const char* fourcc, const std::string& payload)
+{
+    out.append(fourcc, 4);
+    PutLittle(out, static_cast<std::uint32_t>(payload.size()), 4);
+    out += payload;
+    if (payload.size() % 2 != 0)
+        out.push_back('\0');
+}
+
+// The encoder, and libwebp's mux on assembling, turn a single full-canvas frame
+// (one frame, or frames all alike and so merged) into a still picture, which
+// has no frame rate or loop count. Such a file is written here as the
+// animation of one frame that it is: the still picture's image chunks inside
+// one ANMF chunk, with VP8X and ANIM before it.
 std::string AsAnimation(const WebPData& data, const TAnimationHeader& header, int durationMs)
 {
-    std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxCreate(&data, 0), WebPMuxDelete);
-    std::uint32_t flags = 0;
-    if (!mux || WebPMuxGetFeatures(mux.get(), &flags) != WEBP_MUX_OK)
-        throw Exception("libwebp cannot read back the animation it wrote");
-    if ((flags & ANIMATION_FLAG) == 0) {
-        WebPMuxFrameInfo frame{};
-        frame.bitstream = data;
-        frame.duration = durationMs;
-        frame.id = WEBP_CHUNK_ANMF;
-        frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
-        frame.blend_method = WEBP_MUX_NO_BLEND;
-        const WebPMuxAnimParams params{0xFF000000, header.Loops};
-        mux.reset(WebPMuxNew());
-        if (!mux || WebPMuxPushFrame(mux.get(), &frame, 1) != WEBP_MUX_OK ||
-            WebPMuxSetAnimationParams(mux.get(), &params) != WEBP_MUX_OK)
-            throw Exception("libwebp cannot make an animation of one frame");
+    const std::string file(reinterpret_cast<const char*>(data.bytes), data.size);
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WEBP") != 0)
+        throw Exception("libwebp wrote no WebP file");
+    std::string image;
+    bool animated = false;
+    for (std::size_t at = 12; at + 8 <= file.size();) {
+        const std::string fourcc = file.substr(at, 4);
+        std::uint32_t size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = size << 8 | static_cast<std::uint8_t>(file[at + 4 + static_cast<std::size_t>(i)]);
+        const std::size_t whole = 8 + size + size % 2;
+        if (at + 8 + size > file.size())
+            throw Exception("libwebp wrote a WebP file cut short");
+        animated = animated || fourcc == "ANIM";
+        if (fourcc == "ALPH" || fourcc == "VP8 " || fourcc == "VP8L")
+            image += file.substr(at, std::min(whole, file.size() - at));
+        at += whole;
     }
-    WebPData assembled;
-    WebPDataInit(&assembled);
-    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
-        throw Exception("libwebp cannot assemble the animation");
-    std::string bytes(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
-    WebPDataClear(&assembled);
-    return bytes;
+    if (animated)
+        return file;
+    if (image.empty())
+        throw Exception("libwebp wrote a WebP file without a picture");
+
+    std::string vp8x;
+    PutLittle(vp8x, 0x02, 1); // the animation flag; every pixel is opaque
+    PutLittle(vp8x, 0, 3);
+    PutLittle(vp8x, static_cast<std::uint32_t>(header.Width - 1), 3);
+    PutLittle(vp8x, static_cast<std::uint32_t>(header.Height - 1), 3);
+    std::string anim;
+    PutLittle(anim, 0xFF000000, 4); // opaque black, as the encoder is told
+    PutLittle(anim, static_cast<std::uint32_t>(header.Loops), 2);
+    std::string frame;
+    PutLittle(frame, 0, 3); // x / 2
+    PutLittle(frame, 0, 3); // y / 2
+    PutLittle(frame, static_cast<std::uint32_t>(header.Width - 1), 3);
+    PutLittle(frame, static_cast<std::uint32_t>(header.Height - 1), 3);
+    PutLittle(frame, static_cast<std::uint32_t>(durationMs), 3);
+    PutLittle(frame, 0x02, 1); // no blending, no disposal
+    frame += image;
+
+    std::string body = "WEBP";
+    PutChunk(body, "VP8X", vp8x);
+    PutChunk(body, "ANIM", anim);
+    PutChunk(body, "ANMF", frame);
+    std::string out = "RIFF";
+    PutLittle(out, static_cast<std::uint32_t>(body.size()), 4);
+    return out + body;
 }
 
 #endif
@@ -221,7 +264,7 @@ std::string EncodeGif([[maybe_unused]] const TAnimationHeader& header, [[maybe_u
         throw Exception(std::string("Cannot write the GIF file: ") + GifErrorString(error));
     return bytes;
 #else
-    throw Exception("This att-tool was built without giflib and libimagequant, so it writes no .gif file; "
+    throw Exception("This program was built without giflib and libimagequant, so it writes no .gif file; "
                     "write a .png strip instead");
 #endif
 }
@@ -232,7 +275,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
     CheckSize(header, WEBP_MAX_DIMENSION, "WebP");
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options))
-        throw Exception("libwebp's animation encoder is not the version att-tool was built with");
+        throw Exception("libwebp's animation encoder is not the version this program was built with");
     options.anim_params.loop_count = header.Loops;
     options.anim_params.bgcolor = 0xFF000000; // opaque black, the creature's background
     options.allow_mixed = 0;
@@ -243,7 +286,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
                         std::to_string(header.Height));
     WebPConfig config;
     if (!WebPConfigInit(&config))
-        throw Exception("libwebp is not the version att-tool was built with");
+        throw Exception("libwebp is not the version this program was built with");
     // Lossless, every pixel exact; a middle effort keeps a long sequence quick.
     config.lossless = 1;
     config.exact = 1;
@@ -258,7 +301,7 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
         ToRgba(canvas, rgba);
         WebPPicture picture;
         if (!WebPPictureInit(&picture))
-            throw Exception("libwebp is not the version att-tool was built with");
+            throw Exception("libwebp is not the version this program was built with");
         picture.use_argb = 1;
         picture.width = header.Width;
         picture.height = header.Height;
@@ -277,6 +320,39 @@ std::string EncodeWebP([[maybe_unused]] const TAnimationHeader& header, [[maybe_
     std::unique_ptr<WebPData, void (*)(WebPData*)> owned(&data, WebPDataClear);
     return AsAnimation(data, header, start);
 #else
-    throw Exception("This att-tool was built without libwebp, so it writes no .webp file; write a .png strip instead");
+    throw Exception("This program was built without libwebp, so it writes no .webp file; write a .png strip instead");
 #endif
+}
+
+std::optional<TAnimationFormat> AnimationFormatOf(const std::string& path)
+{
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto endsWith = [&](const std::string& end) {
+        return lower.size() >= end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
+    };
+    if (endsWith(".png"))
+        return TAnimationFormat::Strip;
+    if (endsWith(".gif"))
+        return TAnimationFormat::Gif;
+    if (endsWith(".webp"))
+        return TAnimationFormat::WebP;
+    return std::nullopt;
+}
+
+std::string EncodeSequence(TSequenceFrames& frames, TAnimationFormat format, int fps, int loops)
+{
+    const TAnimationHeader header{frames.Width(), frames.Height(), frames.Count(), fps, loops};
+    const TFrameSource source = [&](std::size_t index, TBitmap& canvas) { frames.Draw(index, canvas); };
+    return format == TAnimationFormat::Gif ? EncodeGif(header, source) : EncodeWebP(header, source);
+}
+
+std::string WrittenText(const std::string& name, const TSequenceFrames& frames, int fps)
+{
+    const int ms = frames.Count() == 0 ? 0 : FrameEndMs(frames.Count() - 1, fps);
+    const int hundredths = (ms + 5) / 10;
+    char length[32];
+    std::snprintf(length, sizeof length, "%d.%02d s", hundredths / 100, hundredths % 100);
+    return name + ": " + std::to_string(frames.Count()) + (frames.Count() == 1 ? " frame, " : " frames, ") +
+           std::to_string(frames.Width()) + " x " + std::to_string(frames.Height()) + ", " + length;
 }
