@@ -9,32 +9,72 @@ namespace {
 
 constexpr double Degree = std::numbers::pi / 180;
 
-// How much a colour difference counts against a pixel landing on background (1).
-constexpr float ColourWeight = 1.0f;
-// Placements whose mismatch lies this close to the best are taken as equally good.
-constexpr double EqualMismatch = 0.03;
-// Turns further apart than this are different placements, not one placed better.
-constexpr double OtherTurn = 20;
-// The coarse search's step of turn, and how many pixels of each drawing it reads.
-constexpr double CoarseStep = 5;
-constexpr std::size_t CoarsePixels = 350;
-constexpr std::size_t RefinePixels = 900;
+// The search: every few degrees of turn, both mirrors where either may be, and
+// stretches along the limb from foreshortened to drawn longer.
+constexpr double CoarseStep = 6;
+constexpr std::array<double, 8> CoarseStretches{0.6, 0.7, 0.8, 0.9, 1.0, 1.11, 1.25, 1.45};
+// How many points of each drawing the search reads: outline and inside.
+constexpr std::size_t CoarseOutline = 70, CoarseInside = 30;
+constexpr std::size_t FineOutline = 400, FineInside = 160;
+// How many of the best places of the search are refined, and how far apart in
+// turn two of them must be to count as two.
+constexpr std::size_t Starts = 6;
+constexpr double OtherStart = 15;
+// The offset of the outline in or out a redraw may have, pixels, and what an
+// offset costs (so that a copy is read as a copy).
+constexpr double MaxOffset = 2.5;
+constexpr double OffsetCost = 0.05;
+// How much a colour difference inside counts (1 is a point landing on
+// background), in pixels of outline.
+constexpr double ColourWeight = 1.0;
+// What a stretch beyond LongerStretch costs the confidence, in pixels of
+// mismatch per unit of its log.
+constexpr double LongerStretch = 1.1, StretchDoubt = 1.0;
+// Readings whose turn and stretch are this close are one reading.
+constexpr double SameTurn = 4, SameStretch = 0.05;
+// Of placements within this mismatch of the best, the turn nearest the one
+// expected wins.
+constexpr double EqualMismatch = 0.05;
+// An inside point lies this deep in its drawing: its colours are the drawing's
+// own, not its edge's.
+constexpr float InsideDepth = 1.5f;
 
-// The drawn pixels a search reads: every one, or an even spread of about count.
-std::vector<TSpriteArt::TPixel> Spread(const std::vector<TSpriteArt::TPixel>& all, std::size_t count)
+template <class T> std::vector<T> Spread(const std::vector<T>& all, std::size_t count)
 {
     if (all.size() <= count)
         return all;
-    std::vector<TSpriteArt::TPixel> some;
+    std::vector<T> some;
+    some.reserve(count + 1);
     const double step = double(all.size()) / double(count);
     for (double i = 0; i < double(all.size()); i += step)
         some.push_back(all[std::size_t(i)]);
     return some;
 }
 
+// The points of a drawing a comparison reads.
+struct TPoints {
+    std::vector<TArtPoint> Outline;
+    std::vector<TSpriteArt::TPixel> Inside;
+};
+
+TPoints PointsOf(const TSpriteArt& art, std::size_t outline, std::size_t inside)
+{
+    std::vector<TSpriteArt::TPixel> deep;
+    for (const TSpriteArt::TPixel& p : art.Pixels())
+        if (art.OutlineDistance(p.X, p.Y) <= -InsideDepth)
+            deep.push_back(p);
+    return {Spread(art.Outline(), outline), Spread(deep, inside)};
+}
+
 // A fit's free values, searched together.
 struct TParams {
+    bool Mirror = false;
     double Turn = 0, Stretch = 1, Scale = 1, ShiftX = 0, ShiftY = 0;
+};
+
+struct TScore {
+    double Mismatch = TArtFit::OutlineMiss;
+    double Offset = 0;
 };
 
 class TSearch {
@@ -44,13 +84,13 @@ class TSearch {
     {
     }
 
-    TArtFit Fit(bool mirror, const TParams& p) const
+    TArtFit Fit(const TParams& p) const
     {
         TArtFit fit;
         fit.From = FFrom.Centre();
-        fit.Mirror = mirror;
+        fit.Mirror = p.Mirror;
         fit.Axis = FFrom.Axis();
-        if (mirror)
+        if (p.Mirror)
             fit.Axis.X = -fit.Axis.X;
         fit.Stretch = p.Stretch;
         fit.Scale = p.Scale;
@@ -59,77 +99,92 @@ class TSearch {
         return fit;
     }
 
-    // The mean mismatch of both drawings under the fit, over the pixels given.
-    double Mismatch(const TArtFit& fit, const std::vector<TSpriteArt::TPixel>& fromPixels,
-                    const std::vector<TSpriteArt::TPixel>& toPixels) const
+    // Each drawing's outline read in the other's distance to its outline, with
+    // the one offset in or out that suits both best; and the colours inside.
+    TScore Score(const TParams& params, const TPoints& from, const TPoints& to) const
     {
+        const TArtFit fit = Fit(params);
         double a, b, c, d;
         fit.Matrix(a, b, c, d);
         const double det = a * d - b * c;
         if (std::abs(det) < 1e-9)
-            return 1;
-        double sum = 0;
-        for (const TSpriteArt::TPixel& p : fromPixels) {
-            const double dx = p.X - fit.From.X, dy = p.Y - fit.From.Y;
-            sum += PixelMismatch(p, FTo.Sample(fit.To.X + a * dx + b * dy, fit.To.Y + c * dx + d * dy));
-        }
+            return {};
         const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-        for (const TSpriteArt::TPixel& p : toPixels) {
-            const double dx = p.X - fit.To.X, dy = p.Y - fit.To.Y;
-            sum += PixelMismatch(p, FFrom.Sample(fit.From.X + ia * dx + ib * dy, fit.From.Y + ic * dx + id * dy));
+        FResiduals.clear();
+        // The second outline lies outside the first by the offset: the first's
+        // outline lands inside the second's by it, the second's outside the
+        // first's.
+        for (const TArtPoint& p : from.Outline) {
+            const double dx = p.X - fit.From.X, dy = p.Y - fit.From.Y;
+            FResiduals.push_back(-FTo.OutlineDistance(fit.To.X + a * dx + b * dy, fit.To.Y + c * dx + d * dy));
         }
-        return sum / double(fromPixels.size() + toPixels.size());
-    }
+        for (const TArtPoint& p : to.Outline) {
+            const double dx = p.X - fit.To.X, dy = p.Y - fit.To.Y;
+            FResiduals.push_back(FFrom.OutlineDistance(fit.From.X + ia * dx + ib * dy, fit.From.Y + ic * dx + id * dy));
+        }
+        // The offset that suits most of both outlines: the median of the
+        // residuals, which a part drawn elsewhere does not pull.
+        FSorted = FResiduals;
+        const auto middle = FSorted.begin() + std::ptrdiff_t(FSorted.size() / 2);
+        std::nth_element(FSorted.begin(), middle, FSorted.end());
+        // Another life stage's drawing is the same drawing larger: its size,
+        // not an offset of its outline, makes up the difference.
+        const double offset = FLimits.Resize ? 0.0 : std::clamp(double(*middle), -MaxOffset, MaxOffset);
+        double outline = 0;
+        for (float r : FResiduals)
+            outline += std::min(std::abs(r - offset), TArtFit::OutlineMiss);
+        outline /= double(FResiduals.size());
 
-    // The share of both drawings' pixels whose centre lands on a drawn pixel.
-    double Confidence(const TArtFit& fit) const
-    {
-        double a, b, c, d;
-        fit.Matrix(a, b, c, d);
-        const double det = a * d - b * c;
-        if (std::abs(det) < 1e-9)
-            return 0;
-        int hits = 0;
-        for (const TSpriteArt::TPixel& p : FFrom.Pixels()) {
+        // Colours where both drawings are well inside: the outline already
+        // tells the shapes apart.
+        double colour = 0;
+        int inside = 0;
+        for (const TSpriteArt::TPixel& p : from.Inside) {
             const double dx = p.X - fit.From.X, dy = p.Y - fit.From.Y;
-            hits +=
-                FTo.Drawn(int(std::lround(fit.To.X + a * dx + b * dy)), int(std::lround(fit.To.Y + c * dx + d * dy)));
+            const double x = fit.To.X + a * dx + b * dy, y = fit.To.Y + c * dx + d * dy;
+            if (FTo.OutlineDistance(x, y) <= -InsideDepth) {
+                colour += ColourMiss(p, FTo.Sample(x, y));
+                ++inside;
+            }
         }
-        const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-        for (const TSpriteArt::TPixel& p : FTo.Pixels()) {
+        for (const TSpriteArt::TPixel& p : to.Inside) {
             const double dx = p.X - fit.To.X, dy = p.Y - fit.To.Y;
-            hits += FFrom.Drawn(int(std::lround(fit.From.X + ia * dx + ib * dy)),
-                                int(std::lround(fit.From.Y + ic * dx + id * dy)));
+            const double x = fit.From.X + ia * dx + ib * dy, y = fit.From.Y + ic * dx + id * dy;
+            if (FFrom.OutlineDistance(x, y) <= -InsideDepth) {
+                colour += ColourMiss(p, FFrom.Sample(x, y));
+                ++inside;
+            }
         }
-        return double(hits) / double(FFrom.DrawnCount() + FTo.DrawnCount());
+        if (inside)
+            colour /= inside;
+        return {outline + ColourWeight * colour + OffsetCost * std::abs(offset), offset};
     }
 
     // Improves p by a compass search: each value a step up and down, the steps
     // halved when none helps.
-    TParams Refine(bool mirror, TParams p, const std::vector<TSpriteArt::TPixel>& fromPixels,
-                   const std::vector<TSpriteArt::TPixel>& toPixels, double firstStep, double lastStep) const
+    TParams Refine(TParams p, const TPoints& from, const TPoints& to, double firstStep, double lastStep) const
     {
-        double best = Mismatch(Fit(mirror, p), fromPixels, toPixels);
+        double best = Score(p, from, to).Mismatch;
         const double turnLow = FLimits.Turn - FLimits.TurnRange, turnHigh = FLimits.Turn + FLimits.TurnRange;
         const double stretchLow = 1 / FLimits.MaxStretch, stretchHigh = FLimits.MaxStretch;
         for (double step = firstStep; step >= lastStep; step /= 2) {
             for (int round = 0; round < 12; ++round) {
                 bool better = false;
                 for (int value = 0; value < 5; ++value) {
-                    if (value == 2 && !FLimits.Resize)
+                    if ((value == 1 && stretchLow == stretchHigh) || (value == 2 && !FLimits.Resize))
                         continue;
                     for (double sign : {1.0, -1.0}) {
                         TParams q = p;
                         switch (value) {
-                        case 0: q.Turn = std::clamp(q.Turn + sign * step * 4, turnLow, turnHigh); break;
+                        case 0: q.Turn = std::clamp(q.Turn + sign * step * 3, turnLow, turnHigh); break;
                         case 1:
-                            q.Stretch = std::clamp(q.Stretch * (1 + sign * step * 0.05), stretchLow, stretchHigh);
+                            q.Stretch = std::clamp(q.Stretch * (1 + sign * step * 0.04), stretchLow, stretchHigh);
                             break;
-                        case 2: q.Scale = std::clamp(q.Scale * (1 + sign * step * 0.05), 0.2, 5.0); break;
+                        case 2: q.Scale = std::clamp(q.Scale * (1 + sign * step * 0.04), 0.2, 5.0); break;
                         case 3: q.ShiftX += sign * step; break;
                         case 4: q.ShiftY += sign * step; break;
                         }
-                        const double m = Mismatch(Fit(mirror, q), fromPixels, toPixels);
+                        const double m = Score(q, from, to).Mismatch;
                         if (m < best) {
                             best = m;
                             p = q;
@@ -145,23 +200,44 @@ class TSearch {
     }
 
   private:
-    static double PixelMismatch(const TSpriteArt::TPixel& p, const TSpriteArt::TSample& s)
+    static double ColourMiss(const TSpriteArt::TPixel& p, const TSpriteArt::TSample& s)
     {
+        if (s.A < 0.25f)
+            return 1;
         const TSpriteArt::TSample& q = p.Soft;
-        const float colour = std::abs(q.R - s.R) + std::abs(q.G - s.G) + std::abs(q.B - s.B);
-        return std::abs(q.A - s.A) + ColourWeight * colour / 3;
+        const float colour =
+            std::abs(q.R / q.A - s.R / s.A) + std::abs(q.G / q.A - s.G / s.A) + std::abs(q.B / q.A - s.B / s.A);
+        return std::min(1.0f, colour / 3);
     }
 
     const TSpriteArt& FFrom;
     const TSpriteArt& FTo;
     const TFitLimits& FLimits;
+    mutable std::vector<float> FResiduals, FSorted;
 };
 
 struct TCandidate {
-    bool Mirror = false;
     TParams Params;
-    double Mismatch = 1;
+    double Mismatch = TArtFit::OutlineMiss;
 };
+
+bool SameReading(const TParams& a, const TParams& b, double turns)
+{
+    return a.Mirror == b.Mirror && TurnDistance(a.Turn, b.Turn) < turns;
+}
+
+TArtFit Finished(const TSearch& search, const TParams& p, const TPoints& from, const TPoints& to)
+{
+    TArtFit fit = search.Fit(p);
+    const TScore score = search.Score(p, from, to);
+    fit.Mismatch = score.Mismatch;
+    fit.Offset = score.Offset;
+    // A drawing much longer than the one it is carried from shows what that
+    // one did not (a limb seen end on, drawn anew from the side): the points
+    // carried into the part it adds are a guess.
+    fit.Confidence = FitConfidence(score.Mismatch + StretchDoubt * std::max(0.0, std::log(p.Stretch / LongerStretch)));
+    return fit;
+}
 
 } // namespace
 
@@ -194,79 +270,95 @@ double TurnDistance(double a, double b)
     return d > 180 ? 360 - d : d;
 }
 
-TArtFit FitArt(const TSpriteArt& from, const TSpriteArt& to, const TFitLimits& limits)
+double FitConfidence(double mismatch)
 {
+    return std::clamp(1 - 1.5 * (mismatch - GoodMismatch), 0.0, 1.0);
+}
+
+std::vector<TArtFit> FitArtReadings(const TSpriteArt& from, const TSpriteArt& to, const TFitLimits& limits)
+{
+    if (from.DrawnCount() == 0 || to.DrawnCount() == 0)
+        return {};
     TSearch search(from, to, limits);
-    if (from.DrawnCount() == 0 || to.DrawnCount() == 0) {
-        TArtFit none;
-        none.From = none.To = from.Centre();
-        return none;
-    }
-    const std::vector<TSpriteArt::TPixel> fromCoarse = Spread(from.Pixels(), CoarsePixels);
-    const std::vector<TSpriteArt::TPixel> toCoarse = Spread(to.Pixels(), CoarsePixels);
+    const TPoints fromCoarse = PointsOf(from, CoarseOutline, CoarseInside);
+    const TPoints toCoarse = PointsOf(to, CoarseOutline, CoarseInside);
 
-    // The first guess of size and stretch: another life stage's drawing differs
-    // in area, a foreshortened limb in its spread along the axis.
-    TParams start;
+    // Another life stage's drawing differs in area.
+    double scale = 1;
     if (limits.Resize)
-        start.Scale = std::sqrt(double(to.DrawnCount()) / from.DrawnCount());
-    if (from.SpreadAlong() > 0)
-        start.Stretch =
-            std::clamp(to.SpreadAlong() / (from.SpreadAlong() * start.Scale), 1 / limits.MaxStretch, limits.MaxStretch);
-
-    // Every turn in the range, a few degrees apart, with the centres together.
+        scale = std::sqrt(double(to.DrawnCount()) / from.DrawnCount());
     std::vector<bool> mirrors;
     if (limits.Mirror != TMirrorRule::Always)
         mirrors.push_back(false);
     if (limits.Mirror != TMirrorRule::Never)
         mirrors.push_back(true);
-    std::vector<TCandidate> candidates;
-    const int steps = std::max(1, int(std::ceil(limits.TurnRange / CoarseStep)));
-    for (bool mirror : mirrors) {
-        std::vector<TCandidate> row;
-        for (int i = -steps; i <= steps; ++i) {
-            TParams p = start;
-            p.Turn = limits.Turn + std::clamp(i * CoarseStep, -limits.TurnRange, limits.TurnRange);
-            row.push_back({mirror, p, search.Mismatch(search.Fit(mirror, p), fromCoarse, toCoarse)});
-        }
-        // The turns better than both neighbours are worth refining.
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const bool left = i == 0 || row[i].Mismatch <= row[i - 1].Mismatch;
-            const bool right = i + 1 == row.size() || row[i].Mismatch < row[i + 1].Mismatch;
-            if (left && right)
-                candidates.push_back(row[i]);
-        }
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const TCandidate& a, const TCandidate& b) { return a.Mismatch < b.Mismatch; });
-    if (candidates.size() > 4)
-        candidates.resize(4);
+    std::vector<double> stretches;
+    for (double s : CoarseStretches)
+        if (s >= 1 / limits.MaxStretch - 1e-9 && s <= limits.MaxStretch + 1e-9)
+            stretches.push_back(s);
 
-    const std::vector<TSpriteArt::TPixel> fromFine = Spread(from.Pixels(), RefinePixels);
-    const std::vector<TSpriteArt::TPixel> toFine = Spread(to.Pixels(), RefinePixels);
-    for (TCandidate& c : candidates) {
-        c.Params = search.Refine(c.Mirror, c.Params, fromCoarse, toCoarse, 1.0, limits.Rough ? 1.0 : 0.25);
-        c.Mismatch = search.Mismatch(search.Fit(c.Mirror, c.Params), fromFine, toFine);
+    std::vector<TCandidate> coarse;
+    const int steps = std::max(1, int(std::ceil(limits.TurnRange / CoarseStep)));
+    for (bool mirror : mirrors)
+        for (int i = -steps; i <= steps; ++i)
+            for (double stretch : stretches) {
+                TParams p;
+                p.Mirror = mirror;
+                p.Turn = limits.Turn + std::clamp(i * CoarseStep, -limits.TurnRange, limits.TurnRange);
+                p.Stretch = stretch;
+                p.Scale = scale;
+                coarse.push_back({p, search.Score(p, fromCoarse, toCoarse).Mismatch});
+            }
+    std::sort(coarse.begin(), coarse.end(),
+              [](const TCandidate& a, const TCandidate& b) { return a.Mismatch < b.Mismatch; });
+    std::vector<TCandidate> starts;
+    for (const TCandidate& c : coarse) {
+        if (starts.size() == (limits.Rough ? 2 : Starts))
+            break;
+        if (std::none_of(starts.begin(), starts.end(),
+                         [&](const TCandidate& s) { return SameReading(s.Params, c.Params, OtherStart); }))
+            starts.push_back(c);
     }
-    // Of placements that fit about equally well but differ (another mirror, or
-    // a turn far from the best's), the turn nearest the one expected wins;
-    // within one placement the better fit does.
-    TCandidate* best = &*std::min_element(candidates.begin(), candidates.end(),
-                                          [](const auto& a, const auto& b) { return a.Mismatch < b.Mismatch; });
-    TCandidate* chosen = best;
-    for (TCandidate& c : candidates) {
-        const bool other = c.Mirror != best->Mirror || TurnDistance(c.Params.Turn, best->Params.Turn) > OtherTurn;
-        if (other && c.Mismatch <= best->Mismatch + EqualMismatch &&
-            TurnDistance(c.Params.Turn, limits.Turn) < TurnDistance(chosen->Params.Turn, limits.Turn))
-            chosen = &c;
+
+    const TPoints fromFine = PointsOf(from, FineOutline, FineInside);
+    const TPoints toFine = PointsOf(to, FineOutline, FineInside);
+    std::vector<TCandidate> refined;
+    for (const TCandidate& s : starts) {
+        TParams p = search.Refine(s.Params, fromCoarse, toCoarse, 1.0, 0.25);
+        if (!limits.Rough)
+            p = search.Refine(p, fromFine, toFine, 0.25, 0.02);
+        const TCandidate c{p, search.Score(p, fromFine, toFine).Mismatch};
+        auto same = std::find_if(refined.begin(), refined.end(), [&](const TCandidate& r) {
+            return SameReading(r.Params, c.Params, SameTurn) &&
+                   std::abs(r.Params.Stretch - c.Params.Stretch) < SameStretch;
+        });
+        if (same == refined.end())
+            refined.push_back(c);
+        else if (c.Mismatch < same->Mismatch)
+            *same = c;
     }
-    // Only the placement chosen is worth the last fractions of a pixel.
-    if (!limits.Rough) {
-        chosen->Params = search.Refine(chosen->Mirror, chosen->Params, fromFine, toFine, 0.125, 0.01);
-        chosen->Mismatch = search.Mismatch(search.Fit(chosen->Mirror, chosen->Params), fromFine, toFine);
+    std::sort(refined.begin(), refined.end(),
+              [](const TCandidate& a, const TCandidate& b) { return a.Mismatch < b.Mismatch; });
+    std::vector<TArtFit> readings;
+    for (const TCandidate& c : refined)
+        readings.push_back(Finished(search, c.Params, fromFine, toFine));
+    return readings;
+}
+
+TArtFit FitArt(const TSpriteArt& from, const TSpriteArt& to, const TFitLimits& limits)
+{
+    const std::vector<TArtFit> readings = FitArtReadings(from, to, limits);
+    if (readings.empty()) {
+        TArtFit none;
+        none.From = none.To = from.Centre();
+        return none;
     }
-    TArtFit fit = search.Fit(chosen->Mirror, chosen->Params);
-    fit.Mismatch = chosen->Mismatch;
-    fit.Confidence = search.Confidence(fit);
-    return fit;
+    // Of placements that fit about equally well, the turn nearest the one
+    // expected wins.
+    const TArtFit* chosen = &readings.front();
+    for (const TArtFit& r : readings)
+        if (r.Mismatch <= readings.front().Mismatch + EqualMismatch &&
+            TurnDistance(r.Turn, limits.Turn) < TurnDistance(chosen->Turn, limits.Turn))
+            chosen = &r;
+    return *chosen;
 }

@@ -25,6 +25,7 @@ TSpriteArt::TSpriteArt(const TS16Sprite& sprite)
         }
     if (FPixels.empty())
         return;
+    MakeOutline();
     // Softened by 1 2 1 across and down; the border leaves room for it.
     std::vector<TSample> row(FGrid.size(), TSample{0, 0, 0, 0});
     auto add = [](TSample& to, const TSample& from, float w) {
@@ -69,6 +70,103 @@ TSpriteArt::TSpriteArt(const TS16Sprite& sprite)
     FAxis = {std::cos(angle), std::sin(angle)};
     FSpreadAlong = std::sqrt(along);
     FSpreadAcross = std::sqrt(across);
+}
+
+namespace {
+
+// The squared distance along one line to the nearest place whose f is 0, for
+// f 0 or "far" (the lower envelope of parabolas, exact in whole pixels).
+void SquaredDistances(const std::vector<float>& f, std::vector<float>& d, std::vector<int>& v, std::vector<float>& z)
+{
+    const int n = int(f.size());
+    constexpr float Far = 1e20f;
+    int k = 0;
+    v[0] = 0;
+    z[0] = -Far;
+    z[1] = Far;
+    for (int q = 1; q < n; ++q) {
+        float s = ((f[std::size_t(q)] + float(q) * float(q)) -
+                   (f[std::size_t(v[std::size_t(k)])] + float(v[std::size_t(k)]) * float(v[std::size_t(k)]))) /
+                  float(2 * q - 2 * v[std::size_t(k)]);
+        while (s <= z[std::size_t(k)]) {
+            --k;
+            s = ((f[std::size_t(q)] + float(q) * float(q)) -
+                 (f[std::size_t(v[std::size_t(k)])] + float(v[std::size_t(k)]) * float(v[std::size_t(k)]))) /
+                float(2 * q - 2 * v[std::size_t(k)]);
+        }
+        ++k;
+        v[std::size_t(k)] = q;
+        z[std::size_t(k)] = s;
+        z[std::size_t(k) + 1] = Far;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[std::size_t(k) + 1] < float(q))
+            ++k;
+        const float dq = float(q - v[std::size_t(k)]);
+        d[std::size_t(q)] = dq * dq + f[std::size_t(v[std::size_t(k)])];
+    }
+}
+
+// The distance from every cell to the nearest cell where on is set, by rows
+// and then columns.
+std::vector<float> DistanceTo(const std::vector<std::uint8_t>& on, int width, int height)
+{
+    constexpr float Far = 1e12f;
+    std::vector<float> grid(on.size());
+    for (std::size_t i = 0; i < on.size(); ++i)
+        grid[i] = on[i] ? 0 : Far;
+    const auto n = static_cast<std::size_t>(std::max(width, height));
+    std::vector<float> f(n), d(n), z(n + 1);
+    std::vector<int> v(n);
+    f.resize(std::size_t(width));
+    d.resize(std::size_t(width));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(grid.begin() + std::ptrdiff_t(y) * width, width, f.begin());
+        SquaredDistances(f, d, v, z);
+        std::copy_n(d.begin(), width, grid.begin() + std::ptrdiff_t(y) * width);
+    }
+    f.resize(std::size_t(height));
+    d.resize(std::size_t(height));
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y)
+            f[std::size_t(y)] = grid[std::size_t(y) * width + x];
+        SquaredDistances(f, d, v, z);
+        for (int y = 0; y < height; ++y)
+            grid[std::size_t(y) * width + x] = std::sqrt(d[std::size_t(y)]);
+    }
+    return grid;
+}
+
+} // namespace
+
+void TSpriteArt::MakeOutline()
+{
+    for (const TPixel& p : FPixels) {
+        if (!Drawn(p.X - 1, p.Y))
+            FOutline.push_back({p.X - 0.5, double(p.Y)});
+        if (!Drawn(p.X + 1, p.Y))
+            FOutline.push_back({p.X + 0.5, double(p.Y)});
+        if (!Drawn(p.X, p.Y - 1))
+            FOutline.push_back({double(p.X), p.Y - 0.5});
+        if (!Drawn(p.X, p.Y + 1))
+            FOutline.push_back({double(p.X), p.Y + 0.5});
+    }
+    // A pixel centre inside lies half a pixel within the edge of the nearest
+    // pixel outside, and one outside half a pixel beyond the nearest drawn one.
+    FDistanceWidth = FWidth + 2 * DistancePad;
+    FDistanceHeight = FHeight + 2 * DistancePad;
+    std::vector<std::uint8_t> drawn(std::size_t(FDistanceWidth) * FDistanceHeight, 0);
+    for (const TPixel& p : FPixels)
+        drawn[std::size_t(p.Y + DistancePad) * FDistanceWidth + p.X + DistancePad] = 1;
+    std::vector<std::uint8_t> empty(drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        empty[i] = !drawn[i];
+    const std::vector<float> toDrawn = DistanceTo(drawn, FDistanceWidth, FDistanceHeight);
+    const std::vector<float> toEmpty = DistanceTo(empty, FDistanceWidth, FDistanceHeight);
+    FDistance.resize(drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        FDistance[i] = std::min(OutlineReach, drawn[i] ? 0.5f - toEmpty[i] : toDrawn[i] - 0.5f);
 }
 
 double TSpriteArt::DistanceToDrawing(double x, double y) const

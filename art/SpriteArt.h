@@ -75,9 +75,33 @@ class TSpriteArt {
     // drawn pixel); a drawing without pixels is infinitely far.
     double DistanceToDrawing(double x, double y) const;
 
+    // The drawing's outline: the midpoints of the edges between a drawn pixel
+    // and one that is not, in row order.
+    const std::vector<TArtPoint>& Outline() const { return FOutline; }
+    // The signed distance from a position to the outline, pixels: negative
+    // inside the drawing, positive outside, bilinear between pixel centres and
+    // never more than OutlineReach. Computed once, so that comparing two
+    // drawings costs a look-up per outline point; a redraw whose outline lies a
+    // pixel in or out reads as a uniform offset, not as a different shape.
+    static constexpr float OutlineReach = 6;
+    float OutlineDistance(double x, double y) const
+    {
+        const double gx = x + DistancePad, gy = y + DistancePad;
+        const int x0 = int(std::floor(gx)), y0 = int(std::floor(gy));
+        if (x0 < 0 || y0 < 0 || x0 + 1 >= FDistanceWidth || y0 + 1 >= FDistanceHeight)
+            return OutlineReach;
+        const float fx = float(gx - x0), fy = float(gy - y0);
+        const float* a = &FDistance[std::size_t(y0) * FDistanceWidth + x0];
+        const float* b = a + FDistanceWidth;
+        return (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+    }
+
   private:
     // Samples a pixel beyond the edge see background, so the grid has a border.
     static constexpr int Pad = 2;
+    // The distance grid reaches this far beyond the sprite.
+    static constexpr int DistancePad = 6;
+    void MakeOutline();
 
     int FWidth = 0;
     int FHeight = 0;
@@ -86,6 +110,10 @@ class TSpriteArt {
     int FGridWidth = 0;
     int FGridHeight = 0;
     std::vector<TSample> FGrid;
+    std::vector<TArtPoint> FOutline;
+    int FDistanceWidth = 0;
+    int FDistanceHeight = 0;
+    std::vector<float> FDistance;
     TArtPoint FCentre;
     TArtPoint FAxis{1, 0};
     double FSpreadAlong = 0;

@@ -64,12 +64,38 @@ struct TSlotSuggestion {
 };
 
 // The points of part in slot to, carried from its points in slot from with the
-// fit between the two slots' drawings. The turn is taken no further than the
-// neighbours in slot order allow: between two slots that are not neighbours,
-// within a quarter turn of the turns found step by step. For the body, its left
-// and right links change places where the facing changes, since the side near
-// the viewer changes.
+// fit between the two slots' drawings. The slots between are read first, in
+// slot order: each reading turns the part (root to next link) less than a
+// quarter turn from the slot before it, mirrored where the facing changes,
+// either way toward or away from the camera. The slot is marked where another
+// reading fits almost as well and places the points elsewhere (EndsEitherWay,
+// DrawingsDiffer), where the drawings fit badly (WeakFit), or where the points
+// of slot from are unset or off their drawing; a marked slot's confidence is
+// below LowConfidence. For the body, its left and right links change places
+// where the facing changes, since the side near the viewer changes.
 TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to);
+
+// What the composed creature shows at a limb's joints in one slot: the
+// parent's drawing and the parent's link the limb's root sits on, and the
+// child's drawing and the child's root that sits on the limb's next link.
+// Either is missing (null) where the sprite or its points are not there.
+struct TJointArt {
+    const TSpriteArt* Parent = nullptr;
+    TAttPoint ParentLink;
+    const TSpriteArt* Child = nullptr;
+    TAttPoint ChildRoot;
+};
+using TPartJoints = std::array<TJointArt, PoseSlotCount>;
+// The joints of part in every slot, from the set's drawings (null where a part
+// has none) and its points; the body and the head have none.
+TPartJoints PartJoints(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
+                       const TPartPoints& parts, int part);
+// The same, where the drawings leave two readings alike (a limb drawn alike at
+// both ends): the reading that meets the neighbours at the joints as the slot
+// carried from does is taken, and the slot is not marked, when the joints tell
+// them apart clearly.
+TSlotSuggestion SuggestSlot(const TPartArt& art, int part, const TSlotPoints& points, int from, int to,
+                            const TPartJoints& joints);
 
 // Every other slot of part from slot from, and the slots whose fit is doubtful.
 struct TPartSuggestion {
@@ -78,6 +104,8 @@ struct TPartSuggestion {
     std::vector<int> Doubtful;          // slots whose Doubt is not None
 };
 TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from);
+TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoints& points, int from,
+                                  const TPartJoints& joints);
 
 // The points of one slot carried from the drawing they were placed on to
 // another drawing of the same slot (another combination's or life stage's

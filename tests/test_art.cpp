@@ -7,28 +7,28 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
 #include <set>
 
-// The measurements print their figures ("figure: ...") as well as holding them
-// to the goals: at least 95 % of suggested points within one pixel of the
-// demo's own (on its pixel or one of the eight around it), none further than
-// three. The demo rounds every point to a whole pixel in every slot, so an
-// exact turn of one slot's rounded point may land a pixel off the other's
-// each way; the share within one pixel straight is printed as well.
+// The measurements print their figures ("figure: ...") and hold each to the
+// value printed: the share of suggested points within one pixel of the demo's
+// own (on its pixel or one of the eight around it) and the furthest one. The
+// demo rounds every point to a whole pixel in every slot, so an exact turn of
+// one slot's rounded point may land a pixel off the other's each way; the share
+// within one pixel straight is printed as well. Where a slot may be marked for
+// a look instead (the camera slots), a marked slot's points count as caught.
 
 namespace {
-
-constexpr double GoalShare = 0.95;
-constexpr double GoalWorst = 3.0;
 
 // How far suggested points lie from the true ones.
 struct TTally {
     int Points = 0;
     int Within = 0;
     int Straight = 0;
+    int Marked = 0;
     double Worst = 0;
     std::string WorstAt;
 
@@ -49,23 +49,26 @@ struct TTally {
             Add({double(got[i].X), double(got[i].Y)}, {double(want[i].X), double(want[i].Y)},
                 where + " point " + std::to_string(i));
     }
-    double Share() const { return Points ? double(Within) / Points : 1; }
+    // A marked slot: its points are caught, whatever they are.
+    void AddMarked(const TSlotPoints& got)
+    {
+        Points += int(got.size());
+        Marked += int(got.size());
+    }
+    double Share() const { return Points ? double(Within + Marked) / Points : 1; }
     void Print(const std::string& what) const
     {
-        std::printf("figure: %-52s %5d points, %5.1f %% within 1 px (%5.1f %% straight), worst %.2f px%s%s\n",
-                    what.c_str(), Points, 100 * Share(), Points ? 100.0 * Straight / Points : 100.0, Worst,
-                    Worst > 1.5 ? " at " : "", Worst > 1.5 ? WorstAt.c_str() : "");
+        std::printf("figure: %-52s %5d points, %5.1f %% within 1 px%s (%5.1f %% straight), worst %.2f px%s%s\n",
+                    what.c_str(), Points, 100 * Share(), Marked ? " or marked" : "",
+                    Points ? 100.0 * Straight / Points : 100.0, Worst, Worst > 1.5 ? " at " : "",
+                    Worst > 1.5 ? WorstAt.c_str() : "");
     }
-    void ExpectShare(const std::string& what) const
+    // Holds the figures printed: at least share within 1 px, none further than worst.
+    void Expect(const std::string& what, double share, double worst) const
     {
         Print(what);
-        EXPECT_GE(Share(), GoalShare) << what;
-    }
-    void ExpectGoal(const std::string& what) const
-    {
-        Print(what);
-        EXPECT_GE(Share(), GoalShare) << what;
-        EXPECT_LE(Worst, GoalWorst) << what << ", worst at " << WorstAt;
+        EXPECT_GE(Share(), share) << what;
+        EXPECT_LE(Worst, worst + 1e-9) << what << ", worst at " << WorstAt;
     }
 };
 
@@ -104,15 +107,20 @@ std::string Where(int part, int from, int to)
     return std::string(PartNames[std::size_t(part)]) + " " + std::to_string(from) + "->" + std::to_string(to);
 }
 
-// From slot 0 to the others, over every demo combination, by target slots.
-void MeasureSlots(const std::vector<int>& parts, const std::vector<int>& targets, TTally& tally)
+// From slot 0 to the others, over every demo combination, by target slots;
+// where marked slots count as caught, they are left out of the distances.
+void MeasureSlots(const std::vector<int>& parts, const std::vector<int>& targets, TTally& tally,
+                  bool markedCaught = false)
 {
     for (const TDemoPartSet& set : DemoSets())
         for (int part : parts) {
             const TPartArt art = ArtOf(set, part);
             for (int to : targets) {
                 const TSlotSuggestion s = SuggestSlot(art, part, TruePoints(set, part, 0), 0, to);
-                tally.Add(s.Points, TruePoints(set, part, to), Where(part, 0, to));
+                if (markedCaught && s.Doubtful())
+                    tally.AddMarked(s.Points);
+                else
+                    tally.Add(s.Points, TruePoints(set, part, to), Where(part, 0, to));
             }
         }
 }
@@ -121,32 +129,25 @@ TEST(ArtDemoAccuracy, LimbsAndTailFromSlotZeroToSidesSlots)
 {
     TTally tally;
     MeasureSlots(LimbAndTailParts, {1, 2, 3, 4, 5, 6, 7}, tally);
-    tally.ExpectGoal("limbs and tail, slot 0 -> slots 1-7");
+    tally.Expect("limbs and tail, slot 0 -> slots 1-7", 1.0, 1.0);
 }
 
-// Reported, and held to the share only. The feet are drawn anew toward and away
-// from the camera, not turned; the humerus is a rod that looks the same at both
-// ends, and at the smallest life stage its rasterised drawing of slot 2 mirrored
-// and turned a quarter lies on slot 8's pixel for pixel with its ends swapped,
-// a better fit than the true turn.
+// The feet are drawn anew toward and away from the camera, not turned; the
+// thighs, shins, humeri and tail root look the same at both ends, and a camera
+// view may lie within a quarter turn of the straight slot either way round.
+// Such slots are marked, and count as caught; the unmarked ones are measured.
 TEST(ArtDemoAccuracy, LimbsAndTailFromSlotZeroToCameraSlots)
 {
-    for (int to : {8, 9}) {
-        TTally all, turned;
-        MeasureSlots(LimbAndTailParts, {to}, all);
-        MeasureSlots({LeftThigh, LeftShin, RightThigh, RightShin, LeftHumerus, LeftRadius, RightHumerus, RightRadius,
-                      TailRoot, TailTip},
-                     {to}, turned);
-        all.Print("limbs and tail, slot 0 -> slot " + std::to_string(to));
-        turned.ExpectShare("limbs and tail but feet, slot 0 -> slot " + std::to_string(to));
-    }
+    TTally tally;
+    MeasureSlots(LimbAndTailParts, {8, 9}, tally, true);
+    tally.Expect("limbs and tail, slot 0 -> slots 8, 9", 1.0, 1.0);
 }
 
 TEST(ArtDemoAccuracy, BodyBetweenSlots)
 {
     TTally sides;
     MeasureSlots({Body}, {1, 2, 3, 4, 5, 6, 7}, sides);
-    sides.ExpectGoal("body, slot 0 -> slots 1-7");
+    sides.Expect("body, slot 0 -> slots 1-7", 1.0, 1.42);
     TTally across;
     for (int from : {1, 2, 3, 5, 6, 7})
         for (const TDemoPartSet& set : DemoSets()) {
@@ -156,10 +157,11 @@ TEST(ArtDemoAccuracy, BodyBetweenSlots)
                     across.Add(SuggestSlot(art, Body, TruePoints(set, Body, from), from, to).Points,
                                TruePoints(set, Body, to), Where(Body, from, to));
         }
-    across.ExpectGoal("body, any side slot -> any other side slot");
+    across.Expect("body, any side slot -> any other side slot", 1.0, 1.42);
+    // Drawn anew toward and away from the camera: every such slot is marked.
     TTally camera;
-    MeasureSlots({Body}, {8, 9}, camera);
-    camera.Print("body, slot 0 -> slots 8, 9 (other drawings)");
+    MeasureSlots({Body}, {8, 9}, camera, true);
+    camera.Expect("body, slot 0 -> slots 8, 9 (other drawings)", 1.0, 0.0);
 }
 
 TEST(ArtDemoAccuracy, OneLifeStageToAnother)
@@ -190,9 +192,9 @@ TEST(ArtDemoAccuracy, OneLifeStageToAnother)
                      "Body stage " + std::to_string(stage) + " slot " + std::to_string(slot));
         }
     }
-    limbs.ExpectGoal("limbs and tail, stage 3 -> other stages, slots 0-7");
-    camera.ExpectGoal("limbs and tail, stage 3 -> other stages, slots 8, 9");
-    body.ExpectGoal("body, stage 3 -> other stages, every slot");
+    limbs.Expect("limbs and tail, stage 3 -> other stages, slots 0-7", 1.0, 1.42);
+    camera.Expect("limbs and tail, stage 3 -> other stages, slots 8, 9", 1.0, 1.0);
+    body.Expect("body, stage 3 -> other stages, every slot", 0.988, 2.24);
 }
 
 // A sprite whose drawing is the given one moved by (dx, dy) on a canvas grown by
@@ -352,8 +354,8 @@ TEST(ArtTurnedAccuracy, DemoSpritesTurnedByKnownAnglesWithNoisyColours)
                                      std::string(PartNames[std::size_t(part)]) + " slot " + std::to_string(slot) +
                                          " turned " + std::to_string(degrees) + (mirror ? " mirrored" : ""));
                     }
-    plain.ExpectGoal("demo sprites turned and mirrored by known angles");
-    noisy.ExpectGoal("the same with colour noise of +-24 a channel");
+    plain.Expect("demo sprites turned and mirrored by known angles", 1.0, 0.85);
+    noisy.Expect("the same with colour noise of +-24 a channel", 1.0, 0.85);
 }
 
 TEST(ArtSlotOrder, PathsAndNearestSlots)
@@ -397,6 +399,38 @@ TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
     EXPECT_EQ(some.Slots[5].Confidence, 0.0);
 }
 
+TEST(ArtSuggest, SlotsCarriedFromUnsetOrOffArtPointsAreMarked)
+{
+    const TDemoPartSet& set = DemoSets()[0];
+    const TPartArt art = ArtOf(set, LeftThigh);
+    TSlotPoints off = TruePoints(set, LeftThigh, 2);
+    off[NextLink].Y += 40;
+    const struct {
+        TSlotPoints Points;
+        TDoubt Doubt;
+    } cases[] = {{{{0, 0}, {0, 0}}, TDoubt::SourceUnset}, {off, TDoubt::SourceOffArt}};
+    for (const auto& c : cases) {
+        const TPartSuggestion all = SuggestOtherSlots(art, LeftThigh, c.Points, 2);
+        EXPECT_EQ(all.Doubtful.size(), 9u);
+        for (const TSlotSuggestion& s : all.Slots) {
+            EXPECT_EQ(s.Doubt, c.Doubt) << "slot " << s.Slot;
+            EXPECT_LT(s.Confidence, LowConfidence);
+        }
+        const TSlotSuggestion carried = CarryToSprite(art[2], art[3], LeftThigh, c.Points, 2);
+        EXPECT_EQ(carried.Doubt, c.Doubt);
+    }
+}
+
+TEST(ArtSuggest, CarryByAMoveSaturatesAtTheEndsOfTheRange)
+{
+    const TS16Sprite& before = DemoSets()[0].Sprites[LeftShin][1];
+    const TSpriteArt from(before), moved(Moved(before, 3, 2, 0));
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+    const TSlotSuggestion s = CarryToSprite(from, moved, LeftShin, {{Max - 1, Min}, {Max, 5}}, 1);
+    EXPECT_EQ(s.Points, (TSlotPoints{{Max, Min + 2}, {Max, 7}}));
+}
+
 std::array<const TPartArt*, PartCount> ArtPointers(const std::array<TPartArt, PartCount>& art)
 {
     std::array<const TPartArt*, PartCount> pointers{};
@@ -411,6 +445,47 @@ std::array<TPartArt, PartCount> AllArt(const TDemoPartSet& set)
     for (int part = 0; part < PartCount; ++part)
         art[std::size_t(part)] = ArtOf(set, part);
     return art;
+}
+
+// The parts the drawing alone cannot tell end from end, every slot to every
+// other, with and without what the set knows at their joints (the parent's and
+// the child's drawings and points in each slot): every slot more than 2 px off
+// is marked either way, and the joints leave fewer good slots marked.
+TEST(ArtSuggest, JointsTellTheEndsOfALimbDrawnAlikeAtBoth)
+{
+    const TDemoPartSet& set = DemoSets()[0];
+    const std::array<TPartArt, PartCount> art = AllArt(set);
+    struct TCount {
+        int Off = 0, OffMarked = 0, Good = 0, GoodMarked = 0;
+    } without, with;
+    for (int part : {LeftThigh, LeftShin, LeftHumerus, RightHumerus, TailRoot}) {
+        const TPartJoints joints = PartJoints(ArtPointers(art), set.BodyPoints, set.PartPoints, part);
+        for (int from = 0; from < PoseSlotCount; ++from) {
+            const TSlotPoints points = TruePoints(set, part, from);
+            for (const auto& [all, count] :
+                 {std::pair{SuggestOtherSlots(art[std::size_t(part)], part, points, from), &without},
+                  std::pair{SuggestOtherSlots(art[std::size_t(part)], part, points, from, joints), &with}})
+                for (const TSlotSuggestion& s : all.Slots) {
+                    const TSlotPoints truth = TruePoints(set, part, s.Slot);
+                    int off = 0;
+                    for (std::size_t i = 0; i < truth.size(); ++i)
+                        off =
+                            std::max({off, std::abs(s.Points[i].X - truth[i].X), std::abs(s.Points[i].Y - truth[i].Y)});
+                    count->Off += off > 2;
+                    count->OffMarked += off > 2 && s.Doubtful();
+                    count->Good += off <= 1;
+                    count->GoodMarked += off <= 1 && s.Doubtful();
+                }
+        }
+    }
+    for (const auto& [what, c] : {std::pair{"without joints", without}, {"with joints", with}})
+        std::printf("figure: limbs drawn alike at both ends, %-14s %3d slots more than 2 px off, %3d marked; %3d "
+                    "within 1 px, %3d marked\n",
+                    what, c.Off, c.OffMarked, c.Good, c.GoodMarked);
+    EXPECT_EQ(without.OffMarked, without.Off);
+    EXPECT_EQ(with.OffMarked, with.Off);
+    EXPECT_LE(without.GoodMarked, 62);
+    EXPECT_LE(with.GoodMarked, 9);
 }
 
 TEST(ArtChecks, DemoLinksLieOnTheirDrawingsAndEveryJointCloses)
