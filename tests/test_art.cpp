@@ -3,6 +3,8 @@
 #include "tools/DemoCreature.h"
 #include "tools/DemoSet.h"
 
+#include "tests/support/MovedSprite.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -193,19 +195,6 @@ TEST(ArtDemoAccuracy, OneLifeStageToAnother)
     limbs.ExpectGoal("limbs and tail, stage 3 -> other stages, slots 0-7");
     camera.ExpectGoal("limbs and tail, stage 3 -> other stages, slots 8, 9");
     body.ExpectGoal("body, stage 3 -> other stages, every slot");
-}
-
-// A sprite whose drawing is the given one moved by (dx, dy) on a canvas grown by
-// grow pixels right and down.
-TS16Sprite Moved(const TS16Sprite& sprite, int dx, int dy, int grow)
-{
-    TS16Sprite moved;
-    moved.SetWidth(std::uint16_t(sprite.Width + dx + grow));
-    moved.SetHeight(std::uint16_t(sprite.Height + dy + grow));
-    for (int y = 0; y < sprite.Height; ++y)
-        for (int x = 0; x < sprite.Width; ++x)
-            moved.Pixels[std::size_t(y + dy) * moved.Width + x + dx] = sprite.Pixels[std::size_t(y) * sprite.Width + x];
-    return moved;
 }
 
 TEST(ArtDemoAccuracy, DrawingThatOnlyMovedCarriesPointsByExactlyTheMove)

@@ -43,8 +43,14 @@ TArtMap TArtMap::Inverse() const
 
 TArtMap TArtMap::After(const TArtMap& first) const
 {
-    return {A * first.A + B * first.C, A * first.B + B * first.D, C * first.A + D * first.C,
-            C * first.B + D * first.D, A * first.DX + B * first.DY + DX, C * first.DX + D * first.DY + DY};
+    TArtMap m;
+    m.A = A * first.A + B * first.C;
+    m.B = A * first.B + B * first.D;
+    m.C = C * first.A + D * first.C;
+    m.D = C * first.B + D * first.D;
+    m.DX = A * first.DX + B * first.DY + DX;
+    m.DY = C * first.DX + D * first.DY + DY;
+    return m;
 }
 
 TArtMap TArtMap::Turn(double degrees)
