@@ -15,7 +15,7 @@ namespace {
 
 QString Percent(double confidence)
 {
-    return QString::number(static_cast<int>(std::floor(confidence * 100))) + " %";
+    return QString::number(ConfidencePercent(confidence)) + " %";
 }
 
 // Fitting drawings takes a moment on large sprites: the hourglass shows it,

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 // How far suggested points lie from the truth, and whether the slots that are
 // off are the ones marked for a look. Every figure is printed ("figure: ...")
@@ -198,6 +199,18 @@ struct TShare {
 
 } // namespace
 
+// Every message shows a confidence through one rounding: down, so that a fit
+// short of perfect never reads 100 %, and a product such as 0.29 x 100
+// (28.999...) still reads 29.
+TEST(ArtConfidence, PercentIsRoundedDownInOnePlace)
+{
+    const std::pair<double, int> rows[] = {{1.0, 100},  {0.9999, 99}, {0.995, 99},    {0.99, 99},
+                                           {0.985, 98}, {0.85, 85},   {0.849999, 84}, {0.57, 57},
+                                           {0.29, 29},  {0.0, 0},     {-0.2, 0},      {1.3, 100}};
+    for (const auto& [confidence, percent] : rows)
+        EXPECT_EQ(ConfidencePercent(confidence), percent) << confidence;
+}
+
 TEST(ArtCases, TurnOfATinySpriteCarriesPixelsAndPointsAlike)
 {
     // Three pixels in an L; a quarter turn about (1, 0) carries +X to +Y.
@@ -285,9 +298,9 @@ TEST(ArtCases, GeneratedSlotsHoldTheirTruePoints)
             // Turned 60 degrees from the straight slot of its facing, foreshortened.
             const double shortening = 1 - (1 - CameraShortening) * 60 / 70;
             const int straight = slot == 8 ? 2 : 6;
-            const double want = std::atan2(demo[straight][1].Y - demo[straight][0].Y,
-                                           demo[straight][1].X - demo[straight][0].X) +
-                                (slot == 8 ? 60 : -60) * std::numbers::pi / 180;
+            const double want =
+                std::atan2(demo[straight][1].Y - demo[straight][0].Y, demo[straight][1].X - demo[straight][0].X) +
+                (slot == 8 ? 60 : -60) * std::numbers::pi / 180;
             EXPECT_NEAR(std::remainder(std::atan2(dy, dx) - want, 2 * std::numbers::pi), 0, 1e-9) << slot;
             EXPECT_NEAR(std::hypot(dx, dy), length * shortening, 1e-9) << slot;
         }
@@ -315,11 +328,11 @@ TEST(ArtAccuracy, DemoSetEverySlotToEveryOther)
         const TSlotPoints from = SlotPoints(job.Set->BodyPoints, job.Set->PartPoints, job.Part, job.From);
         for (int to = 0; to < PoseSlotCount; ++to)
             if (to != job.From)
-                results[i].push_back(
-                    Measure(SuggestSlot(art, job.Part, from, job.From, to),
-                            Exact(SlotPoints(job.Set->BodyPoints, job.Set->PartPoints, job.Part, to)),
-                            std::string(PartNames[std::size_t(job.Part)]) + " set " +
-                                std::to_string(job.Set - DemoSets().data()) + " " + std::to_string(job.From)));
+                results[i].push_back(Measure(SuggestSlot(art, job.Part, from, job.From, to),
+                                             Exact(SlotPoints(job.Set->BodyPoints, job.Set->PartPoints, job.Part, to)),
+                                             std::string(PartNames[std::size_t(job.Part)]) + " set " +
+                                                 std::to_string(job.Set - DemoSets().data()) + " " +
+                                                 std::to_string(job.From)));
     });
     TMarks marks;
     TCalibration calibration;
@@ -345,8 +358,8 @@ TEST(ArtAccuracy, GeneratedLimbsTurnedStretchedAndRedrawn)
         TKind Kind;
         int Outline, Noise;
     };
-    const TVariant variants[] = {{Turned, 0, 0}, {Turned, 0, 24}, {Redrawn1, 1, 0}, {Redrawn1, -1, 12},
-                                 {Redrawn2, 2, 0}, {Redrawn2, -2, 0}};
+    const TVariant variants[] = {{Turned, 0, 0},     {Turned, 0, 24},  {Redrawn1, 1, 0},
+                                 {Redrawn1, -1, 12}, {Redrawn2, 2, 0}, {Redrawn2, -2, 0}};
     struct TStage {
         std::uint8_t SpeciesSex, LifeStage;
         char Variant;
