@@ -182,6 +182,8 @@ std::vector<TSeed> PartSetSeeds()
 
 } // namespace
 
+std::vector<TFuzzSeed> ArtSeeds(); // in FuzzArt.cpp, with the demo drawings it starts from
+
 #ifdef ATT_FUZZ_PICTURE
 std::vector<TFuzzSeed> PictureSeeds();      // in FuzzPicture.cpp, with the Qt it needs
 std::vector<TFuzzSeed> SpriteImportSeeds(); // in FuzzSprites.cpp
@@ -190,10 +192,14 @@ std::vector<TFuzzSeed> SpriteImportSeeds(); // in FuzzSprites.cpp
 const std::vector<TFuzzTarget>& FuzzTargetTable()
 {
     static const std::vector<TFuzzTarget> table = {
-        {"S16Reader", FuzzS16Reader, S16Seeds}, {"Compose", FuzzCompose, ComposeSeeds},
-        {"AttReader", FuzzAttReader, AttSeeds}, {"PartSet", FuzzPartSet, PartSetSeeds},
+        {"S16Reader", FuzzS16Reader, S16Seeds},
+        {"Compose", FuzzCompose, ComposeSeeds},
+        {"AttReader", FuzzAttReader, AttSeeds},
+        {"PartSet", FuzzPartSet, PartSetSeeds},
+        {"Art", FuzzArt, ArtSeeds},
 #ifdef ATT_FUZZ_PICTURE
-        {"Picture", FuzzPicture, PictureSeeds}, {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},
+        {"Picture", FuzzPicture, PictureSeeds},
+        {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},
 #endif
     };
     return table;

@@ -35,6 +35,11 @@ void FuzzPicture(std::string_view bytes);
 // built. Built with Qt only (ATT_FUZZ_PICTURE).
 void FuzzSpriteImport(std::string_view bytes);
 
+// The bytes as one part's drawings and points (layout in FuzzArt.h): the
+// suggestions of one slot, of every other slot and of a moved drawing, and the
+// checks of links off their drawings and of the joint to its parent.
+void FuzzArt(std::string_view bytes);
+
 // One folder for the files built from each input, for the whole run of a fuzzer or
 // a test; a body empties it before writing an input's files.
 TTempDir& FuzzScratch();
