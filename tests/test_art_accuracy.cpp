@@ -77,6 +77,7 @@ struct TResult {
     bool Exchanged = false;
     bool Marked = false;
     int Percent = 0;
+    double CameraDegrees = 0; // how far a camera view is turned from the straight slot
 };
 
 TResult Measure(const TSlotSuggestion& s, const std::vector<TArtPoint>& truth, const std::string& where)
@@ -399,26 +400,46 @@ TEST(ArtAccuracy, GeneratedLimbsTurnedStretchedAndRedrawn)
                                   std::to_string(int(r.CameraDegrees[1])) + " deg, outline " +
                                   std::to_string(r.Outline) + ")";
         for (int to = 0; to < PoseSlotCount; ++to)
-            if (to != r.FromSlot)
+            if (to != r.FromSlot) {
                 results[i].push_back(
                     Measure(SuggestSlot(c.Art, r.Part, c.FromPoints, r.FromSlot, to), c.Truth[std::size_t(to)], where));
+                if (to >= 8)
+                    results[i].back().CameraDegrees = std::abs(r.CameraDegrees[std::size_t(to - 8)]);
+            }
     });
 
     TShare side[Kinds], cameraShare[Kinds];
+    // The camera views of turned copies by how far they turn: where the ends
+    // of a limb alike at both ends are lost.
+    const double cameraBands[] = {5, 25, 45, 70};
+    TShare cameraByTurn[3], cameraWithinByTurn[3];
     TMarks marks;
     TCalibration calibration;
     for (std::size_t i = 0; i < results.size(); ++i)
         for (const TResult& r : results[i]) {
             if (r.Slot < 8)
                 side[kinds[i]].Add(r.Points, r.Within);
-            else
+            else {
                 cameraShare[kinds[i]].Add(r.Points, r.Marked ? r.Points : r.Within);
+                if (kinds[i] == Turned)
+                    for (int b = 0; b < 3; ++b)
+                        if (r.CameraDegrees < cameraBands[b + 1] || b == 2) {
+                            cameraByTurn[b].Add(r.Points, r.Marked ? r.Points : r.Within);
+                            cameraWithinByTurn[b].Add(r.Points, r.Within);
+                            break;
+                        }
+            }
             marks.Add(r);
             calibration.Add(r);
         }
     for (int k = 0; k < Kinds; ++k) {
         side[k].Print(std::string("side slots within 1 px, ") + kindNames[k]);
         cameraShare[k].Print(std::string("camera slots within 1 px or marked, ") + kindNames[k]);
+    }
+    for (int b = 0; b < 3; ++b) {
+        const std::string band = std::to_string(int(cameraBands[b])) + "-" + std::to_string(int(cameraBands[b + 1]));
+        cameraWithinByTurn[b].Print("camera slots within 1 px, turned copies, " + band + " deg");
+        cameraByTurn[b].Print("camera slots within 1 px or marked, turned copies, " + band + " deg");
     }
     marks.Print("generated limbs and tails");
     calibration.Print("generated limbs and tails");

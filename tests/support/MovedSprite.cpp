@@ -2,8 +2,8 @@
 
 namespace {
 
-std::vector<std::uint16_t> MovedPixels(const std::vector<std::uint16_t>& pixels, int width, int height, int dx,
-                                       int dy, int grownWidth, int grownHeight)
+std::vector<std::uint16_t> MovedPixels(const std::vector<std::uint16_t>& pixels, int width, int height, int dx, int dy,
+                                       int grownWidth, int grownHeight)
 {
     std::vector<std::uint16_t> moved(std::size_t(grownWidth) * std::size_t(grownHeight), 0);
     for (int y = 0; y < height; ++y)
