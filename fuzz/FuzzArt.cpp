@@ -2,6 +2,7 @@
 
 #include "art/ArtChecks.h"
 #include "art/Suggest.h"
+#include "fuzz/FuzzBytes.h"
 #include "fuzz/FuzzSeeds.h"
 #include "fuzz/FuzzTargets.h"
 #include "tests/support/MovedSprite.h"
@@ -17,30 +18,6 @@
 namespace {
 
 constexpr int MaxSide = 40;
-
-class TReader {
-  public:
-    explicit TReader(std::string_view bytes) : FBytes(bytes) {}
-    std::uint8_t Byte() { return FAt < FBytes.size() ? static_cast<std::uint8_t>(FBytes[FAt++]) : 0; }
-    std::int32_t Int32()
-    {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t{Byte()} << (8 * i);
-        return static_cast<std::int32_t>(v);
-    }
-
-  private:
-    std::string_view FBytes;
-    std::size_t FAt = 0;
-};
-
-void PutInt32(std::string& out, std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 // The tables a part's points and its parent's come from, in the order the bytes
 // hold them: each slot's points of the part, then the parent's link in each slot.
@@ -99,7 +76,7 @@ std::unique_ptr<TS16File> FileOf(const std::array<TS16Sprite, PoseSlotCount>& sp
 
 TFuzzArt DecodeArt(std::string_view bytes)
 {
-    TReader in(bytes);
+    TFuzzReader in(bytes);
     TFuzzArt art;
     art.Part = in.Byte() % PartCount;
     art.From = in.Byte() % PoseSlotCount;
@@ -174,7 +151,8 @@ void FuzzArt(std::string_view bytes)
     if (move.has_value() != HasDrawing(sprite) || (move && !(*move == TAttPoint{in.MoveX, in.MoveY})))
         std::abort();
     if (move) {
-        const TSlotSuggestion carried = CarryToSprite(art[std::size_t(in.From)], TSpriteArt(moved), part, from, in.From);
+        const TSlotSuggestion carried =
+            CarryToSprite(art[std::size_t(in.From)], TSpriteArt(moved), part, from, in.From);
         for (std::size_t i = 0; i < from.size(); ++i) {
             const std::optional<TAttPoint> want = MovedPoint(from[i], in.MoveX, in.MoveY);
             if (want && !(carried.Points[i] == *want))

@@ -3,6 +3,7 @@
 #include "tools/DemoCreature.h"
 #include "tools/DemoSet.h"
 
+#include "tests/support/ArtCases.h"
 #include "tests/support/MovedSprite.h"
 
 #include <gtest/gtest.h>
@@ -71,20 +72,6 @@ struct TTally {
     }
 };
 
-// The demo's combinations, each drawn once.
-const std::vector<TDemoPartSet>& DemoSets()
-{
-    static const std::vector<TDemoPartSet> sets = [] {
-        std::vector<TDemoPartSet> drawn;
-        std::set<std::string> seen;
-        for (const TDemoCombination& c : DemoCombinations())
-            if (seen.insert(DemoKey(c.SpeciesSex, c.LifeStage, c.Variant)).second)
-                drawn.push_back(DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant));
-        return drawn;
-    }();
-    return sets;
-}
-
 TPartArt ArtOf(const TDemoPartSet& set, int part)
 {
     TPartArt art;
@@ -109,7 +96,7 @@ std::string Where(int part, int from, int to)
 // From slot 0 to the others, over every demo combination, by target slots.
 void MeasureSlots(const std::vector<int>& parts, const std::vector<int>& targets, TTally& tally)
 {
-    for (const TDemoPartSet& set : DemoSets())
+    for (const TDemoPartSet& set : DemoPartSets())
         for (int part : parts) {
             const TPartArt art = ArtOf(set, part);
             for (int to : targets) {
@@ -151,7 +138,7 @@ TEST(ArtDemoAccuracy, BodyBetweenSlots)
     sides.ExpectGoal("body, slot 0 -> slots 1-7");
     TTally across;
     for (int from : {1, 2, 3, 5, 6, 7})
-        for (const TDemoPartSet& set : DemoSets()) {
+        for (const TDemoPartSet& set : DemoPartSets()) {
             const TPartArt art = ArtOf(set, Body);
             for (int to = 0; to < 8; ++to)
                 if (to != from)
@@ -199,7 +186,7 @@ TEST(ArtDemoAccuracy, OneLifeStageToAnother)
 
 TEST(ArtDemoAccuracy, DrawingThatOnlyMovedCarriesPointsByExactlyTheMove)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     for (int part : {Body, LeftThigh, LeftRadius, TailTip, Head})
         for (const auto& [dx, dy, grow] : {std::array{0, 0, 7}, {3, 0, 0}, {0, 11, 2}, {17, 5, 40}}) {
             const TS16Sprite& before = set.Sprites[std::size_t(part)][2];
@@ -218,7 +205,7 @@ TEST(ArtDemoAccuracy, DrawingThatOnlyMovedCarriesPointsByExactlyTheMove)
 
 TEST(ArtMoves, ChangedDrawingIsNoMove)
 {
-    const TS16Sprite& before = DemoSets()[0].Sprites[LeftShin][1];
+    const TS16Sprite& before = DemoPartSets()[0].Sprites[LeftShin][1];
     TS16Sprite after = Moved(before, 2, 2, 0);
     EXPECT_TRUE(DrawingMoved(before, after));
     // One pixel recoloured, one added, none drawn at all.
@@ -240,7 +227,7 @@ TEST(ArtMoves, ChangedDrawingIsNoMove)
 
 TEST(ArtMoves, PartMovesWhenEverySpriteMovedAlike)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     auto file = [&](int part, auto&& change) {
         TS16File f;
         for (std::size_t i = 0; i < set.Sprites[std::size_t(part)].size(); ++i)
@@ -313,7 +300,7 @@ TEST(ArtTurnedAccuracy, DemoSpritesTurnedByKnownAnglesWithNoisyColours)
 {
     std::mt19937 random(30);
     TTally plain, noisy;
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     for (int part : {Body, LeftThigh, LeftShin, LeftFoot, LeftHumerus, LeftRadius, TailRoot, TailTip, Head})
         for (int slot : {0, 2, 5})
             for (double degrees : {-70.0, -33.0, -8.0, 12.5, 47.0, 81.0})
@@ -366,7 +353,7 @@ TEST(ArtSlotOrder, PathsAndNearestSlots)
 
 TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     const TPartArt art = ArtOf(set, LeftRadius);
     const TPartSuggestion all = SuggestOtherSlots(art, LeftRadius, TruePoints(set, LeftRadius, 2), 2);
     EXPECT_EQ(all.FromSlot, 2);
@@ -404,7 +391,7 @@ std::array<TPartArt, PartCount> AllArt(const TDemoPartSet& set)
 
 TEST(ArtChecks, DemoLinksLieOnTheirDrawingsAndEveryJointCloses)
 {
-    for (const TDemoPartSet& set : DemoSets()) {
+    for (const TDemoPartSet& set : DemoPartSets()) {
         const std::array<TPartArt, PartCount> art = AllArt(set);
         for (int part = 0; part < PartCount; ++part)
             for (const TLinkOffDrawing& off :

@@ -1,15 +1,12 @@
 #include "tests/support/ArtCases.h"
-#include "tools/DemoSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <numbers>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,30 +17,6 @@
 // truth; "off" means some coordinate further than 2 px.
 
 namespace {
-
-const std::vector<TDemoPartSet>& DemoSets()
-{
-    static const std::vector<TDemoPartSet> sets = [] {
-        std::vector<TDemoPartSet> drawn;
-        std::set<std::string> seen;
-        for (const TDemoCombination& c : DemoCombinations())
-            if (seen.insert(DemoKey(c.SpeciesSex, c.LifeStage, c.Variant)).second)
-                drawn.push_back(DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant));
-        return drawn;
-    }();
-    return sets;
-}
-
-// The demo combinations by key, drawn once each.
-const TDemoPartSet& DemoSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant)
-{
-    static std::map<std::string, TDemoPartSet> sets;
-    const std::string key = DemoKey(speciesSex, lifeStage, variant);
-    auto it = sets.find(key);
-    if (it == sets.end())
-        it = sets.emplace(key, DrawDemoPartSet(speciesSex, lifeStage, variant)).first;
-    return it->second;
-}
 
 TPartArt ArtOf(const TDemoPartSet& set, int part)
 {
@@ -278,7 +251,7 @@ TEST(ArtCases, GeneratedSlotsHoldTheirTruePoints)
     recipe.TurnJitter = 0;
     recipe.StretchJitter = 0;
     recipe.CameraDegrees = {60, -60};
-    const TDemoPartSet& set = DemoSet(recipe.SpeciesSex, recipe.LifeStage, recipe.Variant);
+    const TDemoPartSet& set = DemoPartSet(recipe.SpeciesSex, recipe.LifeStage, recipe.Variant);
     const TArtCase c = MakeArtCase(set, recipe);
     const auto& demo = set.PartPoints[LeftHumerus];
     EXPECT_EQ(c.FromPoints, TSlotPoints(demo[1].begin(), demo[1].end()));
@@ -318,7 +291,7 @@ TEST(ArtAccuracy, DemoSetEverySlotToEveryOther)
         int Part, From;
     };
     std::vector<TJob> jobs;
-    for (const TDemoPartSet& set : DemoSets())
+    for (const TDemoPartSet& set : DemoPartSets())
         for (int part = 0; part < PartCount; ++part)
             for (int from = 0; from < PoseSlotCount; ++from)
                 jobs.push_back({&set, part, from});
@@ -332,7 +305,7 @@ TEST(ArtAccuracy, DemoSetEverySlotToEveryOther)
                 results[i].push_back(Measure(SuggestSlot(art, job.Part, from, job.From, to),
                                              Exact(SlotPoints(job.Set->BodyPoints, job.Set->PartPoints, job.Part, to)),
                                              std::string(PartNames[std::size_t(job.Part)]) + " set " +
-                                                 std::to_string(job.Set - DemoSets().data()) + " " +
+                                                 std::to_string(job.Set - DemoPartSets().data()) + " " +
                                                  std::to_string(job.From)));
     });
     TMarks marks;
@@ -389,13 +362,11 @@ TEST(ArtAccuracy, GeneratedLimbsTurnedStretchedAndRedrawn)
                     recipes.push_back(r);
                     kinds.push_back(v.Kind);
                 }
-    for (const TStage& stage : stages)
-        DemoSet(stage.SpeciesSex, stage.LifeStage, stage.Variant); // drawn before the threads share them
 
     std::vector<std::vector<TResult>> results(recipes.size());
     RunAll(recipes.size(), [&](std::size_t i) {
         const TArtRecipe& r = recipes[i];
-        const TArtCase c = MakeArtCase(DemoSet(r.SpeciesSex, r.LifeStage, r.Variant), r);
+        const TArtCase c = MakeArtCase(DemoPartSet(r.SpeciesSex, r.LifeStage, r.Variant), r);
         const std::string where = c.Name + " (camera " + std::to_string(int(r.CameraDegrees[0])) + ", " +
                                   std::to_string(int(r.CameraDegrees[1])) + " deg, outline " +
                                   std::to_string(r.Outline) + ")";

@@ -1,8 +1,12 @@
 #include "tests/support/ArtCases.h"
 
+#include "tools/DemoSet.h"
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <stdexcept>
 
 namespace {
 
@@ -161,6 +165,42 @@ TS16Sprite Noisy(const TS16Sprite& sprite, int amount, std::mt19937& random)
             p = To565(r, g, b);
         }
     return out;
+}
+
+namespace {
+
+struct TDrawnSets {
+    std::vector<TDemoPartSet> Sets;
+    std::map<std::string, std::size_t> ByKey;
+};
+
+const TDrawnSets& DrawnSets()
+{
+    static const TDrawnSets drawn = [] {
+        TDrawnSets d;
+        for (const TDemoCombination& c : DemoCombinations())
+            if (d.ByKey.emplace(DemoKey(c.SpeciesSex, c.LifeStage, c.Variant), d.Sets.size()).second)
+                d.Sets.push_back(DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant));
+        return d;
+    }();
+    return drawn;
+}
+
+} // namespace
+
+const std::vector<TDemoPartSet>& DemoPartSets()
+{
+    return DrawnSets().Sets;
+}
+
+const TDemoPartSet& DemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant)
+{
+    const TDrawnSets& drawn = DrawnSets();
+    const std::string key = DemoKey(speciesSex, lifeStage, variant);
+    const auto found = drawn.ByKey.find(key);
+    if (found == drawn.ByKey.end())
+        throw std::invalid_argument("the demo part set has no combination " + key);
+    return drawn.Sets[found->second];
 }
 
 const std::vector<int>& LimbAndTailParts()
