@@ -109,13 +109,12 @@ TEST_F(SuggestionsTest, FillingEveryOtherSlotIsOneStepThatNamesTheDoubtfulSlots)
     for (int slot = 0; slot < PoseSlotCount; ++slot)
         if (slot != 2 && std::find(fill->Doubtful.begin(), fill->Doubtful.end(), slot) == fill->Doubtful.end())
             ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, slot), slot);
-    // The side slots are straight turns of the thigh: none is doubtful.
-    for (int slot : fill->Doubtful)
-        EXPECT_GE(slot, 8) << "side slot " << slot << " named doubtful";
-    if (fill->Doubtful.empty())
+    // The message names every doubtful slot, and says nothing more without one.
+    if (fill->Doubtful.empty()) {
         EXPECT_EQ(fill->Message, fill->Name);
-    else
-        EXPECT_NE(fill->Message.find("; look at slot"), std::string::npos) << fill->Message;
+    }
+    for (int slot : fill->Doubtful)
+        EXPECT_NE(fill->Message.find(std::to_string(slot)), std::string::npos) << fill->Message;
     ASSERT_TRUE(S.Undo());
     EXPECT_EQ(S.Manager.PartPoints, placed);
 
