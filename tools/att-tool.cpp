@@ -90,7 +90,7 @@ int main(int argc, char** argv)
                                          "confidence: the share of the drawing that lands on drawing.");
         AddSuggestOptions(parser);
         run = Suggest;
-        usage = "Usage: att-tool suggest [set options] --part P (--from-slot N | --from KEY) -o FILE";
+        usage = "Usage: att-tool suggest [set options] --part P (--from-slot N | --from KEY [--fallback]) -o FILE";
     } else if (command == "resample") {
         parser.setApplicationDescription("Scales a picture with ResampleBitmap and writes a 24-bit BMP.");
         AddResampleOptions(parser);
