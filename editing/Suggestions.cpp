@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -38,6 +40,15 @@ std::optional<std::string> Record(TEditSession& session, const std::vector<TPoin
     if (session.History.UndoCount() == before)
         return std::nullopt;
     return name;
+}
+
+// A coordinate read from a file moved by another: summed in 64 bits and kept
+// to what a point holds, since either may lie anywhere in its range.
+std::int32_t Sum(std::int32_t a, std::int32_t b)
+{
+    const std::int64_t sum = std::int64_t{a} + b;
+    return std::int32_t(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string MoveText(TAttPoint move)
@@ -274,7 +285,7 @@ std::optional<std::string> FollowMovedDrawings(TEditSession& session, const TDra
         TSlotPoints points = SlotPoints(session.Manager, moved.Part, slot);
         const TAttPoint move = moved.Moves[std::size_t(slot)];
         for (TAttPoint& p : points)
-            p = {p.X + move.X, p.Y + move.Y};
+            p = {Sum(p.X, move.X), Sum(p.Y, move.Y)};
         Put(session, moved.Part, slot, points, changes);
     }
     return Record(session, changes,
@@ -295,7 +306,7 @@ std::optional<TDrawingsChanged> DrawingsChanged(const TAttManager& manager, cons
     changed.WeakestConfidence = carried->WeakestConfidence;
     // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
     // std::string once inlined.
-    const std::string percent = std::to_string(int(changed.WeakestConfidence * 100));
+    const std::string percent = std::to_string(ConfidencePercent(changed.WeakestConfidence));
     changed.Question = "The ";
     changed.Question += PartNames[std::size_t(part)];
     changed.Question += " drawings changed. Carry its points to the new drawings?";

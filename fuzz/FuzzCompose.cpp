@@ -1,30 +1,8 @@
 #include "fuzz/FuzzCompose.h"
 
+#include "fuzz/FuzzBytes.h"
+
 namespace {
-
-class TReader {
-  public:
-    explicit TReader(std::string_view bytes) : FBytes(bytes) {}
-    std::uint8_t Byte() { return FAt < FBytes.size() ? static_cast<std::uint8_t>(FBytes[FAt++]) : 0; }
-    std::int32_t Int32()
-    {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t{Byte()} << (8 * i);
-        return static_cast<std::int32_t>(v);
-    }
-
-  private:
-    std::string_view FBytes;
-    std::size_t FAt = 0;
-};
-
-void PutInt32(std::string& out, std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
 
 // Sprite colours: a pattern with black (transparent) holes.
 std::uint16_t Pixel(int part, int i, int x, int y)
@@ -36,7 +14,7 @@ std::uint16_t Pixel(int part, int i, int x, int y)
 
 void DecodeCompose(std::string_view bytes, TAttManager& manager)
 {
-    TReader in(bytes);
+    TFuzzReader in(bytes);
     manager.PoseString.clear();
     for (int i = 0; i < 15; ++i)
         manager.PoseString.push_back(static_cast<char>(in.Byte()));

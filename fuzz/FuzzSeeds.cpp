@@ -232,6 +232,8 @@ std::vector<TSeed> StartOptionsSeeds()
 
 } // namespace
 
+std::vector<TFuzzSeed> ArtSeeds(); // in FuzzArt.cpp, with the demo drawings it starts from
+
 #ifdef ATT_FUZZ_PICTURE
 std::vector<TFuzzSeed> PictureSeeds();        // in FuzzPicture.cpp, with the Qt it needs
 std::vector<TFuzzSeed> SpriteImportSeeds();   // in FuzzSprites.cpp
@@ -248,6 +250,7 @@ const std::vector<TFuzzTarget>& FuzzTargetTable()
         {"PoseSequence", FuzzPoseSequence, PoseSequenceSeeds},
         {"StartOptions", FuzzStartOptions, StartOptionsSeeds},
         {"Checks", FuzzChecks, CheckSeeds},
+        {"Art", FuzzArt, ArtSeeds},
 #ifdef ATT_FUZZ_PICTURE
         {"Picture", FuzzPicture, PictureSeeds},
         {"SpriteImport", FuzzSpriteImport, SpriteImportSeeds},

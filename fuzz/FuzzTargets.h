@@ -61,6 +61,11 @@ std::string FuzzArgumentBytes(const std::vector<std::string>& arguments);
 // which must find the same.
 void FuzzChecks(std::string_view bytes);
 
+// The bytes as one part's drawings and points (layout in FuzzArt.h): the
+// suggestions of one slot, of every other slot and of a moved drawing, and the
+// checks of links off their drawings and of the joint to its parent.
+void FuzzArt(std::string_view bytes);
+
 // One folder for the files built from each input, for the whole run of a fuzzer or
 // a test; a body empties it before writing an input's files.
 TTempDir& FuzzScratch();

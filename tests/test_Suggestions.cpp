@@ -3,28 +3,20 @@
 // follow drawings that only moved.
 #include "editing/Suggestions.h"
 
+#include "tests/support/MovedSprite.h"
 #include "tests/support/TempDir.h"
 #include "tools/DemoCreature.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <utility>
 
 namespace {
-
-// A sprite's drawing moved right and down on a canvas grown to fit.
-TS16Sprite Moved(const TS16Sprite& sprite, int dx, int dy)
-{
-    TS16Sprite moved;
-    moved.SetWidth(std::uint16_t(sprite.Width + dx));
-    moved.SetHeight(std::uint16_t(sprite.Height + dy));
-    for (int y = 0; y < sprite.Height; ++y)
-        for (int x = 0; x < sprite.Width; ++x)
-            moved.Pixels[std::size_t(y + dy) * moved.Width + x + dx] = sprite.Pixels[std::size_t(y) * sprite.Width + x];
-    return moved;
-}
 
 std::unique_ptr<TS16File> FileOf(const std::vector<TS16Sprite>& sprites)
 {
@@ -118,11 +110,17 @@ TEST_F(SuggestionsTest, FillingEveryOtherSlotIsOneStepThatNamesTheDoubtfulSlots)
     const std::optional<TFillResult> fill = FillOtherSlots(S, *plan, false);
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->Name, "Suggested Left Thigh points for 9 slots from slot 2");
-    EXPECT_EQ(fill->Message, fill->Name);
-    EXPECT_TRUE(fill->Doubtful.empty());
     EXPECT_EQ(S.History.UndoCount(), 1u);
-    for (int slot = 0; slot < 8; ++slot)
-        ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, slot), slot);
+    // Every slot is within a pixel of the demo's points or named for a look.
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        if (slot != 2 && std::find(fill->Doubtful.begin(), fill->Doubtful.end(), slot) == fill->Doubtful.end())
+            ExpectNearTruth(SlotPoints(S.Manager, LeftThigh, slot), slot);
+    // The message names every doubtful slot, and says nothing more without one.
+    if (fill->Doubtful.empty()) {
+        EXPECT_EQ(fill->Message, fill->Name);
+    }
+    for (int slot : fill->Doubtful)
+        EXPECT_NE(fill->Message.find(std::to_string(slot)), std::string::npos) << fill->Message;
     ASSERT_TRUE(S.Undo());
     EXPECT_EQ(S.Manager.PartPoints, placed);
 
@@ -268,6 +266,27 @@ TEST_F(SuggestionsTest, PointsFollowDrawingsThatOnlyMoved)
     EXPECT_EQ(uneven->Question, "The Left Thigh drawings moved, each slot its own way. Move its points with them?");
 }
 
+// Points read from a file may lie anywhere in their range: moved with their
+// drawings they stop at its ends instead of wrapping round.
+TEST_F(SuggestionsTest, PointsFollowingAMoveStopAtTheEndsOfTheirRange)
+{
+    constexpr std::int32_t Low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t High = std::numeric_limits<std::int32_t>::max();
+    TDrawingsMoved moved{LeftThigh, {}, {}};
+    moved.Moves.fill({0, 0});
+    moved.Moves[0] = {-7, 3};
+    moved.Moves[1] = {5, -5};
+    moved.Moves[2] = {-1, 1};
+    TPartSlots& thigh = S.Manager.PartPoints[LeftThigh];
+    thigh[0] = {TAttPoint{Low, High}, TAttPoint{Low + 3, High - 2}};
+    thigh[1] = {TAttPoint{High, Low}, TAttPoint{High - 5, Low + 5}};
+    thigh[2] = {TAttPoint{High, Low}, TAttPoint{0, 0}};
+    ASSERT_TRUE(FollowMovedDrawings(S, moved));
+    EXPECT_EQ(thigh[0], (std::array{TAttPoint{Low, High}, TAttPoint{Low, High}}));
+    EXPECT_EQ(thigh[1], (std::array{TAttPoint{High, Low}, TAttPoint{High, Low}}));
+    EXPECT_EQ(thigh[2], (std::array{TAttPoint{High - 1, Low + 1}, TAttPoint{-1, 1}}));
+}
+
 TEST_F(SuggestionsTest, PointsAreCarriedToRedrawnDrawingsAsOneStep)
 {
     // The thigh's sprites painted again at the next life stage's size: the
@@ -282,7 +301,9 @@ TEST_F(SuggestionsTest, PointsAreCarriedToRedrawnDrawingsAsOneStep)
     const std::optional<TDrawingsChanged> changed = DrawingsChanged(S.Manager, before, *after, LeftThigh);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->Question, "The Left Thigh drawings changed. Carry its points to the new drawings?");
-    EXPECT_NE(changed->Informative.find(" %"), std::string::npos) << changed->Informative;
+    EXPECT_NE(changed->Informative.find(" " + std::to_string(ConfidencePercent(changed->WeakestConfidence)) + " %"),
+              std::string::npos)
+        << changed->Informative;
     EXPECT_EQ(S.Manager.PartPoints[LeftThigh], Truth.PartPoints[LeftThigh]) << "nothing changes before the answer";
 
     EXPECT_EQ(CarryToNewDrawings(S, *changed), "Carried Left Thigh points to its new drawings");

@@ -3,6 +3,9 @@
 #include "tools/DemoCreature.h"
 #include "tools/DemoSet.h"
 
+#include "tests/support/ArtCases.h"
+#include "tests/support/MovedSprite.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,20 +75,6 @@ struct TTally {
     }
 };
 
-// The demo's combinations, each drawn once.
-const std::vector<TDemoPartSet>& DemoSets()
-{
-    static const std::vector<TDemoPartSet> sets = [] {
-        std::vector<TDemoPartSet> drawn;
-        std::set<std::string> seen;
-        for (const TDemoCombination& c : DemoCombinations())
-            if (seen.insert(DemoKey(c.SpeciesSex, c.LifeStage, c.Variant)).second)
-                drawn.push_back(DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant));
-        return drawn;
-    }();
-    return sets;
-}
-
 TPartArt ArtOf(const TDemoPartSet& set, int part)
 {
     TPartArt art;
@@ -112,7 +101,7 @@ std::string Where(int part, int from, int to)
 void MeasureSlots(const std::vector<int>& parts, const std::vector<int>& targets, TTally& tally,
                   bool markedCaught = false)
 {
-    for (const TDemoPartSet& set : DemoSets())
+    for (const TDemoPartSet& set : DemoPartSets())
         for (int part : parts) {
             const TPartArt art = ArtOf(set, part);
             for (int to : targets) {
@@ -150,7 +139,7 @@ TEST(ArtDemoAccuracy, BodyBetweenSlots)
     sides.Expect("body, slot 0 -> slots 1-7", 1.0, 1.42);
     TTally across;
     for (int from : {1, 2, 3, 5, 6, 7})
-        for (const TDemoPartSet& set : DemoSets()) {
+        for (const TDemoPartSet& set : DemoPartSets()) {
             const TPartArt art = ArtOf(set, Body);
             for (int to = 0; to < 8; ++to)
                 if (to != from)
@@ -197,22 +186,9 @@ TEST(ArtDemoAccuracy, OneLifeStageToAnother)
     body.Expect("body, stage 3 -> other stages, every slot", 0.988, 2.24);
 }
 
-// A sprite whose drawing is the given one moved by (dx, dy) on a canvas grown by
-// grow pixels right and down.
-TS16Sprite Moved(const TS16Sprite& sprite, int dx, int dy, int grow)
-{
-    TS16Sprite moved;
-    moved.SetWidth(std::uint16_t(sprite.Width + dx + grow));
-    moved.SetHeight(std::uint16_t(sprite.Height + dy + grow));
-    for (int y = 0; y < sprite.Height; ++y)
-        for (int x = 0; x < sprite.Width; ++x)
-            moved.Pixels[std::size_t(y + dy) * moved.Width + x + dx] = sprite.Pixels[std::size_t(y) * sprite.Width + x];
-    return moved;
-}
-
 TEST(ArtDemoAccuracy, DrawingThatOnlyMovedCarriesPointsByExactlyTheMove)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     for (int part : {Body, LeftThigh, LeftRadius, TailTip, Head})
         for (const auto& [dx, dy, grow] : {std::array{0, 0, 7}, {3, 0, 0}, {0, 11, 2}, {17, 5, 40}}) {
             const TS16Sprite& before = set.Sprites[std::size_t(part)][2];
@@ -231,7 +207,7 @@ TEST(ArtDemoAccuracy, DrawingThatOnlyMovedCarriesPointsByExactlyTheMove)
 
 TEST(ArtMoves, ChangedDrawingIsNoMove)
 {
-    const TS16Sprite& before = DemoSets()[0].Sprites[LeftShin][1];
+    const TS16Sprite& before = DemoPartSets()[0].Sprites[LeftShin][1];
     TS16Sprite after = Moved(before, 2, 2, 0);
     EXPECT_TRUE(DrawingMoved(before, after));
     // One pixel recoloured, one added, none drawn at all.
@@ -253,7 +229,7 @@ TEST(ArtMoves, ChangedDrawingIsNoMove)
 
 TEST(ArtMoves, PartMovesWhenEverySpriteMovedAlike)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     auto file = [&](int part, auto&& change) {
         TS16File f;
         for (std::size_t i = 0; i < set.Sprites[std::size_t(part)].size(); ++i)
@@ -326,7 +302,7 @@ TEST(ArtTurnedAccuracy, DemoSpritesTurnedByKnownAnglesWithNoisyColours)
 {
     std::mt19937 random(30);
     TTally plain, noisy;
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     for (int part : {Body, LeftThigh, LeftShin, LeftFoot, LeftHumerus, LeftRadius, TailRoot, TailTip, Head})
         for (int slot : {0, 2, 5})
             for (double degrees : {-70.0, -33.0, -8.0, 12.5, 47.0, 81.0})
@@ -379,7 +355,7 @@ TEST(ArtSlotOrder, PathsAndNearestSlots)
 
 TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     const TPartArt art = ArtOf(set, LeftRadius);
     const TPartSuggestion all = SuggestOtherSlots(art, LeftRadius, TruePoints(set, LeftRadius, 2), 2);
     EXPECT_EQ(all.FromSlot, 2);
@@ -490,7 +466,7 @@ TEST(ArtSuggest, JointsTellTheEndsOfALimbDrawnAlikeAtBoth)
 
 TEST(ArtChecks, DemoLinksLieOnTheirDrawingsAndEveryJointCloses)
 {
-    for (const TDemoPartSet& set : DemoSets()) {
+    for (const TDemoPartSet& set : DemoPartSets()) {
         const std::array<TPartArt, PartCount> art = AllArt(set);
         for (int part = 0; part < PartCount; ++part)
             for (const TLinkOffDrawing& off :

@@ -1,17 +1,15 @@
 #include "tests/support/ArtCases.h"
-#include "tools/DemoSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <numbers>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 // How far suggested points lie from the truth, and whether the slots that are
 // off are the ones marked for a look. Every figure is printed ("figure: ...")
@@ -19,30 +17,6 @@
 // truth; "off" means some coordinate further than 2 px.
 
 namespace {
-
-const std::vector<TDemoPartSet>& DemoSets()
-{
-    static const std::vector<TDemoPartSet> sets = [] {
-        std::vector<TDemoPartSet> drawn;
-        std::set<std::string> seen;
-        for (const TDemoCombination& c : DemoCombinations())
-            if (seen.insert(DemoKey(c.SpeciesSex, c.LifeStage, c.Variant)).second)
-                drawn.push_back(DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant));
-        return drawn;
-    }();
-    return sets;
-}
-
-// The demo combinations by key, drawn once each.
-const TDemoPartSet& DemoSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant)
-{
-    static std::map<std::string, TDemoPartSet> sets;
-    const std::string key = DemoKey(speciesSex, lifeStage, variant);
-    auto it = sets.find(key);
-    if (it == sets.end())
-        it = sets.emplace(key, DrawDemoPartSet(speciesSex, lifeStage, variant)).first;
-    return it->second;
-}
 
 TPartArt ArtOf(const TDemoPartSet& set, int part)
 {
@@ -76,6 +50,7 @@ struct TResult {
     bool Exchanged = false;
     bool Marked = false;
     int Percent = 0;
+    double CameraDegrees = 0; // how far a camera view is turned from the straight slot
 };
 
 TResult Measure(const TSlotSuggestion& s, const std::vector<TArtPoint>& truth, const std::string& where)
@@ -198,6 +173,18 @@ struct TShare {
 
 } // namespace
 
+// Every message shows a confidence through one rounding: down, so that a fit
+// short of perfect never reads 100 %, and a product such as 0.29 x 100
+// (28.999...) still reads 29.
+TEST(ArtConfidence, PercentIsRoundedDownInOnePlace)
+{
+    const std::pair<double, int> rows[] = {{1.0, 100},  {0.9999, 99}, {0.995, 99},    {0.99, 99},
+                                           {0.985, 98}, {0.85, 85},   {0.849999, 84}, {0.57, 57},
+                                           {0.29, 29},  {0.0, 0},     {-0.2, 0},      {1.3, 100}};
+    for (const auto& [confidence, percent] : rows)
+        EXPECT_EQ(ConfidencePercent(confidence), percent) << confidence;
+}
+
 TEST(ArtCases, TurnOfATinySpriteCarriesPixelsAndPointsAlike)
 {
     // Three pixels in an L; a quarter turn about (1, 0) carries +X to +Y.
@@ -264,7 +251,7 @@ TEST(ArtCases, GeneratedSlotsHoldTheirTruePoints)
     recipe.TurnJitter = 0;
     recipe.StretchJitter = 0;
     recipe.CameraDegrees = {60, -60};
-    const TDemoPartSet& set = DemoSet(recipe.SpeciesSex, recipe.LifeStage, recipe.Variant);
+    const TDemoPartSet& set = DemoPartSet(recipe.SpeciesSex, recipe.LifeStage, recipe.Variant);
     const TArtCase c = MakeArtCase(set, recipe);
     const auto& demo = set.PartPoints[LeftHumerus];
     EXPECT_EQ(c.FromPoints, TSlotPoints(demo[1].begin(), demo[1].end()));
@@ -285,9 +272,9 @@ TEST(ArtCases, GeneratedSlotsHoldTheirTruePoints)
             // Turned 60 degrees from the straight slot of its facing, foreshortened.
             const double shortening = 1 - (1 - CameraShortening) * 60 / 70;
             const int straight = slot == 8 ? 2 : 6;
-            const double want = std::atan2(demo[straight][1].Y - demo[straight][0].Y,
-                                           demo[straight][1].X - demo[straight][0].X) +
-                                (slot == 8 ? 60 : -60) * std::numbers::pi / 180;
+            const double want =
+                std::atan2(demo[straight][1].Y - demo[straight][0].Y, demo[straight][1].X - demo[straight][0].X) +
+                (slot == 8 ? 60 : -60) * std::numbers::pi / 180;
             EXPECT_NEAR(std::remainder(std::atan2(dy, dx) - want, 2 * std::numbers::pi), 0, 1e-9) << slot;
             EXPECT_NEAR(std::hypot(dx, dy), length * shortening, 1e-9) << slot;
         }
@@ -304,7 +291,7 @@ TEST(ArtAccuracy, DemoSetEverySlotToEveryOther)
         int Part, From;
     };
     std::vector<TJob> jobs;
-    for (const TDemoPartSet& set : DemoSets())
+    for (const TDemoPartSet& set : DemoPartSets())
         for (int part = 0; part < PartCount; ++part)
             for (int from = 0; from < PoseSlotCount; ++from)
                 jobs.push_back({&set, part, from});
@@ -315,11 +302,11 @@ TEST(ArtAccuracy, DemoSetEverySlotToEveryOther)
         const TSlotPoints from = SlotPoints(job.Set->BodyPoints, job.Set->PartPoints, job.Part, job.From);
         for (int to = 0; to < PoseSlotCount; ++to)
             if (to != job.From)
-                results[i].push_back(
-                    Measure(SuggestSlot(art, job.Part, from, job.From, to),
-                            Exact(SlotPoints(job.Set->BodyPoints, job.Set->PartPoints, job.Part, to)),
-                            std::string(PartNames[std::size_t(job.Part)]) + " set " +
-                                std::to_string(job.Set - DemoSets().data()) + " " + std::to_string(job.From)));
+                results[i].push_back(Measure(SuggestSlot(art, job.Part, from, job.From, to),
+                                             Exact(SlotPoints(job.Set->BodyPoints, job.Set->PartPoints, job.Part, to)),
+                                             std::string(PartNames[std::size_t(job.Part)]) + " set " +
+                                                 std::to_string(job.Set - DemoPartSets().data()) + " " +
+                                                 std::to_string(job.From)));
     });
     TMarks marks;
     TCalibration calibration;
@@ -345,8 +332,8 @@ TEST(ArtAccuracy, GeneratedLimbsTurnedStretchedAndRedrawn)
         TKind Kind;
         int Outline, Noise;
     };
-    const TVariant variants[] = {{Turned, 0, 0}, {Turned, 0, 24}, {Redrawn1, 1, 0}, {Redrawn1, -1, 12},
-                                 {Redrawn2, 2, 0}, {Redrawn2, -2, 0}};
+    const TVariant variants[] = {{Turned, 0, 0},     {Turned, 0, 24},  {Redrawn1, 1, 0},
+                                 {Redrawn1, -1, 12}, {Redrawn2, 2, 0}, {Redrawn2, -2, 0}};
     struct TStage {
         std::uint8_t SpeciesSex, LifeStage;
         char Variant;
@@ -375,37 +362,55 @@ TEST(ArtAccuracy, GeneratedLimbsTurnedStretchedAndRedrawn)
                     recipes.push_back(r);
                     kinds.push_back(v.Kind);
                 }
-    for (const TStage& stage : stages)
-        DemoSet(stage.SpeciesSex, stage.LifeStage, stage.Variant); // drawn before the threads share them
 
     std::vector<std::vector<TResult>> results(recipes.size());
     RunAll(recipes.size(), [&](std::size_t i) {
         const TArtRecipe& r = recipes[i];
-        const TArtCase c = MakeArtCase(DemoSet(r.SpeciesSex, r.LifeStage, r.Variant), r);
+        const TArtCase c = MakeArtCase(DemoPartSet(r.SpeciesSex, r.LifeStage, r.Variant), r);
         const std::string where = c.Name + " (camera " + std::to_string(int(r.CameraDegrees[0])) + ", " +
                                   std::to_string(int(r.CameraDegrees[1])) + " deg, outline " +
                                   std::to_string(r.Outline) + ")";
         for (int to = 0; to < PoseSlotCount; ++to)
-            if (to != r.FromSlot)
+            if (to != r.FromSlot) {
                 results[i].push_back(
                     Measure(SuggestSlot(c.Art, r.Part, c.FromPoints, r.FromSlot, to), c.Truth[std::size_t(to)], where));
+                if (to >= 8)
+                    results[i].back().CameraDegrees = std::abs(r.CameraDegrees[std::size_t(to - 8)]);
+            }
     });
 
     TShare side[Kinds], cameraShare[Kinds];
+    // The camera views of turned copies by how far they turn: where the ends
+    // of a limb alike at both ends are lost.
+    const double cameraBands[] = {5, 25, 45, 70};
+    TShare cameraByTurn[3], cameraWithinByTurn[3];
     TMarks marks;
     TCalibration calibration;
     for (std::size_t i = 0; i < results.size(); ++i)
         for (const TResult& r : results[i]) {
             if (r.Slot < 8)
                 side[kinds[i]].Add(r.Points, r.Within);
-            else
+            else {
                 cameraShare[kinds[i]].Add(r.Points, r.Marked ? r.Points : r.Within);
+                if (kinds[i] == Turned)
+                    for (int b = 0; b < 3; ++b)
+                        if (r.CameraDegrees < cameraBands[b + 1] || b == 2) {
+                            cameraByTurn[b].Add(r.Points, r.Marked ? r.Points : r.Within);
+                            cameraWithinByTurn[b].Add(r.Points, r.Within);
+                            break;
+                        }
+            }
             marks.Add(r);
             calibration.Add(r);
         }
     for (int k = 0; k < Kinds; ++k) {
         side[k].Print(std::string("side slots within 1 px, ") + kindNames[k]);
         cameraShare[k].Print(std::string("camera slots within 1 px or marked, ") + kindNames[k]);
+    }
+    for (int b = 0; b < 3; ++b) {
+        const std::string band = std::to_string(int(cameraBands[b])) + "-" + std::to_string(int(cameraBands[b + 1]));
+        cameraWithinByTurn[b].Print("camera slots within 1 px, turned copies, " + band + " deg");
+        cameraByTurn[b].Print("camera slots within 1 px or marked, turned copies, " + band + " deg");
     }
     marks.Print("generated limbs and tails");
     calibration.Print("generated limbs and tails");

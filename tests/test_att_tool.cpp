@@ -1,5 +1,6 @@
 // Runs att-tool as a child process and compares what it writes with the core
 // called directly.
+#include "art/Suggest.h"
 #include "partset/AttWriter.h"
 #include "partset/PoseSequence.h"
 #include "resample/resample.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -722,6 +725,85 @@ TEST_F(AttTool, SuggestCarriesPointsToOtherSlotsAndFromAnotherCombination)
         EXPECT_EQ(run.Status, 2) << wrong.join(' ').toStdString();
         EXPECT_FALSE(std::filesystem::exists(file));
     }
+}
+
+// Each slot's line shows the confidence as every message does, and a marked
+// slot says "look at it" and why; the summary names the marked slots. The
+// thigh's far-up sprite is left with nothing drawn, which nothing fits.
+TEST_F(AttTool, SuggestNamesTheMarkedSlotsAndWhy)
+{
+    const std::string att = Out.File("att/"), s16 = Out.File("s16/");
+    std::filesystem::copy(Dir->Path() + "att/", att);
+    std::filesystem::copy(Dir->Path() + "s16/", s16);
+    const TDemoPartSet truth = DrawDemoPartSet(4, 3, 'j');
+    TS16FileLayout layout;
+    for (const TS16Sprite& sprite : truth.Sprites[LeftThigh])
+        layout.Sprites.push_back({sprite.Width, sprite.Height, sprite.Pixels, 0});
+    layout.Sprites[3] = FlatSprite(12, 12, 0);
+    WriteS16(s16 + "c43j.s16", layout);
+
+    QProcess process;
+    process.start(ATT_TOOL_PATH,
+                  {"suggest", "--att-folder", QString::fromStdString(att), "--s16-folder", QString::fromStdString(s16),
+                   "--species", "0", "--sex", "female", "--stage", "3", "--variant", "j", "--part", "c", "--from-slot",
+                   "2", "-o", QString::fromStdString(Out.File("c.att"))});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << Text(process.readAllStandardError());
+    const std::string out = Text(process.readAllStandardOutput());
+
+    TS16File file;
+    file.LoadFromFile(s16 + "c43j.s16");
+    const TPartSuggestion want = SuggestOtherSlots(PartArt(file, LeftThigh), LeftThigh,
+                                                   SlotPoints(truth.BodyPoints, truth.PartPoints, LeftThigh, 2), 2);
+    ASSERT_NE(std::find(want.Doubtful.begin(), want.Doubtful.end(), 3), want.Doubtful.end())
+        << "the empty slot is marked\n"
+        << out;
+    std::string marked;
+    for (const TSlotSuggestion& s : want.Slots) {
+        char line[32];
+        std::snprintf(line, sizeof line, "slot %d: %3d %%", s.Slot, ConfidencePercent(s.Confidence));
+        const std::string expected =
+            line + (s.Doubtful() ? std::string("  look at it: ") + DoubtReason(s.Doubt) : std::string()) + "\n";
+        EXPECT_NE(out.find(expected), std::string::npos) << "want \"" << expected << "\" in\n" << out;
+        if (s.Doubtful())
+            marked += " " + std::to_string(s.Slot);
+    }
+    EXPECT_NE(out.find("; " + std::to_string(want.Doubtful.size()) + " of 9 slots marked to look at:" + marked + "\n"),
+              std::string::npos)
+        << out;
+}
+
+// --from a combination whose files the part set lacks is refused with its name,
+// unless --fallback takes the files the search finds. The demo's 54b has no
+// legs of its own: the search finds 53b's.
+TEST_F(AttTool, SuggestFromAMissingCombinationNeedsFallback)
+{
+    const QStringList set = QStringList{"suggest"} << DefaultSet().mid(1);
+    const std::string file = Out.File("from.att");
+    const TRun refused = RunTool(QStringList(set) << "--part"
+                                                  << "c"
+                                                  << "--from"
+                                                  << "54b"
+                                                  << "-o" << QString::fromStdString(file));
+    EXPECT_EQ(refused.Status, 1) << refused.Err;
+    EXPECT_NE(refused.Err.find("--from 54b: the part set has no files of Left Thigh c54b; the search found ATT c53b "
+                               "and sprites c53b: give --fallback to carry from those"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    QProcess process;
+    process.start(ATT_TOOL_PATH, QStringList(set) << "--part"
+                                                  << "c"
+                                                  << "--from"
+                                                  << "54b"
+                                                  << "--fallback"
+                                                  << "-o" << QString::fromStdString(file));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << Text(process.readAllStandardError());
+    EXPECT_NE(Text(process.readAllStandardOutput()).find("Left Thigh points from c53b (sprites c53b) written to "),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(AttTool, RenderRefusesAZoomedPictureOverItsBudget)

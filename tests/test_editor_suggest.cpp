@@ -3,8 +3,10 @@
 // filled from the current one, points that follow drawings that moved on the
 // disk, and the slot sheet's word on points off their drawings.
 #include "tests/EditorFixture.h"
+#include "tests/support/MovedSprite.h"
 
 #include "art/SpriteArt.h"
+#include "art/Suggest.h"
 #include "partset/Variant.h"
 #include "sprites/S16Writer.h"
 #include "tools/DemoSet.h"
@@ -101,7 +103,10 @@ TEST_F(EditorSuggest, SShowsHollowMarksAndEnterTakesThemAsOneStep)
     for (int link = 0; link < 2; ++link)
         ExpectNear(shown->Points[link], Truth.PartPoints[LeftThigh][5][link], "link " + std::to_string(link));
     EXPECT_TRUE(W->StatusLine->text().contains("Suggested from slot " + QString::number(shown->FromSlot)));
-    EXPECT_TRUE(W->StatusLine->text().contains(" % sure: Enter takes it, Esc drops it"));
+    // The percent att-tool prints for the same fit.
+    EXPECT_TRUE(W->StatusLine->text().contains(", " + QString::number(ConfidencePercent(shown->Confidence)) +
+                                               " % sure: Enter takes it, Esc drops it"))
+        << W->StatusLine->text().toStdString();
     EXPECT_EQ(Thigh(5, RootLink), (TAttPoint{1, 1})) << "shown, not taken";
     // The hollow root mark: magenta just beyond its right arm, the sprite
     // inside it.
@@ -198,15 +203,8 @@ TEST_F(EditorSuggest, DrawingsMovedOnTheDiskTakeThePointsAlongWhenAsked)
     file.LoadFromFile(path);
     TS16FileLayout layout = LayoutOf(file);
     // The canvas grew by 2 on the left and 3 on top; the drawings did not change.
-    for (TS16SpriteLayout& sprite : layout.Sprites) {
-        TS16SpriteLayout grown{std::uint16_t(sprite.Width + 2), std::uint16_t(sprite.Height + 3), {}, 0};
-        grown.Pixels.assign(std::size_t(grown.Width) * grown.Height, 0);
-        for (int y = 0; y < sprite.Height; ++y)
-            for (int x = 0; x < sprite.Width; ++x)
-                grown.Pixels[std::size_t(y + 3) * grown.Width + x + 2] =
-                    sprite.Pixels[std::size_t(y) * sprite.Width + x];
-        sprite = grown;
-    }
+    for (TS16SpriteLayout& sprite : layout.Sprites)
+        sprite = Moved(sprite, 2, 3);
     const TPartSlots before = M().PartPoints[LeftThigh];
     TakeMessages();
     Answers.push_back(mrYes);

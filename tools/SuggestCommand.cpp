@@ -6,8 +6,9 @@
 #include "platform/SafeSave.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Writes one part's ATT file with the points of every slot carried from one
 // slot of its own, or from the same part of another combination, by the fit
@@ -59,12 +60,34 @@ void Store(TAttManager& manager, int part, const TSlotSuggestion& s)
     }
 }
 
+// A marked slot says so in words a script can find: "look at it: " and why.
 void PrintSlot(const TSlotSuggestion& s)
 {
-    char line[80];
-    std::snprintf(line, sizeof line, "slot %d: %3.0f %%%s\n", s.Slot, 100 * s.Confidence,
-                  s.Confidence < LowConfidence ? "  low: look at it before keeping it" : "");
-    Out(line);
+    std::string line = "slot " + std::to_string(s.Slot) + ": ";
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3d %%", ConfidencePercent(s.Confidence));
+    line += percent;
+    if (s.Doubtful())
+        line += std::string("  look at it: ") + DoubtReason(s.Doubt);
+    Out(line + "\n");
+}
+
+// The part's files of the combination --from names: a search that had to fall
+// back to another combination's file is refused unless --fallback takes it.
+void RequireOwnFiles(const QCommandLineParser& parser, const TAttManager& other, int part)
+{
+    const std::string key = other.SelectedKey(part);
+    const std::string& att = other.LoadedAtt[std::size_t(part)];
+    const std::string& s16 = other.LoadedS16[std::size_t(part)];
+    if ((att == key && s16 == key) || parser.isSet("fallback"))
+        return;
+    throw TFailure{QString::fromStdString("--from " + key.substr(1) + ": the part set has no " +
+                                          (att == key   ? "sprite file"
+                                           : s16 == key ? "ATT file"
+                                                        : "files") +
+                                          " of " + PartNames[std::size_t(part)] + " " + key +
+                                          "; the search found ATT " + att + " and sprites " + s16 +
+                                          ": give --fallback to carry from those")};
 }
 
 } // namespace
@@ -79,6 +102,8 @@ void AddSuggestOptions(QCommandLineParser& parser)
          "Carry the points of the same part of another combination (\"43j\", or its key \"c43j\") to this "
          "combination's sprites, slot by slot. Its files are searched in the same folders, with the cascade.",
          "KEY"},
+        {"fallback", "With --from: when the part set has no file of that combination for the part, carry from the "
+                     "files the cascade search finds instead."},
         {{"o", "output"}, "The ATT file to write, as the editor's Save writes it.", "FILE"},
     });
 }
@@ -105,6 +130,7 @@ int Suggest(const QCommandLineParser& parser)
     std::string from;
     if (parser.isSet("from")) {
         LoadSet(other);
+        RequireOwnFiles(parser, other, part);
         const TPartArt before = PartArt(*other.SpriteFiles[std::size_t(part)], part);
         for (int slot = 0; slot < PoseSlotCount; ++slot)
             suggested.push_back(CarryToSprite(before[std::size_t(slot)], art[std::size_t(slot)], part,
@@ -115,10 +141,11 @@ int Suggest(const QCommandLineParser& parser)
         suggested = all.Slots;
         from = "slot " + std::to_string(fromSlot);
     }
-    int low = 0;
+    std::vector<int> marked;
     for (const TSlotSuggestion& s : suggested) {
         Store(manager, part, s);
-        low += s.Confidence < LowConfidence;
+        if (s.Doubtful())
+            marked.push_back(s.Slot);
     }
     for (int slot = 0; slot < PoseSlotCount; ++slot) {
         const auto s = std::find_if(suggested.begin(), suggested.end(),
@@ -129,7 +156,16 @@ int Suggest(const QCommandLineParser& parser)
             PrintSlot(*s);
     }
     Write(manager, part, output);
-    Out(std::string(PartNames[std::size_t(part)]) + " points from " + from + " written to " + output.toStdString() +
-        "; " + std::to_string(low) + " slots below " + std::to_string(std::lround(100 * LowConfidence)) + " %\n");
+    std::string summary = std::string(PartNames[std::size_t(part)]) + " points from " + from + " written to " +
+                          output.toStdString() + "; ";
+    if (marked.empty())
+        summary += "no slot marked";
+    else {
+        summary +=
+            std::to_string(marked.size()) + " of " + std::to_string(suggested.size()) + " slots marked to look at:";
+        for (int slot : marked)
+            summary += " " + std::to_string(slot);
+    }
+    Out(summary + "\n");
     return 0;
 }

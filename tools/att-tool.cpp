@@ -91,7 +91,7 @@ int main(int argc, char** argv)
                                          "confidence: the share of the drawing that lands on drawing.");
         AddSuggestOptions(parser);
         run = Suggest;
-        usage = "Usage: att-tool suggest [set options] --part P (--from-slot N | --from KEY) -o FILE";
+        usage = "Usage: att-tool suggest [set options] --part P (--from-slot N | --from KEY [--fallback]) -o FILE";
     } else if (command == "variant") {
         parser.setApplicationDescription("Copies the ATT and S16 files of a combination under a new key, all or "
                                          "nothing, beside them in the same folders: a new variant to repaint. A "

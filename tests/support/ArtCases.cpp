@@ -1,8 +1,12 @@
 #include "tests/support/ArtCases.h"
 
+#include "tools/DemoSet.h"
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <stdexcept>
 
 namespace {
 
@@ -43,8 +47,14 @@ TArtMap TArtMap::Inverse() const
 
 TArtMap TArtMap::After(const TArtMap& first) const
 {
-    return {A * first.A + B * first.C, A * first.B + B * first.D, C * first.A + D * first.C,
-            C * first.B + D * first.D, A * first.DX + B * first.DY + DX, C * first.DX + D * first.DY + DY};
+    TArtMap m;
+    m.A = A * first.A + B * first.C;
+    m.B = A * first.B + B * first.D;
+    m.C = C * first.A + D * first.C;
+    m.D = C * first.B + D * first.D;
+    m.DX = A * first.DX + B * first.DY + DX;
+    m.DY = C * first.DX + D * first.DY + DY;
+    return m;
 }
 
 TArtMap TArtMap::Turn(double degrees)
@@ -155,6 +165,42 @@ TS16Sprite Noisy(const TS16Sprite& sprite, int amount, std::mt19937& random)
             p = To565(r, g, b);
         }
     return out;
+}
+
+namespace {
+
+struct TDrawnSets {
+    std::vector<TDemoPartSet> Sets;
+    std::map<std::string, std::size_t> ByKey;
+};
+
+const TDrawnSets& DrawnSets()
+{
+    static const TDrawnSets drawn = [] {
+        TDrawnSets d;
+        for (const TDemoCombination& c : DemoCombinations())
+            if (d.ByKey.emplace(DemoKey(c.SpeciesSex, c.LifeStage, c.Variant), d.Sets.size()).second)
+                d.Sets.push_back(DrawDemoPartSet(c.SpeciesSex, c.LifeStage, c.Variant));
+        return d;
+    }();
+    return drawn;
+}
+
+} // namespace
+
+const std::vector<TDemoPartSet>& DemoPartSets()
+{
+    return DrawnSets().Sets;
+}
+
+const TDemoPartSet& DemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant)
+{
+    const TDrawnSets& drawn = DrawnSets();
+    const std::string key = DemoKey(speciesSex, lifeStage, variant);
+    const auto found = drawn.ByKey.find(key);
+    if (found == drawn.ByKey.end())
+        throw std::invalid_argument("the demo part set has no combination " + key);
+    return drawn.Sets[found->second];
 }
 
 const std::vector<int>& LimbAndTailParts()

@@ -55,7 +55,8 @@ inline constexpr double CameraShortening = 0.65;
 // How one case is made from a demo combination.
 struct TArtRecipe {
     int Part = LeftThigh;
-    std::uint8_t SpeciesSex = 0;
+    // A demo combination: the start-up default unless set.
+    std::uint8_t SpeciesSex = 4;
     std::uint8_t LifeStage = 3;
     char Variant = 'j';
     // The slot whose demo drawing and points every other slot is made from.
@@ -90,6 +91,11 @@ struct TArtCase {
 // The case a recipe gives with the drawings of set (the demo combination the
 // recipe names).
 TArtCase MakeArtCase(const TDemoPartSet& set, const TArtRecipe& recipe);
+
+// The demo's combinations, each drawn once (the first call draws them): all of
+// them, and one by its key digits. Safe to call from several threads.
+const std::vector<TDemoPartSet>& DemoPartSets();
+const TDemoPartSet& DemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant);
 
 // The limb and tail parts: two points each, root and next link.
 const std::vector<int>& LimbAndTailParts();
