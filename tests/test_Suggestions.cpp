@@ -272,7 +272,7 @@ TEST_F(SuggestionsTest, PointsFollowingAMoveStopAtTheEndsOfTheirRange)
 {
     constexpr std::int32_t Low = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t High = std::numeric_limits<std::int32_t>::max();
-    TDrawingsMoved moved{LeftThigh, {}, {}};
+    TDrawingsMoved moved{LeftThigh, {}, {}, {}};
     moved.Moves.fill({0, 0});
     moved.Moves[0] = {-7, 3};
     moved.Moves[1] = {5, -5};

@@ -377,7 +377,7 @@ TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
 
 TEST(ArtSuggest, SlotsCarriedFromUnsetOrOffArtPointsAreMarked)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     const TPartArt art = ArtOf(set, LeftThigh);
     TSlotPoints off = TruePoints(set, LeftThigh, 2);
     off[NextLink].Y += 40;
@@ -399,7 +399,7 @@ TEST(ArtSuggest, SlotsCarriedFromUnsetOrOffArtPointsAreMarked)
 
 TEST(ArtSuggest, CarryByAMoveSaturatesAtTheEndsOfTheRange)
 {
-    const TS16Sprite& before = DemoSets()[0].Sprites[LeftShin][1];
+    const TS16Sprite& before = DemoPartSets()[0].Sprites[LeftShin][1];
     const TSpriteArt from(before), moved(Moved(before, 3, 2, 0));
     constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
@@ -429,7 +429,7 @@ std::array<TPartArt, PartCount> AllArt(const TDemoPartSet& set)
 // is marked either way, and the joints leave fewer good slots marked.
 TEST(ArtSuggest, JointsTellTheEndsOfALimbDrawnAlikeAtBoth)
 {
-    const TDemoPartSet& set = DemoSets()[0];
+    const TDemoPartSet& set = DemoPartSets()[0];
     const std::array<TPartArt, PartCount> art = AllArt(set);
     struct TCount {
         int Off = 0, OffMarked = 0, Good = 0, GoodMarked = 0;
