@@ -733,8 +733,8 @@ TEST_F(AttTool, SuggestCarriesPointsToOtherSlotsAndFromAnotherCombination)
 TEST_F(AttTool, SuggestNamesTheMarkedSlotsAndWhy)
 {
     const std::string att = Out.File("att/"), s16 = Out.File("s16/");
-    std::filesystem::copy(Dir->Path() + "att/", att);
-    std::filesystem::copy(Dir->Path() + "s16/", s16);
+    CopyFolderFiles(Dir->Path() + "att", att);
+    CopyFolderFiles(Dir->Path() + "s16", s16);
     const TDemoPartSet truth = DrawDemoPartSet(4, 3, 'j');
     TS16FileLayout layout;
     for (const TS16Sprite& sprite : truth.Sprites[LeftThigh])

@@ -81,15 +81,9 @@ struct TSetCopy {
 };
 TSetCopy CopyOfDemoSet(const std::string& demo, const std::string& into)
 {
-    namespace fs = std::filesystem;
     const TSetCopy set{into + "att/", into + "s16/"};
-    // File by file: MinGW's recursive copy into a folder named with its closing
-    // separator reports the first file as existing.
-    for (const auto& [from, to] : {std::pair{demo + "att", set.Att}, std::pair{demo + "s16", set.S16}}) {
-        fs::create_directories(to);
-        for (const fs::directory_entry& entry : fs::directory_iterator(from))
-            fs::copy_file(entry.path(), fs::path(to) / entry.path().filename());
-    }
+    CopyFolderFiles(demo + "att", set.Att);
+    CopyFolderFiles(demo + "s16", set.S16);
     return set;
 }
 
@@ -652,8 +646,7 @@ TEST_F(SpritesCommands, PointsOnReplacedDrawingsAreNamedOrCarried)
     // Again over the old drawings, carrying the points.
     for (int part : {LeftThigh, RightThigh}) {
         const std::string name = PartLetter(part) + std::string("43j.s16");
-        std::filesystem::copy_file(Dir->Path() + "s16/" + name, set.S16 + name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyFileBytes(Dir->Path() + "s16/" + name, set.S16 + name);
     }
     const TRun carried = RunTool(QStringList{"sprites", "import", Q(art), "--carry-points"} << set.Options('j'));
     ASSERT_EQ(carried.Status, 0) << carried.Err;
@@ -698,8 +691,7 @@ TEST_F(SpritesCommands, OneFileImportedOverItsDrawingsCarriesThePointsOfItsKey)
     EXPECT_EQ(RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--carry-points"}).Status, 2)
         << "--carry-points needs the folder of the points";
 
-    std::filesystem::copy_file(Dir->Path() + "s16/" + key + ".s16", s16,
-                               std::filesystem::copy_options::overwrite_existing);
+    CopyFileBytes(Dir->Path() + "s16/" + key + ".s16", s16);
     const std::string noAtt = Out.File("no-att/");
     std::filesystem::create_directories(noAtt);
     const TRun nothingToCarry =
@@ -746,8 +738,7 @@ TEST_F(SpritesCommands, DrawingsThatOnlyMovedTakeTheirPointsAlongExactly)
     EXPECT_EQ(named.Err, "warning: the Left Thigh drawings moved by 3, 2; its points in " + att +
                              " were placed on the old drawings (--carry-points carries them to the new ones)\n");
 
-    std::filesystem::copy_file(Dir->Path() + "s16/" + key + ".s16", s16,
-                               std::filesystem::copy_options::overwrite_existing);
+    CopyFileBytes(Dir->Path() + "s16/" + key + ".s16", s16);
     const TRun carried =
         RunTool({"sprites", "import", Q(frames), "-o", Q(s16), "--att-folder", Q(set.Att), "--carry-points"});
     ASSERT_EQ(carried.Status, 0) << carried.Err;

@@ -62,6 +62,20 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+void CopyFileBytes(const std::string& from, const std::string& to)
+{
+    WriteFileBytes(to, ReadFileBytes(from));
+}
+
+void CopyFolderFiles(const std::string& from, const std::string& to)
+{
+    std::filesystem::create_directories(Utf8Path(to));
+    const std::string into = to.empty() || to.back() == '/' || to.back() == '\\' ? to : to + "/";
+    for (const std::string& name : FileNames(from))
+        if (std::filesystem::is_regular_file(Utf8Path(from + "/" + name)))
+            CopyFileBytes(from + "/" + name, into + name);
+}
+
 std::vector<std::string> FileNames(const std::string& folder)
 {
     std::vector<std::string> names;

@@ -29,5 +29,10 @@ class TTempDir {
 // The whole content of a file; raises std::runtime_error when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// A copy of a file by its bytes, over any file of that name, and of every file of
+// a folder into another (made when missing). MinGW's std::filesystem copies take
+// any two files as one and refuse a folder named with its closing separator.
+void CopyFileBytes(const std::string& from, const std::string& to);
+void CopyFolderFiles(const std::string& from, const std::string& to);
 // The names of the entries of a folder, sorted.
 std::vector<std::string> FileNames(const std::string& folder);
