@@ -475,10 +475,6 @@ TEST_F(SpritesCommands, EveryBadInputIsRefusedAndWritesNothing)
          {"export", Q(head), "-o", Q(out + "stale")},
          1,
          out + "stale" + PathSeparator + "120.png is a frame this file does not have"},
-        {"export: folder's parent missing",
-         {"export", Q(head), "-o", Q(out + "no/frames")},
-         1,
-         "Cannot make the folder " + out + "no/frames"},
     };
     // More frames than a file holds are refused by their count, before any is read
     // (here, none exists).
@@ -522,6 +518,17 @@ TEST_F(SpritesCommands, AnOutputFolderThatCannotBeWrittenFailsTheImport)
 // The frames an export overwrites are no stale frames, whatever the case of their
 // names where the file system ignores it; the paths it names use the system's
 // separator.
+// A folder of parts to paint is one export a part: new-art/c/ is made with
+// new-art/ when neither is there yet.
+TEST_F(SpritesCommands, AnExportMakesTheFoldersMissingOnItsWay)
+{
+    const std::string thigh = Dir->Path() + "s16/c43j.s16";
+    const std::string frames = Out.File("new-art") + "/c/";
+    const TRun run = RunTool({"sprites", "export", Q(thigh), "-o", Q(frames)});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(FileNames(frames).size(), 10u);
+}
+
 TEST_F(SpritesCommands, AnExportOverwritesItsOwnFramesWhateverTheirCase)
 {
     const std::string thigh = Dir->Path() + "s16/c43j.s16";

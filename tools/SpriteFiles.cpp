@@ -106,8 +106,13 @@ std::vector<std::string> ExportFolder(const TS16File& file, const std::string& s
                             " pixels, which a PNG picture cannot be; export to a sheet (-o NAME.png) instead");
         names.push_back(FrameFileName(i, file.Count()));
     }
-    const bool made = !info.exists();
-    if (made && !QDir().mkdir(out))
+    // The folders missing on the way are made (new-art/c/ for a new folder of
+    // parts), and taken away again, deepest first, when the export fails.
+    QStringList made;
+    for (QFileInfo at(QDir::cleanPath(out)); !at.exists() && !at.filePath().isEmpty() && at.filePath() != ".";
+         at = QFileInfo(at.path()))
+        made.push_front(at.filePath());
+    if (!made.empty() && !QDir().mkpath(out))
         throw Exception("Cannot make the folder " + S(out));
     try {
         RefuseStaleFrames(out, names);
@@ -116,8 +121,8 @@ std::vector<std::string> ExportFolder(const TS16File& file, const std::string& s
                 {InFolder(S(out), names[std::size_t(i)]), PngBytes(FrameOfSprite(file.GetSprite(i), file.Is555))});
         SaveFiles(files);
     } catch (...) {
-        if (made)
-            QDir().rmdir(out);
+        for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+            QDir().rmdir(*folder);
         throw;
     }
     std::vector<std::string> written;
