@@ -162,6 +162,17 @@ int ConfidencePercent(double confidence)
     return int(std::floor(std::clamp(confidence, 0.0, 1.0) * 100 + 1e-9));
 }
 
+std::string FitInEverySlot(double weakest)
+{
+    const int percent = ConfidencePercent(weakest);
+    // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" +
+    // std::string once inlined.
+    std::string text = "fit ";
+    text += std::to_string(percent);
+    text += percent == 100 ? " % in every slot" : " % or better in every slot";
+    return text;
+}
+
 const char* DoubtReason(TDoubt doubt)
 {
     switch (doubt) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Suggested attachment points: the points of one pose slot carried to another
@@ -41,6 +42,9 @@ inline constexpr double LowConfidence = 0.85;
 // A confidence as the percent every message shows: rounded down, so that a fit
 // short of perfect never reads "100 %".
 int ConfidencePercent(double confidence);
+// How well the weakest of a part's carried slots fits, for a message: "fit 96 %
+// or better in every slot", or "fit 100 % in every slot".
+std::string FitInEverySlot(double weakest);
 
 // Why a suggested slot is worth a look before its points are kept.
 enum class TDoubt {

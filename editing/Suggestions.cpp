@@ -311,9 +311,9 @@ std::optional<TDrawingsChanged> DrawingsChanged(const TAttManager& manager, cons
     changed.Question += PartNames[std::size_t(part)];
     changed.Question += " drawings changed. Carry its points to the new drawings?";
     if (changed.WeakestConfidence >= LowConfidence) {
-        changed.Informative = "The drawings fit ";
-        changed.Informative += percent;
-        changed.Informative += " % or better in every slot.";
+        changed.Informative = "The drawings ";
+        changed.Informative += FitInEverySlot(changed.WeakestConfidence);
+        changed.Informative += ".";
     } else {
         changed.Informative = "Look at slot ";
         changed.Informative += std::to_string(changed.WeakestSlot);

@@ -209,11 +209,15 @@ std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request)
             throw Exception("Unexpected open dialog: " + request.Title);
         return Responder->OpenFile(request);
     }
-    // "Description|pattern" becomes Qt's "Description (pattern)" form.
+    // "Description|pattern" becomes Qt's "Description (pattern)" form, unless the
+    // description shows its pattern already, as Windows' dialogs like it to.
     const QStringList filter = QString::fromStdString(request.Filter).split('|');
-    const QString file = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QString::fromStdString(request.Title), QString::fromStdString(request.InitialDir),
-        filter.size() == 2 ? filter[0] + " (" + filter[1] + ")" : QString());
+    const QString qtFilter = filter.size() != 2                    ? QString()
+                             : filter[0].contains('(' + filter[1]) ? filter[0]
+                                                                   : filter[0] + " (" + filter[1] + ")";
+    const QString file =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(request.Title),
+                                     QString::fromStdString(request.InitialDir), qtFilter);
     if (file.isEmpty())
         return std::nullopt;
     return file.toStdString();

@@ -183,6 +183,9 @@ TEST(ArtConfidence, PercentIsRoundedDownInOnePlace)
                                            {0.29, 29},  {0.0, 0},     {-0.2, 0},      {1.3, 100}};
     for (const auto& [confidence, percent] : rows)
         EXPECT_EQ(ConfidencePercent(confidence), percent) << confidence;
+    // Nothing fits better than every slot at 100 %.
+    EXPECT_EQ(FitInEverySlot(1.0), "fit 100 % in every slot");
+    EXPECT_EQ(FitInEverySlot(0.995), "fit 99 % or better in every slot");
 }
 
 TEST(ArtCases, TurnOfATinySpriteCarriesPixelsAndPointsAlike)

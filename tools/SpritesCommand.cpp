@@ -111,8 +111,7 @@ void Tell(const TImportReport& report)
     if (r.Carried) {
         std::string line = "Carried the " + part + " points to the new drawings in " + r.AttFile + "; ";
         line += r.WeakestConfidence >= LowConfidence
-                    ? "the drawings fit " + std::to_string(ConfidencePercent(r.WeakestConfidence)) +
-                          " % or better in every slot"
+                    ? "the drawings " + FitInEverySlot(r.WeakestConfidence)
                     : "look at slot " + std::to_string(r.WeakestSlot) + ": its drawings fit " +
                           std::to_string(ConfidencePercent(r.WeakestConfidence)) + " %";
         Out(line + "\n");
