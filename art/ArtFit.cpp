@@ -59,6 +59,7 @@ struct TPoints {
 
 TPoints PointsOf(const TSpriteArt& art, std::size_t outline, std::size_t inside)
 {
+    art.PrepareOutlineDistance();
     std::vector<TSpriteArt::TPixel> deep;
     for (const TSpriteArt::TPixel& p : art.Pixels())
         if (art.OutlineDistance(p.X, p.Y) <= -InsideDepth)
@@ -82,6 +83,8 @@ class TSearch {
     TSearch(const TSpriteArt& from, const TSpriteArt& to, const TFitLimits& limits)
         : FFrom(from), FTo(to), FLimits(limits)
     {
+        FFrom.PrepareOutlineDistance();
+        FTo.PrepareOutlineDistance();
     }
 
     TArtFit Fit(const TParams& p) const

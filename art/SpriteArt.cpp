@@ -152,21 +152,31 @@ void TSpriteArt::MakeOutline()
         if (!Drawn(p.X, p.Y + 1))
             FOutline.push_back({double(p.X), p.Y + 0.5});
     }
-    // A pixel centre inside lies half a pixel within the edge of the nearest
-    // pixel outside, and one outside half a pixel beyond the nearest drawn one.
-    FDistanceWidth = FWidth + 2 * DistancePad;
-    FDistanceHeight = FHeight + 2 * DistancePad;
-    std::vector<std::uint8_t> drawn(std::size_t(FDistanceWidth) * FDistanceHeight, 0);
-    for (const TPixel& p : FPixels)
-        drawn[std::size_t(p.Y + DistancePad) * FDistanceWidth + p.X + DistancePad] = 1;
-    std::vector<std::uint8_t> empty(drawn.size());
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-        empty[i] = !drawn[i];
-    const std::vector<float> toDrawn = DistanceTo(drawn, FDistanceWidth, FDistanceHeight);
-    const std::vector<float> toEmpty = DistanceTo(empty, FDistanceWidth, FDistanceHeight);
-    FDistance.resize(drawn.size());
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-        FDistance[i] = std::min(OutlineReach, drawn[i] ? 0.5f - toEmpty[i] : toDrawn[i] - 0.5f);
+}
+
+void TSpriteArt::PrepareOutlineDistance() const
+{
+    std::call_once(FField->Made, [this] {
+        if (FPixels.empty())
+            return;
+        // A pixel centre inside lies half a pixel within the edge of the nearest
+        // pixel outside, and one outside half a pixel beyond the nearest drawn one.
+        TOutlineField& field = *FField;
+        const int width = FWidth + 2 * DistancePad, height = FHeight + 2 * DistancePad;
+        std::vector<std::uint8_t> drawn(std::size_t(width) * height, 0);
+        for (const TPixel& p : FPixels)
+            drawn[std::size_t(p.Y + DistancePad) * width + p.X + DistancePad] = 1;
+        std::vector<std::uint8_t> empty(drawn.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            empty[i] = !drawn[i];
+        const std::vector<float> toDrawn = DistanceTo(drawn, width, height);
+        const std::vector<float> toEmpty = DistanceTo(empty, width, height);
+        field.Distance.resize(drawn.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            field.Distance[i] = std::min(OutlineReach, drawn[i] ? 0.5f - toEmpty[i] : toDrawn[i] - 0.5f);
+        field.Width = width;
+        field.Height = height;
+    });
 }
 
 double TSpriteArt::DistanceToDrawing(double x, double y) const

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // A position in a sprite with fractions of a pixel: pixel (x, y) is centred on
@@ -83,16 +85,21 @@ class TSpriteArt {
     // never more than OutlineReach. Computed once, so that comparing two
     // drawings costs a look-up per outline point; a redraw whose outline lies a
     // pixel in or out reads as a uniform offset, not as a different shape.
+    // PrepareOutlineDistance computes it the first time a fit needs it (from any
+    // thread, once for every copy of the drawing), so that a check reading only
+    // drawn pixels never pays for it; OutlineDistance reads it after that.
     static constexpr float OutlineReach = 6;
+    void PrepareOutlineDistance() const;
     float OutlineDistance(double x, double y) const
     {
+        const TOutlineField& field = *FField;
         const double gx = x + DistancePad, gy = y + DistancePad;
         const int x0 = int(std::floor(gx)), y0 = int(std::floor(gy));
-        if (x0 < 0 || y0 < 0 || x0 + 1 >= FDistanceWidth || y0 + 1 >= FDistanceHeight)
+        if (x0 < 0 || y0 < 0 || x0 + 1 >= field.Width || y0 + 1 >= field.Height)
             return OutlineReach;
         const float fx = float(gx - x0), fy = float(gy - y0);
-        const float* a = &FDistance[std::size_t(y0) * FDistanceWidth + x0];
-        const float* b = a + FDistanceWidth;
+        const float* a = &field.Distance[std::size_t(y0) * field.Width + x0];
+        const float* b = a + field.Width;
         return (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
     }
 
@@ -111,9 +118,13 @@ class TSpriteArt {
     int FGridHeight = 0;
     std::vector<TSample> FGrid;
     std::vector<TArtPoint> FOutline;
-    int FDistanceWidth = 0;
-    int FDistanceHeight = 0;
-    std::vector<float> FDistance;
+    struct TOutlineField {
+        std::once_flag Made;
+        int Width = 0;
+        int Height = 0;
+        std::vector<float> Distance;
+    };
+    std::shared_ptr<TOutlineField> FField = std::make_shared<TOutlineField>();
     TArtPoint FCentre;
     TArtPoint FAxis{1, 0};
     double FSpreadAlong = 0;

@@ -163,8 +163,10 @@ int Suggest(const QCommandLineParser& parser)
     else {
         summary +=
             std::to_string(marked.size()) + " of " + std::to_string(suggested.size()) + " slots marked to look at:";
-        for (int slot : marked)
-            summary += " " + std::to_string(slot);
+        for (int slot : marked) {
+            summary += ' ';
+            summary += std::to_string(slot);
+        }
     }
     Out(summary + "\n");
     return 0;

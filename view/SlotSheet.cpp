@@ -342,8 +342,11 @@ std::string SheetArtWarning(const TAttManager& manager, int part, int slot)
 void AddSheetWarnings(TSheetLabel& label, const std::string& artWarning, bool doubtful)
 {
     std::string words = artWarning;
-    if (doubtful)
-        words += (words.empty() ? "" : "/") + std::string(SheetLookWord);
+    if (doubtful) {
+        if (!words.empty())
+            words += '/';
+        words += SheetLookWord;
+    }
     if (words.empty())
         return;
     label.Text += '\n';
