@@ -75,21 +75,10 @@ struct TTally {
     }
 };
 
-TPartArt ArtOf(const TDemoPartSet& set, int part)
-{
-    TPartArt art;
-    for (int slot = 0; slot < PoseSlotCount; ++slot)
-        art[std::size_t(slot)] = TSpriteArt(set.Sprites[std::size_t(part)][std::size_t(ArtSpriteIndex(part, slot))]);
-    return art;
-}
-
 TSlotPoints TruePoints(const TDemoPartSet& set, int part, int slot)
 {
     return SlotPoints(set.BodyPoints, set.PartPoints, part, slot);
 }
-
-const std::vector<int> LimbAndTailParts{LeftThigh,   LeftShin,   LeftFoot,     RightThigh,  RightShin, RightFoot,
-                                        LeftHumerus, LeftRadius, RightHumerus, RightRadius, TailRoot,  TailTip};
 
 std::string Where(int part, int from, int to)
 {
@@ -103,7 +92,7 @@ void MeasureSlots(const std::vector<int>& parts, const std::vector<int>& targets
 {
     for (const TDemoPartSet& set : DemoPartSets())
         for (int part : parts) {
-            const TPartArt art = ArtOf(set, part);
+            const TPartArt art = DemoPartArt(set, part);
             for (int to : targets) {
                 const TSlotSuggestion s = SuggestSlot(art, part, TruePoints(set, part, 0), 0, to);
                 if (markedCaught && s.Doubtful())
@@ -117,7 +106,7 @@ void MeasureSlots(const std::vector<int>& parts, const std::vector<int>& targets
 TEST(ArtDemoAccuracy, LimbsAndTailFromSlotZeroToSidesSlots)
 {
     TTally tally;
-    MeasureSlots(LimbAndTailParts, {1, 2, 3, 4, 5, 6, 7}, tally);
+    MeasureSlots(LimbAndTailParts(), {1, 2, 3, 4, 5, 6, 7}, tally);
     tally.Expect("limbs and tail, slot 0 -> slots 1-7", 1.0, 1.0);
 }
 
@@ -128,7 +117,7 @@ TEST(ArtDemoAccuracy, LimbsAndTailFromSlotZeroToSidesSlots)
 TEST(ArtDemoAccuracy, LimbsAndTailFromSlotZeroToCameraSlots)
 {
     TTally tally;
-    MeasureSlots(LimbAndTailParts, {8, 9}, tally, true);
+    MeasureSlots(LimbAndTailParts(), {8, 9}, tally, true);
     tally.Expect("limbs and tail, slot 0 -> slots 8, 9", 1.0, 1.0);
 }
 
@@ -140,7 +129,7 @@ TEST(ArtDemoAccuracy, BodyBetweenSlots)
     TTally across;
     for (int from : {1, 2, 3, 5, 6, 7})
         for (const TDemoPartSet& set : DemoPartSets()) {
-            const TPartArt art = ArtOf(set, Body);
+            const TPartArt art = DemoPartArt(set, Body);
             for (int to = 0; to < 8; ++to)
                 if (to != from)
                     across.Add(SuggestSlot(art, Body, TruePoints(set, Body, from), from, to).Points,
@@ -162,7 +151,7 @@ TEST(ArtDemoAccuracy, OneLifeStageToAnother)
         if (stage == 3)
             continue;
         const TDemoPartSet to = DrawDemoPartSet(4, std::uint8_t(stage), 'j');
-        for (int part : LimbAndTailParts)
+        for (int part : LimbAndTailParts())
             for (int slot = 0; slot < PoseSlotCount; ++slot) {
                 const int index = ArtSpriteIndex(part, slot);
                 const TSlotSuggestion s = CarryToSprite(TSpriteArt(from.Sprites[std::size_t(part)][std::size_t(index)]),
@@ -356,7 +345,7 @@ TEST(ArtSlotOrder, PathsAndNearestSlots)
 TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
 {
     const TDemoPartSet& set = DemoPartSets()[0];
-    const TPartArt art = ArtOf(set, LeftRadius);
+    const TPartArt art = DemoPartArt(set, LeftRadius);
     const TPartSuggestion all = SuggestOtherSlots(art, LeftRadius, TruePoints(set, LeftRadius, 2), 2);
     EXPECT_EQ(all.FromSlot, 2);
     ASSERT_EQ(all.Slots.size(), 9u);
@@ -378,7 +367,7 @@ TEST(ArtSuggest, OtherSlotsAndDoubtfulOnes)
 TEST(ArtSuggest, SlotsCarriedFromUnsetOrOffArtPointsAreMarked)
 {
     const TDemoPartSet& set = DemoPartSets()[0];
-    const TPartArt art = ArtOf(set, LeftThigh);
+    const TPartArt art = DemoPartArt(set, LeftThigh);
     TSlotPoints off = TruePoints(set, LeftThigh, 2);
     off[NextLink].Y += 40;
     const struct {
@@ -419,7 +408,7 @@ std::array<TPartArt, PartCount> AllArt(const TDemoPartSet& set)
 {
     std::array<TPartArt, PartCount> art;
     for (int part = 0; part < PartCount; ++part)
-        art[std::size_t(part)] = ArtOf(set, part);
+        art[std::size_t(part)] = DemoPartArt(set, part);
     return art;
 }
 

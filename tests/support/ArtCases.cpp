@@ -1,5 +1,6 @@
 #include "tests/support/ArtCases.h"
 
+#include "tests/support/MovedSprite.h"
 #include "tools/DemoSet.h"
 
 #include <algorithm>
@@ -203,6 +204,14 @@ const TDemoPartSet& DemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage,
     return drawn.Sets[found->second];
 }
 
+TPartArt DemoPartArt(const TDemoPartSet& set, int part)
+{
+    TPartArt art;
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        art[std::size_t(slot)] = TSpriteArt(set.Sprites[std::size_t(part)][std::size_t(ArtSpriteIndex(part, slot))]);
+    return art;
+}
+
 const std::vector<int>& LimbAndTailParts()
 {
     static const std::vector<int> parts{LeftThigh,   LeftShin,   LeftFoot,     RightThigh,  RightShin, RightFoot,
@@ -236,7 +245,7 @@ TArtCase MakeArtCase(const TDemoPartSet& set, const TArtRecipe& recipe)
             c.Maps[std::size_t(slot)] = {};
             continue;
         }
-        double angle = 0, stretch = 1 + recipe.StretchJitter * unit(random);
+        double angle = 0, stretch = recipe.LimbStretch * (1 + recipe.StretchJitter * unit(random));
         bool mirrored = FacesLeft(slot);
         if (slot < 8)
             angle = demoAngle(slot);
@@ -259,6 +268,12 @@ TArtCase MakeArtCase(const TDemoPartSet& set, const TArtRecipe& recipe)
         // A shift by a fraction of a pixel changes which pixels the turn lands on.
         map = TArtMap::Move(root.X + 0.5 * unit(random), root.Y + 0.5 * unit(random)).After(map);
         TMappedSprite mapped = MapSprite(source, map);
+        if (recipe.Shift) {
+            std::uniform_int_distribution<int> shift(0, recipe.Shift);
+            const int dx = shift(random), dy = shift(random);
+            mapped.Sprite = Moved(mapped.Sprite, dx, dy);
+            mapped.Map = TArtMap::Move(dx, dy).After(mapped.Map);
+        }
         TS16Sprite sprite = Outlined(mapped.Sprite, recipe.Outline);
         if (recipe.Noise)
             sprite = Noisy(sprite, recipe.Noise, random);

@@ -70,6 +70,12 @@ struct TArtRecipe {
     // way) and foreshortened along itself as it turns toward the camera, to
     // CameraShortening at 70 degrees.
     std::array<double, 2> CameraDegrees{30, -30};
+    // Every slot but the source stretched along the limb by this factor more, as
+    // a drawing of a longer (or shorter) limb would be.
+    double LimbStretch = 1;
+    // Every slot but the source drawn up to this many pixels further right and
+    // down on its canvas.
+    int Shift = 0;
     // The outline of every slot but the source moved by this many pixels (-2..2).
     int Outline = 0;
     int Noise = 0;
@@ -96,6 +102,10 @@ TArtCase MakeArtCase(const TDemoPartSet& set, const TArtRecipe& recipe);
 // them, and one by its key digits. Safe to call from several threads.
 const std::vector<TDemoPartSet>& DemoPartSets();
 const TDemoPartSet& DemoPartSet(std::uint8_t speciesSex, std::uint8_t lifeStage, char variant);
+
+// One part's drawings of a demo combination, the sprite each slot's points are
+// suggested on.
+TPartArt DemoPartArt(const TDemoPartSet& set, int part);
 
 // The limb and tail parts: two points each, root and next link.
 const std::vector<int>& LimbAndTailParts();
