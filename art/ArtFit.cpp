@@ -87,6 +87,8 @@ class TSearch {
         FTo.PrepareOutlineDistance();
     }
 
+    const TFitLimits& Limits() const { return FLimits; }
+
     TArtFit Fit(const TParams& p) const
     {
         TArtFit fit;
@@ -238,7 +240,8 @@ TArtFit Finished(const TSearch& search, const TParams& p, const TPoints& from, c
     // A drawing much longer than the one it is carried from shows what that
     // one did not (a limb seen end on, drawn anew from the side): the points
     // carried into the part it adds are a guess.
-    fit.Confidence = FitConfidence(score.Mismatch + StretchDoubt * std::max(0.0, std::log(p.Stretch / LongerStretch)));
+    const double longer = search.Limits().DoubtLonger ? std::max(0.0, std::log(p.Stretch / LongerStretch)) : 0.0;
+    fit.Confidence = FitConfidence(score.Mismatch + StretchDoubt * longer);
     return fit;
 }
 

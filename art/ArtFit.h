@@ -50,6 +50,9 @@ struct TFitLimits {
     double MaxStretch = 2; // the stretch lies between 1 / MaxStretch and MaxStretch
     // A rough fit is enough (it only tells which way a drawing turned).
     bool Rough = false;
+    // A drawing much longer than the one it is carried from is a guess: toward
+    // or away from the camera a limb's end may be drawn anew, not turned.
+    bool DoubtLonger = false;
 };
 
 // A mismatch this small is a copy: the rounding of a turned drawing's pixels.

@@ -110,6 +110,7 @@ TSlotPoints SlotPoints(const TAttManager& manager, int part, int slot)
 TFitLimits StepLimits(int from, int to)
 {
     TFitLimits limits;
+    limits.DoubtLonger = !IsSide(from) || !IsSide(to);
     if (!IsSide(from) || !IsSide(to))
         limits.Mirror = TMirrorRule::Either;
     else if (FacesLeft(from) != FacesLeft(to))

@@ -554,7 +554,5 @@ TEST(ArtAccuracy, HeldOutLimbsNothingWasShapedOn)
     EXPECT_EQ(f.Marks.ExchangedUnmarked, 0) << "slots with their ends exchanged and no mark";
     EXPECT_LE(Share(sameLength.GoodMarked, sameLength.Good), 0.10)
         << "slots within 1 px that are marked, all but the longer limbs";
-    // The longer limbs' side slots land within 1 px but most read as a weak fit,
-    // so over the whole set 19.0 % of the good slots are marked, not 10 %.
-    EXPECT_LE(Share(f.Marks.GoodMarked, f.Marks.Good), 0.1905) << "slots within 1 px that are marked";
+    EXPECT_LE(Share(f.Marks.GoodMarked, f.Marks.Good), 0.10) << "slots within 1 px that are marked";
 }
