@@ -82,7 +82,9 @@ std::optional<TSlotSuggestion> SuggestCurrentSlot(const TEditSession& session, s
             fromSlot = NearestSlot(slot, any);
         }
     }
-    return SuggestSlot(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, *fromSlot), *fromSlot, slot);
+    const TNeighbourJoints joints(session.Manager, part);
+    return SuggestSlot(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, *fromSlot), *fromSlot, slot,
+                       joints.Joints());
 }
 
 namespace {
@@ -188,7 +190,9 @@ std::optional<TFillPlan> PlanFill(const TEditSession& session)
         return std::nullopt;
     TFillPlan plan;
     plan.Part = part;
-    plan.Suggestions = SuggestOtherSlots(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, from), from);
+    const TNeighbourJoints joints(session.Manager, part);
+    plan.Suggestions = SuggestOtherSlots(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, from), from,
+                                         joints.Joints());
     const std::array<bool, PoseSlotCount> placed = PlacedSlots(session, part);
     for (const TSlotSuggestion& s : plan.Suggestions.Slots)
         if (placed[std::size_t(s.Slot)] && s.Points != SlotPoints(session.Manager, part, s.Slot))

@@ -86,6 +86,47 @@ TEST_F(SuggestionsTest, FromTheNearestPlacedSlotOrTheOneChosen)
     EXPECT_EQ(S.Manager.PartPoints, S.History.CleanParts());
 }
 
+// The humerus is drawn alike at both ends: seen toward the camera (slot 8) its
+// drawing alone reads either way, and carried from there the side slots come
+// out with the ends exchanged where nothing else decides. The body's drawing at
+// its root and the radius's at its next link decide: S and F give every slot
+// right and unmarked where the humerus's drawings alone leave them marked.
+TEST_F(SuggestionsTest, TheNeighboursAtTheJointsTellTheEndsOfALimbDrawnAlikeAtBoth)
+{
+    TAttManager& m = S.Manager;
+    m.CurrentPart = LeftHumerus;
+    S.ChosenPart = LeftHumerus;
+    const TPartArt art = PartArt(*m.SpriteFiles[LeftHumerus], LeftHumerus);
+    const auto truth = [](int slot) { return SlotPoints(Truth.BodyPoints, Truth.PartPoints, LeftHumerus, slot); };
+
+    // S on slot 8 from slot 2, where the ends are clear.
+    m.PartPose[LeftHumerus] = 8;
+    const std::optional<TSlotSuggestion> one = SuggestCurrentSlot(S, 2);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->Points, truth(8));
+    EXPECT_EQ(one->Doubt, TDoubt::None);
+    EXPECT_EQ(SuggestSlot(art, LeftHumerus, truth(2), 2, 8).Doubt, TDoubt::EndsEitherWay) << "the drawings alone";
+
+    // F from slot 8, the other slots holding another life stage's points.
+    m.PartPoints[LeftHumerus] = DrawDemoPartSet(4, 6, 'j').PartPoints[LeftHumerus];
+    m.PartPoints[LeftHumerus][8] = Truth.PartPoints[LeftHumerus][8];
+    S.History.Reset(m.BodyPoints, m.PartPoints);
+    const std::optional<TFillPlan> plan = PlanFill(S);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->Suggestions.Doubtful.empty());
+    const std::optional<TFillResult> fill = FillOtherSlots(S, *plan, false);
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->Message, "Suggested Left Humerus points for 9 slots from slot 8");
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        EXPECT_EQ(SlotPoints(m, LeftHumerus, slot), truth(slot)) << "slot " << slot;
+    const TPartSuggestion alone = SuggestOtherSlots(art, LeftHumerus, truth(8), 8);
+    EXPECT_EQ(alone.Doubtful.size(), 9u) << "the drawings alone";
+    int exchanged = 0;
+    for (const TSlotSuggestion& s : alone.Slots)
+        exchanged += s.Points != truth(s.Slot);
+    EXPECT_GT(exchanged, 0) << "the drawings alone place some slots wrong";
+}
+
 TEST_F(SuggestionsTest, AcceptingIsOneUndoStep)
 {
     Place(1);
