@@ -190,6 +190,12 @@ TEST_F(SuggestionsTest, AShownSuggestionStandsWhileItsPartsPointsDrawingsAndSetS
     EXPECT_FALSE(StillStands(S, shown));
     S.Manager.PartPoints[LeftThigh][4][NextLink].Y -= 1;
     EXPECT_TRUE(StillStands(S, shown));
+    // A point of the shin below it, whose drawing the suggestion read at the
+    // thigh's next link: gone.
+    S.Manager.PartPoints[LeftShin][5][RootLink].Y += 1;
+    EXPECT_FALSE(StillStands(S, shown));
+    S.Manager.PartPoints[LeftShin][5][RootLink].Y -= 1;
+    EXPECT_TRUE(StillStands(S, shown));
     S.Manager.PartPose[LeftThigh] = 6;
     EXPECT_FALSE(StillStands(S, shown));
     S.Manager.PartPose[LeftThigh] = 5;
@@ -211,6 +217,13 @@ TEST_F(SuggestionsTest, ASuggestionGoesWithTheDrawingsOrTheSetItWasMadeFrom)
     EXPECT_FALSE(StillStands(S, shown)) << "new drawings";
     // The same drawings read again into a new file change nothing.
     S.Manager.SpriteFiles[LeftThigh] = FileOf(Truth.Sprites[LeftThigh]);
+    EXPECT_TRUE(StillStands(S, shown));
+    // The body's drawings, read at the thigh's root, drawn again.
+    std::vector<TS16Sprite> body = Truth.Sprites[Body];
+    body[4] = Moved(body[4], 1, 0);
+    old = std::exchange(S.Manager.SpriteFiles[Body], FileOf(body));
+    EXPECT_FALSE(StillStands(S, shown)) << "the body drawn again";
+    S.Manager.SpriteFiles[Body] = std::move(old);
     EXPECT_TRUE(StillStands(S, shown));
     // Saved under another key: the set is another one.
     TTempDir dir;
