@@ -44,17 +44,10 @@ std::string OneDecimal(double value)
 
 std::optional<TPartJoint> JointOf(int part)
 {
-    switch (part) {
-    case Body: return std::nullopt;
-    case LeftShin:
-    case LeftFoot:
-    case RightShin:
-    case RightFoot:
-    case LeftRadius:
-    case RightRadius:
-    case TailTip: return TPartJoint{part - 1, NextLink};
-    default: return TPartJoint{Body, LimbBodyLink[std::size_t(part)]};
-    }
+    const int parent = PartParent[std::size_t(part)];
+    if (parent == NoPart)
+        return std::nullopt;
+    return TPartJoint{parent, parent == Body ? int(LimbBodyLink[std::size_t(part)]) : int(NextLink)};
 }
 
 std::vector<TLinkOffDrawing> LinksOffDrawing(const TPartArt& art, int part, const TBodyPoints& body,

@@ -550,38 +550,56 @@ TPartSuggestion SuggestOtherSlots(const TPartArt& art, int part, const TSlotPoin
     return SuggestOtherSlotsWith(art, part, points, from, &joints);
 }
 
+std::array<int, 2> JointParts(int part)
+{
+    if (part == Body || part == Head)
+        return {NoPart, NoPart};
+    return {PartParent[std::size_t(part)], PartChild[std::size_t(part)]};
+}
+
 TPartJoints PartJoints(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
                        const TPartPoints& parts, int part)
 {
     TPartJoints joints;
-    if (part == Body || part == Head)
+    const auto [parent, child] = JointParts(part);
+    if (parent == NoPart)
         return joints;
-    // The parent: the body for the parts on it, the part before otherwise; the
-    // child: the part after, where it hangs on this part's next link.
-    const bool onBody =
-        part == LeftThigh || part == RightThigh || part == LeftHumerus || part == RightHumerus || part == TailRoot;
-    const int parent = onBody ? Body : part - 1;
-    const bool hasChild =
-        part != LeftFoot && part != RightFoot && part != LeftRadius && part != RightRadius && part != TailTip;
+    const auto placed = [](const TSlotPoints& p) {
+        return std::any_of(p.begin(), p.end(), [](const TAttPoint& q) { return q.X != 0 || q.Y != 0; });
+    };
     for (int slot = 0; slot < PoseSlotCount; ++slot) {
         TJointArt& j = joints[std::size_t(slot)];
-        const auto placed = [](const TSlotPoints& p) {
-            return std::any_of(p.begin(), p.end(), [](const TAttPoint& q) { return q.X != 0 || q.Y != 0; });
-        };
+        // A part on the body sits on the body's link of its limb, any other on
+        // its parent's next link.
         const TSlotPoints parentPoints = SlotPoints(body, parts, parent, slot);
         if (art[std::size_t(parent)] && placed(parentPoints)) {
             j.Parent = &(*art[std::size_t(parent)])[std::size_t(slot)];
-            j.ParentLink = parentPoints[onBody ? std::size_t(LimbBodyLink[std::size_t(part)]) : std::size_t(NextLink)];
+            j.ParentLink =
+                parentPoints[parent == Body ? std::size_t(LimbBodyLink[std::size_t(part)]) : std::size_t(NextLink)];
         }
-        if (hasChild && art[std::size_t(part + 1)]) {
-            const TSlotPoints childPoints = SlotPoints(body, parts, part + 1, slot);
+        if (child != NoPart && art[std::size_t(child)]) {
+            const TSlotPoints childPoints = SlotPoints(body, parts, child, slot);
             if (placed(childPoints)) {
-                j.Child = &(*art[std::size_t(part + 1)])[std::size_t(slot)];
+                j.Child = &(*art[std::size_t(child)])[std::size_t(slot)];
                 j.ChildRoot = childPoints[RootLink];
             }
         }
     }
     return joints;
+}
+
+TNeighbourJoints::TNeighbourJoints(const TAttManager& manager, int part)
+{
+    std::array<const TPartArt*, PartCount> art{};
+    const std::array<int, 2> neighbours = JointParts(part);
+    for (std::size_t i = 0; i < neighbours.size(); ++i) {
+        const int p = neighbours[i];
+        if (p == NoPart || !manager.SpriteFiles[std::size_t(p)])
+            continue;
+        FArt[i] = std::make_unique<const TPartArt>(PartArt(*manager.SpriteFiles[std::size_t(p)], p));
+        art[std::size_t(p)] = FArt[i].get();
+    }
+    FJoints = PartJoints(art, manager.BodyPoints, manager.PartPoints, part);
 }
 
 TSlotSuggestion CarryToSprite(const TSpriteArt& before, const TSpriteArt& after, int part, const TSlotPoints& points,

@@ -4,6 +4,7 @@
 #include "partset/unitAttFiles.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,22 @@ using TPartJoints = std::array<TJointArt, PoseSlotCount>;
 // has none) and its points; the body and the head have none.
 TPartJoints PartJoints(const std::array<const TPartArt*, PartCount>& art, const TBodyPoints& body,
                        const TPartPoints& parts, int part);
+// The parts whose drawings PartJoints reads for part: its parent and its child,
+// NoPart where it has none; neither for the body and the head.
+std::array<int, 2> JointParts(int part);
+// A part's joints in the set a manager holds, with the only drawings they read
+// (its parent's and its child's, not the whole set's), kept for as long as the
+// joints are used.
+class TNeighbourJoints {
+  public:
+    TNeighbourJoints(const TAttManager& manager, int part);
+    const TPartJoints& Joints() const { return FJoints; }
+
+  private:
+    // Apart from the object, so that the joints' pointers stay good when it moves.
+    std::array<std::unique_ptr<const TPartArt>, 2> FArt;
+    TPartJoints FJoints;
+};
 // The same, where the drawings leave two readings alike (a limb drawn alike at
 // both ends): the reading that meets the neighbours at the joints as the slot
 // carried from does is taken, and the slot is not marked, when the joints tell

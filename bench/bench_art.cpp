@@ -1,6 +1,8 @@
 // The suggestion of points must follow a key press: one slot's fit at the
-// largest demo sprite, a whole part's nine slots and a whole set.
+// largest demo sprite, a whole part's nine slots and a whole set, and the
+// window's S and F keys as the edit session works them out.
 #include "art/Suggest.h"
+#include "editing/Suggestions.h"
 #include "tools/DemoCreature.h"
 #include "view/SlotSheet.h"
 
@@ -114,5 +116,35 @@ void BM_SheetArtWarningsKept(benchmark::State& state)
             benchmark::DoNotOptimize(kept.Of(manager, Body, slot));
 }
 BENCHMARK(BM_SheetArtWarningsKept)->Unit(benchmark::kMicrosecond);
+
+// The window's keys on a thigh, whose joints read the two drawings beside it
+// (the body's, the largest, and the shin's): S suggests slot 1 or 7 from slot
+// 0, the nearest placed; F plans the fill of every other slot from slot 0.
+void EditThigh(TEditSession& session, int slot)
+{
+    LoadSet(session.Manager);
+    session.History.Reset(session.Manager.BodyPoints, session.Manager.PartPoints);
+    session.Manager.PartPoints[LeftThigh][0][RootLink].X += 1;
+    session.Manager.CurrentPart = LeftThigh;
+    session.Manager.PartPose[LeftThigh] = std::uint8_t(slot);
+}
+
+void BM_SuggestKey(benchmark::State& state)
+{
+    TEditSession session;
+    EditThigh(session, int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SuggestCurrentSlot(session));
+}
+BENCHMARK(BM_SuggestKey)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
+
+void BM_FillKey(benchmark::State& state)
+{
+    TEditSession session;
+    EditThigh(session, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlanFill(session));
+}
+BENCHMARK(BM_FillKey)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -82,7 +82,9 @@ std::optional<TSlotSuggestion> SuggestCurrentSlot(const TEditSession& session, s
             fromSlot = NearestSlot(slot, any);
         }
     }
-    return SuggestSlot(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, *fromSlot), *fromSlot, slot);
+    const TNeighbourJoints joints(session.Manager, part);
+    return SuggestSlot(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, *fromSlot), *fromSlot, slot,
+                       joints.Joints());
 }
 
 namespace {
@@ -143,15 +145,28 @@ std::string SlotsText(const std::vector<int>& slots)
 TShownSuggestion ShownFor(const TEditSession& session, TSlotSuggestion suggestion)
 {
     const int part = session.Manager.CurrentPart;
-    return {part, std::move(suggestion), PartPointsOf(session.Manager, part), DrawingsOf(session.Manager, part),
-            session.Origin()};
+    TShownSuggestion shown{part,
+                           std::move(suggestion),
+                           PartPointsOf(session.Manager, part),
+                           DrawingsOf(session.Manager, part),
+                           session.Origin(),
+                           {}};
+    for (const int neighbour : JointParts(part))
+        if (neighbour != NoPart)
+            shown.Neighbours.push_back(
+                {neighbour, PartPointsOf(session.Manager, neighbour), DrawingsOf(session.Manager, neighbour)});
+    return shown;
 }
 
 bool StillStands(const TEditSession& session, const TShownSuggestion& shown)
 {
     return shown.Part == session.Manager.CurrentPart && shown.Suggestion.Slot == session.CurrentSlot() &&
            shown.Origin == session.Origin() && PartPointsOf(session.Manager, shown.Part) == shown.Points &&
-           SameDrawings(session.Manager, shown.Part, shown.Drawings);
+           SameDrawings(session.Manager, shown.Part, shown.Drawings) &&
+           std::all_of(shown.Neighbours.begin(), shown.Neighbours.end(), [&](const TShownSuggestion::TNeighbour& n) {
+               return PartPointsOf(session.Manager, n.Part) == n.Points &&
+                      SameDrawings(session.Manager, n.Part, n.Drawings);
+           });
 }
 
 std::string SuggestionStatus(const TSlotSuggestion& suggestion)
@@ -188,7 +203,9 @@ std::optional<TFillPlan> PlanFill(const TEditSession& session)
         return std::nullopt;
     TFillPlan plan;
     plan.Part = part;
-    plan.Suggestions = SuggestOtherSlots(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, from), from);
+    const TNeighbourJoints joints(session.Manager, part);
+    plan.Suggestions = SuggestOtherSlots(PartArt(*sprites, part), part, SlotPoints(session.Manager, part, from), from,
+                                         joints.Joints());
     const std::array<bool, PoseSlotCount> placed = PlacedSlots(session, part);
     for (const TSlotSuggestion& s : plan.Suggestions.Slots)
         if (placed[std::size_t(s.Slot)] && s.Points != SlotPoints(session.Manager, part, s.Slot))

@@ -31,11 +31,20 @@ struct TShownSuggestion {
     std::array<TSlotPoints, PoseSlotCount> Points;
     std::vector<TS16Sprite> Drawings;
     std::optional<TSetChoice> Origin;
+    // The same of the parts whose drawings it read at the part's joints (its
+    // parent and its child).
+    struct TNeighbour {
+        int Part = 0;
+        std::array<TSlotPoints, PoseSlotCount> Points;
+        std::vector<TS16Sprite> Drawings;
+    };
+    std::vector<TNeighbour> Neighbours;
 };
 TShownSuggestion ShownFor(const TEditSession& session, TSlotSuggestion suggestion);
 // Whether it still stands: the part under edit and its slot are the ones it was
-// made for, and the part's points, its drawings (a sprite file read again) and
-// the set (another combination loaded) are the ones it was made from. Once
+// made for, and the part's points, its drawings (a sprite file read again), its
+// neighbours' points and drawings and the set (another combination loaded) are
+// the ones it was made from. Once
 // not, it is gone rather than out of date.
 bool StillStands(const TEditSession& session, const TShownSuggestion& shown);
 // What the status line says of it: where from, how sure, and why to look at it

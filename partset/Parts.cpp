@@ -16,3 +16,16 @@ std::string LinkName(int part, int link)
     static const std::array<const char*, 2> own{"root link", "next link"};
     return part == Body ? body.at(std::size_t(link)) : own.at(std::size_t(link));
 }
+
+// The two halves of the part tree say the same: a part's child hangs from it,
+// and a part hanging from another than the body is that part's child.
+static_assert([] {
+    for (int part = 0; part < PartCount; ++part) {
+        const int child = PartChild[std::size_t(part)], parent = PartParent[std::size_t(part)];
+        if (child != NoPart && PartParent[std::size_t(child)] != part)
+            return false;
+        if (parent != NoPart && parent != Body && PartChild[std::size_t(parent)] != part)
+            return false;
+    }
+    return true;
+}());

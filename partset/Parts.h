@@ -43,6 +43,18 @@ inline constexpr std::array<TBodyLink, PartCount> LimbBodyLink{
     HeadLink,     HeadLink,    LeftLegLink, LeftLegLink,  LeftLegLink,  RightLegLink, RightLegLink,
     RightLegLink, LeftArmLink, LeftArmLink, RightArmLink, RightArmLink, TailLink,     TailLink};
 
+// The part tree: the part each part hangs from (the body for the head and for
+// the parts on its links), and the one part hanging on a part's next link;
+// NoPart where there is none (the body's parent, and the child of the body, the
+// head and each limb's last part).
+inline constexpr int NoPart = -1;
+inline constexpr std::array<int, PartCount> PartParent{Body, NoPart,       Body,      LeftThigh, LeftShin,
+                                                       Body, RightThigh,   RightShin, Body,      LeftHumerus,
+                                                       Body, RightHumerus, Body,      TailRoot};
+inline constexpr std::array<int, PartCount> PartChild{NoPart,      NoPart,    LeftShin, LeftFoot,   NoPart,
+                                                      RightShin,   RightFoot, NoPart,   LeftRadius, NoPart,
+                                                      RightRadius, NoPart,    TailTip,  NoPart};
+
 // Part index 0..13 <-> file letter 'a'..'n'.
 inline char PartLetter(int part)
 {

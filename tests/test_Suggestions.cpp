@@ -86,6 +86,47 @@ TEST_F(SuggestionsTest, FromTheNearestPlacedSlotOrTheOneChosen)
     EXPECT_EQ(S.Manager.PartPoints, S.History.CleanParts());
 }
 
+// The humerus is drawn alike at both ends: seen toward the camera (slot 8) its
+// drawing alone reads either way, and carried from there the side slots come
+// out with the ends exchanged where nothing else decides. The body's drawing at
+// its root and the radius's at its next link decide: S and F give every slot
+// right and unmarked where the humerus's drawings alone leave them marked.
+TEST_F(SuggestionsTest, TheNeighboursAtTheJointsTellTheEndsOfALimbDrawnAlikeAtBoth)
+{
+    TAttManager& m = S.Manager;
+    m.CurrentPart = LeftHumerus;
+    S.ChosenPart = LeftHumerus;
+    const TPartArt art = PartArt(*m.SpriteFiles[LeftHumerus], LeftHumerus);
+    const auto truth = [](int slot) { return SlotPoints(Truth.BodyPoints, Truth.PartPoints, LeftHumerus, slot); };
+
+    // S on slot 8 from slot 2, where the ends are clear.
+    m.PartPose[LeftHumerus] = 8;
+    const std::optional<TSlotSuggestion> one = SuggestCurrentSlot(S, 2);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->Points, truth(8));
+    EXPECT_EQ(one->Doubt, TDoubt::None);
+    EXPECT_EQ(SuggestSlot(art, LeftHumerus, truth(2), 2, 8).Doubt, TDoubt::EndsEitherWay) << "the drawings alone";
+
+    // F from slot 8, the other slots holding another life stage's points.
+    m.PartPoints[LeftHumerus] = DrawDemoPartSet(4, 6, 'j').PartPoints[LeftHumerus];
+    m.PartPoints[LeftHumerus][8] = Truth.PartPoints[LeftHumerus][8];
+    S.History.Reset(m.BodyPoints, m.PartPoints);
+    const std::optional<TFillPlan> plan = PlanFill(S);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->Suggestions.Doubtful.empty());
+    const std::optional<TFillResult> fill = FillOtherSlots(S, *plan, false);
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->Message, "Suggested Left Humerus points for 9 slots from slot 8");
+    for (int slot = 0; slot < PoseSlotCount; ++slot)
+        EXPECT_EQ(SlotPoints(m, LeftHumerus, slot), truth(slot)) << "slot " << slot;
+    const TPartSuggestion alone = SuggestOtherSlots(art, LeftHumerus, truth(8), 8);
+    EXPECT_EQ(alone.Doubtful.size(), 9u) << "the drawings alone";
+    int exchanged = 0;
+    for (const TSlotSuggestion& s : alone.Slots)
+        exchanged += s.Points != truth(s.Slot);
+    EXPECT_GT(exchanged, 0) << "the drawings alone place some slots wrong";
+}
+
 TEST_F(SuggestionsTest, AcceptingIsOneUndoStep)
 {
     Place(1);
@@ -149,6 +190,12 @@ TEST_F(SuggestionsTest, AShownSuggestionStandsWhileItsPartsPointsDrawingsAndSetS
     EXPECT_FALSE(StillStands(S, shown));
     S.Manager.PartPoints[LeftThigh][4][NextLink].Y -= 1;
     EXPECT_TRUE(StillStands(S, shown));
+    // A point of the shin below it, whose drawing the suggestion read at the
+    // thigh's next link: gone.
+    S.Manager.PartPoints[LeftShin][5][RootLink].Y += 1;
+    EXPECT_FALSE(StillStands(S, shown));
+    S.Manager.PartPoints[LeftShin][5][RootLink].Y -= 1;
+    EXPECT_TRUE(StillStands(S, shown));
     S.Manager.PartPose[LeftThigh] = 6;
     EXPECT_FALSE(StillStands(S, shown));
     S.Manager.PartPose[LeftThigh] = 5;
@@ -170,6 +217,13 @@ TEST_F(SuggestionsTest, ASuggestionGoesWithTheDrawingsOrTheSetItWasMadeFrom)
     EXPECT_FALSE(StillStands(S, shown)) << "new drawings";
     // The same drawings read again into a new file change nothing.
     S.Manager.SpriteFiles[LeftThigh] = FileOf(Truth.Sprites[LeftThigh]);
+    EXPECT_TRUE(StillStands(S, shown));
+    // The body's drawings, read at the thigh's root, drawn again.
+    std::vector<TS16Sprite> body = Truth.Sprites[Body];
+    body[4] = Moved(body[4], 1, 0);
+    old = std::exchange(S.Manager.SpriteFiles[Body], FileOf(body));
+    EXPECT_FALSE(StillStands(S, shown)) << "the body drawn again";
+    S.Manager.SpriteFiles[Body] = std::move(old);
     EXPECT_TRUE(StillStands(S, shown));
     // Saved under another key: the set is another one.
     TTempDir dir;

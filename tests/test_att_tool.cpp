@@ -751,10 +751,18 @@ TEST_F(AttTool, SuggestNamesTheMarkedSlotsAndWhy)
     ASSERT_EQ(process.exitCode(), 0) << Text(process.readAllStandardError());
     const std::string out = Text(process.readAllStandardOutput());
 
-    TS16File file;
-    file.LoadFromFile(s16 + "c43j.s16");
-    const TPartSuggestion want = SuggestOtherSlots(PartArt(file, LeftThigh), LeftThigh,
-                                                   SlotPoints(truth.BodyPoints, truth.PartPoints, LeftThigh, 2), 2);
+    // As the tool reads the set: the thigh's joints with the body and the shin too.
+    TAttManager manager;
+    manager.AttFolder = att;
+    manager.S16Folder = s16;
+    manager.SpeciesSex = 4;
+    manager.LifeStage = 3;
+    manager.Variant = 'j';
+    manager.LoadAttachments();
+    manager.LoadSprites();
+    const TPartSuggestion want = SuggestOtherSlots(PartArt(*manager.SpriteFiles[LeftThigh], LeftThigh), LeftThigh,
+                                                   SlotPoints(truth.BodyPoints, truth.PartPoints, LeftThigh, 2), 2,
+                                                   TNeighbourJoints(manager, LeftThigh).Joints());
     ASSERT_NE(std::find(want.Doubtful.begin(), want.Doubtful.end(), 3), want.Doubtful.end())
         << "the empty slot is marked\n"
         << out;
@@ -771,6 +779,35 @@ TEST_F(AttTool, SuggestNamesTheMarkedSlotsAndWhy)
     EXPECT_NE(out.find("; " + std::to_string(want.Doubtful.size()) + " of 9 slots marked to look at:" + marked + "\n"),
               std::string::npos)
         << out;
+}
+
+// The humerus is drawn alike at both ends, and toward the camera (slot 8) its
+// drawing alone reads either way: the tool reads its ends from the body's
+// drawing at its root and the radius's at its next link, and writes every slot
+// right with none marked where the humerus's drawings alone mark them all.
+TEST_F(AttTool, SuggestReadsTheEndsOfALimbDrawnAlikeAtBothFromItsNeighbours)
+{
+    const TDemoPartSet truth = DrawDemoPartSet(4, 3, 'j');
+    const std::string file = Out.File("i.att");
+    const TRun run = RunTool(QStringList{"suggest"} << DefaultSet().mid(1) << "--part"
+                                                    << "i"
+                                                    << "--from-slot"
+                                                    << "8"
+                                                    << "-o" << QString::fromStdString(file));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.find("look at it"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("; no slot marked\n"), std::string::npos) << run.Out;
+    TBodyPoints body{};
+    TPartSlots rows{};
+    ReadAttFileAt(file, LeftHumerus, body, rows);
+    EXPECT_EQ(rows, truth.PartPoints[LeftHumerus]);
+
+    TAttManager manager;
+    LoadDefault(manager);
+    const TPartSuggestion alone =
+        SuggestOtherSlots(PartArt(*manager.SpriteFiles[LeftHumerus], LeftHumerus), LeftHumerus,
+                          SlotPoints(truth.BodyPoints, truth.PartPoints, LeftHumerus, 8), 8);
+    EXPECT_EQ(alone.Doubtful.size(), 9u) << "the drawings alone";
 }
 
 // --from a combination whose files the part set lacks is refused with its name,

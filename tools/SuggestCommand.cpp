@@ -137,7 +137,9 @@ int Suggest(const QCommandLineParser& parser)
                                               SlotPoints(other, part, slot), slot));
         from = other.LoadedAtt[std::size_t(part)] + " (sprites " + other.LoadedS16[std::size_t(part)] + ")";
     } else {
-        const TPartSuggestion all = SuggestOtherSlots(art, part, SlotPoints(manager, part, fromSlot), fromSlot);
+        const TNeighbourJoints joints(manager, part);
+        const TPartSuggestion all =
+            SuggestOtherSlots(art, part, SlotPoints(manager, part, fromSlot), fromSlot, joints.Joints());
         suggested = all.Slots;
         from = "slot " + std::to_string(fromSlot);
     }
