@@ -98,7 +98,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not grab or write workbench-body.png\n");
         return 1;
     }
-    // Playback with onion skins: the ready walk in the motion panel beside the
+    // Playback with onion skins (the screen holds the window and the panel side by
+    // side): the ready walk in the motion panel beside the
     // window on "Attachment Adjuster", the left thigh under edit, the frames
     // before (red) and after (green) under the one shown.
     w.showNormal();

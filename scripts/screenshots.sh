@@ -10,7 +10,7 @@ build="$PWD/build/release"
 cmake --preset release >/dev/null
 cmake --build "$build" -j 2 --target att-editor-screenshots demo-set
 mkdir -p docs
-xvfb-run -a -s "-screen 0 1280x800x24" \
+xvfb-run -a -s "-screen 0 1500x800x24" \
   "$build/editor/att-editor-screenshots" docs "$build/demo-set/att/" "$build/demo-set/s16/"
 
 bash scripts/build-qt-windows.sh >/dev/null
