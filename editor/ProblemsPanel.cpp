@@ -4,9 +4,11 @@
 #include "qtplatform/Controls.h"
 #include "qtplatform/DialogService.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -57,12 +59,21 @@ void TProblemsPanel::Toggle()
         FWindow.activateWindow();
         return;
     }
-    // Below the window the first time; where the user left it after that.
+    show();
+    // Below the window the first time, as far as the screen holds it (over the
+    // window's foot when it fills the screen); where the user left it after that.
     if (!property("Placed").toBool()) {
-        move(FWindow.frameGeometry().bottomLeft() + QPoint(0, 8));
+        const QRect window = FWindow.frameGeometry();
+        const QRect available =
+            (FWindow.screen() ? FWindow.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        const int x = std::clamp(window.left(), available.left(),
+                                 std::max(available.left(), available.right() + 1 - frame.width()));
+        const int y = std::clamp(window.bottom() + 1 + 8, available.top(),
+                                 std::max(available.top(), available.bottom() + 1 - frame.height()));
+        move(x, y);
         setProperty("Placed", true);
     }
-    show();
     raise();
     activateWindow();
 }

@@ -70,6 +70,17 @@ TEST_F(EditorProblems, ClosedAtStartItsButtonInFreeRoomF8AndTheButtonToggleIt)
     EXPECT_TRUE(Panel().isVisible());
 }
 
+// Opened first with the window filling the screen, the list still lies on it.
+TEST_F(EditorProblems, OpensWithinTheScreenBelowAWindowThatFillsIt)
+{
+    const QRect available = W->screen()->availableGeometry();
+    W->setGeometry(available);
+    QApplication::processEvents();
+    QTest::keyClick(W, Qt::Key_F8);
+    ASSERT_TRUE(Panel().isVisible());
+    EXPECT_TRUE(available.contains(Panel().frameGeometry())) << Panel().frameGeometry().y();
+}
+
 // A next link pushed off its sprite: listed with its part and slot once the
 // edit is drawn, after a check of the thigh, the shin on it and the other
 // thigh only; pushed back, the list is as it was. A click on the row, from
